@@ -1,0 +1,47 @@
+# Top-level entry points. `make run` and `make test` do all the set-up on a
+# fresh Debian 12 machine (run as root or with sudo).
+BUILD ?= build
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps page native run test test-native test-page test-e2e bench format clean
+
+all: native
+
+deps:
+	./tools/install-deps.sh
+
+# npm ci only when the lock file changed since the last install.
+page/node_modules/.installed: page/package-lock.json | deps
+	cd page && npm ci --no-audit --no-fund
+	touch $@
+
+page: deps page/node_modules/.installed
+	cd page && npm run build
+
+native: page
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: native
+	./$(BUILD)/src/tandrel
+
+test: native
+	$(MAKE) test-native test-page test-e2e
+
+test-native:
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+test-page:
+	cd page && npm test
+
+test-e2e:
+	BUILD_DIR=$(abspath $(BUILD)) tests/e2e/run.sh
+
+bench: native
+	BUILD_DIR=$(abspath $(BUILD)) bench/startup.sh
+
+format:
+	find src tests tools bench -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i
+
+clean:
+	rm -rf $(BUILD) page/dist

@@ -1,0 +1,48 @@
+#include "core/command_table.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/greet.hpp"
+
+namespace core {
+namespace {
+
+// Every module contributes its own entries.
+std::vector<CommandSpec> assemble_table() {
+  std::vector<CommandSpec> table;
+  for (std::span<const CommandSpec> module : {greet_commands()}) {
+    table.insert(table.end(), module.begin(), module.end());
+  }
+  return table;
+}
+
+struct NameLengths {
+  size_t shortest;
+  size_t longest;
+};
+
+}  // namespace
+
+std::span<const CommandSpec> command_table() {
+  static const std::vector<CommandSpec> table = assemble_table();
+  return table;
+}
+
+const CommandSpec* find_command(std::string_view name) {
+  static const NameLengths lengths = [] {
+    NameLengths l{SIZE_MAX, 0};
+    for (const auto& spec : command_table()) {
+      l.shortest = std::min(l.shortest, spec.name.size());
+      l.longest = std::max(l.longest, spec.name.size());
+    }
+    return l;
+  }();
+  if (name.size() < lengths.shortest || name.size() > lengths.longest) return nullptr;
+  for (const auto& spec : command_table()) {
+    if (spec.name.size() == name.size() && spec.name == name) return &spec;
+  }
+  return nullptr;
+}
+
+}  // namespace core

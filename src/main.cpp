@@ -1,0 +1,6 @@
+#include "core/run.hpp"
+
+int main() {
+  core::run();
+  return 0;
+}

@@ -1,0 +1,74 @@
+#include "shell/gtk/window.hpp"
+
+#include <cstring>
+
+namespace shell::gtk {
+namespace {
+
+std::expected<void, std::string> apply_icon(GtkWindow* window, const WindowIcon& icon) {
+  if (auto valid = validate_window_icon(icon); !valid) return valid;
+  // Each window gets its own copy of the pixels; straight alpha is what
+  // GdkPixbuf expects, so corners stay transparent.
+  GBytes* bytes = g_bytes_new(icon.pixels.data(), icon.pixels.size());
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
+                                                static_cast<int>(icon.height), static_cast<int>(icon.width) * 4);
+  g_bytes_unref(bytes);
+  if (!pixbuf) return std::unexpected("invalid icon: the window system refused it");
+  gtk_window_set_icon(window, pixbuf);
+  g_object_unref(pixbuf);
+  return {};
+}
+
+}  // namespace
+
+std::expected<NativeWindow, std::string> build_window(const WindowBuildOptions& options) {
+  const WindowDefinition& def = *options.definition;
+  GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  if (options.icon) {
+    if (auto ok = apply_icon(window, *options.icon); !ok) {
+      gtk_widget_destroy(GTK_WIDGET(window));
+      return std::unexpected(ok.error());
+    }
+  }
+  gtk_window_set_title(window, def.title.c_str());
+  gtk_window_set_role(window, def.label.c_str());
+  gtk_window_set_decorated(window, def.decorations);
+  gtk_window_set_deletable(window, def.closable);
+  gtk_window_set_skip_taskbar_hint(window, def.skip_taskbar);
+  gtk_window_set_keep_above(window, def.always_on_top);
+  gtk_window_set_keep_below(window, def.always_on_bottom);
+  gtk_window_set_accept_focus(window, def.focusable);
+  gtk_window_set_focus_on_map(window, def.focus);
+  const int width = static_cast<int>(def.inner_width);
+  const int height = static_cast<int>(def.inner_height);
+  gtk_window_set_default_size(window, width, height);
+  gtk_window_set_resizable(window, def.resizable);
+  if (!def.resizable) {
+    // A window the user cannot resize keeps exactly the size the page sets.
+    gtk_widget_set_size_request(GTK_WIDGET(window), width, height);
+  }
+  if (def.x && def.y) gtk_window_move(window, static_cast<int>(*def.x), static_cast<int>(*def.y));
+  if (def.center) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  if (def.visible_on_all_workspaces) gtk_window_stick(window);
+
+  WebKitWebView* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", options.content,
+                                                     "is-controlled-by-automation",
+                                                     options.controlled_by_automation, nullptr));
+  WebKitSettings* settings = webkit_web_view_get_settings(view);
+  webkit_settings_set_enable_javascript(settings, TRUE);
+  webkit_settings_set_enable_developer_extras(settings, def.devtools.value_or(false));
+  if (def.user_agent) webkit_settings_set_user_agent(settings, def.user_agent->c_str());
+  if (def.background_color) {
+    const GdkRGBA rgba{def.background_color->r / 255.0, def.background_color->g / 255.0,
+                       def.background_color->b / 255.0, def.background_color->a / 255.0};
+    webkit_web_view_set_background_color(view, &rgba);
+  }
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  gtk_widget_show(GTK_WIDGET(view));
+  if (def.maximized) gtk_window_maximize(window);
+  if (def.fullscreen) gtk_window_fullscreen(window);
+  webkit_web_view_load_uri(view, options.url.c_str());
+  return NativeWindow{def.label, window, view};
+}
+
+}  // namespace shell::gtk

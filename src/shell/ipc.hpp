@@ -1,0 +1,33 @@
+#pragma once
+
+#include <expected>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "shell/command_call.hpp"
+
+namespace shell {
+
+// What the bridge hands the native side for one call: {cmd, args, url}. The
+// bridge keeps the call's id itself and matches the answer to it.
+struct IpcEnvelope {
+  std::string cmd;
+  nlohmann::json args;
+  std::string url;  // the calling document's address, added by the bridge
+};
+
+std::expected<IpcEnvelope, std::string> parse_envelope(std::string_view text);
+
+enum class CallerKind { local, remote };
+
+// A page is local when its address lies on the application's own page origin.
+CallerKind classify_caller(std::string_view url, std::string_view page_origin);
+
+// Decides one page call: program commands of a local page go to the router;
+// the rest is refused with the shell's texts. Every path answers `reply`.
+void route_page_call(IpcEnvelope envelope, CallerKind caller, std::string window_label, AppHandle app,
+                     const CommandRouter& router, Reply reply);
+
+}  // namespace shell

@@ -1,0 +1,42 @@
+// The page bridge. Runs in the isolated script world "tandrel" of the main
+// frame only, so no page script and no frame can reach the native handler.
+// The main world talks to it with window.postMessage; it forwards each call
+// with its own document's address and posts the answer back.
+(() => {
+  const handlers = window.webkit && window.webkit.messageHandlers;
+  const native = handlers && handlers.tandrel;
+  if (!native || globalThis.__tandrelDeliver) return;
+
+  const post = (message) => window.postMessage(message, "*");
+
+  window.addEventListener("message", (event) => {
+    if (event.source !== window) return;
+    const data = event.data;
+    if (!data || typeof data !== "object" || data.__tandrel !== "call") return;
+    const id = data.id;
+    let envelope;
+    try {
+      envelope = JSON.stringify({ cmd: data.cmd, args: data.args, url: document.location.href });
+    } catch (error) {
+      post({ __tandrel: "reply", id, ok: false, error: "invalid IPC message: " + String(error) });
+      return;
+    }
+    native.postMessage(envelope).then(
+      (text) => {
+        let answer;
+        try {
+          answer = JSON.parse(text);
+        } catch (error) {
+          answer = { ok: false, error: "invalid IPC answer: " + String(error) };
+        }
+        post({ __tandrel: "reply", id, ok: answer.ok === true, value: answer.value, error: answer.error });
+      },
+      (error) => post({ __tandrel: "reply", id, ok: false, error: String((error && error.message) || error) }),
+    );
+  });
+
+  // Native events arrive here, evaluated in this world, and go to the page.
+  Object.defineProperty(globalThis, "__tandrelDeliver", {
+    value: (event, payload) => post({ __tandrel: "event", event, payload }),
+  });
+})();
