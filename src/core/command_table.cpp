@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "audio/audio_commands.hpp"
+#include "chat/chat_commands.hpp"
 #include "core/greet.hpp"
+#include "twitch_chat/twitch_commands.hpp"
+#include "youtube/youtube_commands.hpp"
 
 namespace core {
 namespace {
@@ -11,7 +15,9 @@ namespace {
 // Every module contributes its own entries.
 std::vector<CommandSpec> assemble_table() {
   std::vector<CommandSpec> table;
-  for (std::span<const CommandSpec> module : {greet_commands()}) {
+  for (std::span<const CommandSpec> module :
+       {greet_commands(), audio::audio_commands(), chat::chat_commands(), twitch_chat::twitch_commands(),
+        youtube::youtube_commands()}) {
     table.insert(table.end(), module.begin(), module.end());
   }
   return table;

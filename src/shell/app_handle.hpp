@@ -1,11 +1,15 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
+
+#include <boost/asio/post.hpp>
 
 #include <nlohmann/json.hpp>
 
@@ -21,6 +25,14 @@ class EventSink {
   virtual void emit_to_all(std::string_view event, std::string payload_json) = 0;
 };
 
+class AppHandle;
+
+// A native listener of events that pages emit; runs on a run-time worker.
+using NativeListener = std::function<void(const AppHandle& app, const std::string& payload_json)>;
+
+// Event names: letters, digits, "-", "/", ":" and "_", at least one.
+bool is_valid_event_name(std::string_view name);
+
 // The shared application core that every handle points at.
 struct AppCore {
   explicit AppCore(std::shared_ptr<EventSink> events) : events(std::move(events)) {}
@@ -29,6 +41,8 @@ struct AppCore {
   Runtime runtime;
   std::mutex states_mutex;
   std::unordered_map<std::type_index, std::shared_ptr<void>> states;
+  std::mutex listeners_mutex;
+  std::unordered_map<std::string, std::vector<std::shared_ptr<const NativeListener>>> listeners;
 };
 
 // A cheap, copyable handle to the running application: events, typed shared
@@ -58,6 +72,30 @@ class AppHandle {
     const auto it = core_->states.find(std::type_index(typeid(T)));
     if (it == core_->states.end()) return nullptr;
     return std::static_pointer_cast<T>(it->second);
+  }
+
+  // Registers a native listener for an event that pages emit, for the rest
+  // of the process. Fails only for an invalid event name.
+  bool listen(const std::string& event, NativeListener listener) const {
+    if (!is_valid_event_name(event)) return false;
+    std::lock_guard lock(core_->listeners_mutex);
+    core_->listeners[event].push_back(std::make_shared<const NativeListener>(std::move(listener)));
+    return true;
+  }
+
+  // Hands a page's event to every native listener of its name, each as a
+  // task on the run time. Answers how many listeners there were.
+  std::size_t deliver_to_native(const std::string& event, const std::string& payload_json) const {
+    std::vector<std::shared_ptr<const NativeListener>> targets;
+    {
+      std::lock_guard lock(core_->listeners_mutex);
+      if (auto it = core_->listeners.find(event); it != core_->listeners.end()) targets = it->second;
+    }
+    for (auto& listener : targets) {
+      boost::asio::post(core_->runtime.executor(),
+                        [listener, app = *this, payload_json] { (*listener)(app, payload_json); });
+    }
+    return targets.size();
   }
 
   Runtime& runtime() const { return core_->runtime; }

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <span>
+
+#include "core/command_table.hpp"
+#include "shell/app_handle.hpp"
+
+namespace chat {
+
+// The chat commands of the command table (the Twitch reader's included).
+std::span<const core::CommandSpec> chat_commands();
+
+// Registers the native listener of "chat-json-received" on the application.
+void register_chat_json_listener(const shell::AppHandle& app);
+
+// Starts the chat relay server as a task on the run time.
+void start_chat_relay(const shell::AppHandle& app);
+
+}  // namespace chat
