@@ -30,18 +30,60 @@ CallerKind classify_caller(std::string_view url, std::string_view page_origin) {
   return CallerKind::remote;  // e.g. a host that merely begins like ours
 }
 
+std::string acl_refusal(std::string_view key) { return "Command " + std::string(key) + " not allowed by ACL"; }
+
+namespace {
+
+// A remote page may emit exactly one event name.
+bool remote_emit_allowed(const nlohmann::json& args) {
+  if (!args.is_object()) return false;
+  const auto event = args.find("event");
+  return event != args.end() && event->is_string() && event->get_ref<const std::string&>() == kRemoteEventName;
+}
+
+}  // namespace
+
 void route_page_call(IpcEnvelope envelope, CallerKind caller, std::string window_label, AppHandle app,
-                     const CommandRouter& router, Reply reply) {
-  if (caller == CallerKind::remote) {
-    reply.reject("Command " + envelope.cmd + " not allowed by ACL");
+                     const CallRouting& routing, Reply reply) {
+  const Caller who{caller == CallerKind::local, envelope.url};
+  const std::string& name = envelope.cmd;
+
+  if (name.starts_with(kShellKeyPrefix)) {
+    std::vector<const GrantEntry*> grants;
+    if (name.starts_with(kCredentialsPrefix)) {
+      if (!who.local || window_label != "main") return reply.reject(acl_refusal(name));
+    } else {
+      grants = routing.authority->grants.match_grants(name, window_label, window_label, who);
+      if (grants.empty()) return reply.reject(acl_refusal(name));
+      if (!who.local && !remote_emit_allowed(envelope.args)) return reply.reject(acl_refusal(name));
+    }
+    const std::string_view rest = std::string_view(name).substr(kShellKeyPrefix.size());
+    const size_t bar = rest.find('|');
+    ServiceCall call{.key = name,
+                     .service = std::string(rest.substr(0, bar)),
+                     .op = std::string(rest.substr(bar + 1)),
+                     .args = std::move(envelope.args),
+                     .window_label = std::move(window_label),
+                     .caller = who,
+                     .grants = std::move(grants),
+                     .app = std::move(app),
+                     .reply = std::move(reply)};
+    if (!routing.services) return call.reply.reject(not_supported(call));
+    routing.services(call);
     return;
   }
-  CommandCall call{.name = envelope.cmd,
+
+  if (!who.local || routing.authority->look_up_app_commands) {
+    if (routing.authority->grants.match_grants(name, window_label, window_label, who).empty()) {
+      return reply.reject(acl_refusal(name));
+    }
+  }
+  CommandCall call{.name = name,
                    .args = std::move(envelope.args),
                    .window_label = std::move(window_label),
                    .app = std::move(app),
                    .reply = std::move(reply)};
-  if (!router || !router(call)) call.reply.reject("Command " + envelope.cmd + " not found");
+  if (!routing.router || !routing.router(call)) call.reply.reject("Command " + name + " not found");
 }
 
 }  // namespace shell

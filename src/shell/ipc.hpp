@@ -6,7 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "shell/acl/grant_authority.hpp"
 #include "shell/command_call.hpp"
+#include "shell/services/service_call.hpp"
 
 namespace shell {
 
@@ -25,9 +27,26 @@ enum class CallerKind { local, remote };
 // A page is local when its address lies on the application's own page origin.
 CallerKind classify_caller(std::string_view url, std::string_view page_origin);
 
-// Decides one page call: program commands of a local page go to the router;
-// the rest is refused with the shell's texts. Every path answers `reply`.
+// Carries out an allowed shell service call (answers call.reply).
+using ServiceDispatcher = std::function<void(ServiceCall&)>;
+
+// What a page call is decided against.
+struct CallRouting {
+  const GrantAuthority* authority = nullptr;
+  CommandRouter router;
+  ServiceDispatcher services;
+};
+
+// The credential operations are ours, outside the grant table: only the
+// application's own page in the main window may call them.
+inline constexpr std::string_view kCredentialsPrefix = "shell:credentials|";
+
+// Decides one page call: shell operations by the grant table, program
+// commands of a local page straight to the router; the rest is refused with
+// the shell's texts. Every path answers `reply`.
 void route_page_call(IpcEnvelope envelope, CallerKind caller, std::string window_label, AppHandle app,
-                     const CommandRouter& router, Reply reply);
+                     const CallRouting& routing, Reply reply);
+
+std::string acl_refusal(std::string_view key);
 
 }  // namespace shell

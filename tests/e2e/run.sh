@@ -12,6 +12,7 @@ pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
+  [ -n "${sandbox:-}" ] && rm -rf "$sandbox"
 }
 trap cleanup EXIT
 
@@ -25,6 +26,46 @@ pids+=($!)
 for _ in $(seq 50); do [ -s "$displayfile" ] && break; sleep 0.1; done
 export DISPLAY=":$(tr -d '\n' <"$displayfile")"
 rm -f "$displayfile"
+
+# A private home for the app: data folder, a private D-Bus session with a
+# real Secret Service, and a stand-in browser that records what it is asked
+# to open.
+sandbox=$(mktemp -d)
+export HOME=$sandbox/home XDG_DATA_HOME=$sandbox/data XDG_CONFIG_HOME=$sandbox/config XDG_CACHE_HOME=$sandbox/cache
+export XDG_RUNTIME_DIR=$sandbox/run
+mkdir -p "$HOME" "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+export E2E_OPENED=$sandbox/opened.txt
+cat >"$sandbox/record-url" <<SCRIPT
+#!/bin/sh
+printf '%s\n' "\$1" >>"$E2E_OPENED"
+SCRIPT
+chmod +x "$sandbox/record-url"
+cat >"$XDG_DATA_HOME/applications/tandrel-test-browser.desktop" <<DESKTOP
+[Desktop Entry]
+Type=Application
+Name=Test browser
+Exec=$sandbox/record-url %u
+MimeType=x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/mailto;x-scheme-handler/tel;
+DESKTOP
+cat >"$XDG_CONFIG_HOME/mimeapps.list" <<MIME
+[Default Applications]
+x-scheme-handler/http=tandrel-test-browser.desktop
+x-scheme-handler/https=tandrel-test-browser.desktop
+x-scheme-handler/mailto=tandrel-test-browser.desktop
+x-scheme-handler/tel=tandrel-test-browser.desktop
+MIME
+
+eval "$(dbus-launch --sh-syntax)"
+pids+=("$DBUS_SESSION_BUS_PID")
+printf 'e2e-keyring' | gnome-keyring-daemon --foreground --unlock --components=secrets >"$build/e2e-keyring.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
+    string:org.freedesktop.secrets 2>/dev/null | grep -q 'boolean true' && break
+  sleep 0.1
+done
+export E2E_SANDBOX=$sandbox
 
 port=$(free_port)
 WebKitWebDriver --port="$port" >"$build/e2e-webdriver.log" 2>&1 &

@@ -76,7 +76,9 @@ TEST(ApplicationContext, SecurityIconAndScripts) {
   EXPECT_EQ(context.default_window_icon->width, 32u);
   EXPECT_EQ(context.default_window_icon->height, 32u);
   EXPECT_EQ(context.default_window_icon->pixels.size(), 4096u);
-  EXPECT_FALSE(context.grants.program_commands_looked_up);
+  EXPECT_FALSE(context.grants.look_up_app_commands);
+  EXPECT_TRUE(context.grants.grants.denied.empty());
+  EXPECT_EQ(context.grants.manifests.size(), 15u);
   ASSERT_FALSE(context.page_api_scripts.empty());
   EXPECT_NE(context.page_api_scripts[0].find("__TANDREL__"), std::string_view::npos);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "shell/acl/grant_authority.hpp"
 #include "shell/ipc.hpp"
 #include "support/recording_reply.hpp"
 #include "support/test_app.hpp"
@@ -47,35 +48,68 @@ TEST(ClassifyCaller, OnlyTheOwnOriginIsLocal) {
   for (const auto& [url, kind] : cases) EXPECT_EQ(shell::classify_caller(url, kOrigin), kind) << url;
 }
 
-TEST(RoutePageCall, LocalCallsReachTheRouterAndUnknownNamesAreRefused) {
+// Routes one call and reports where it went: "router:<name>",
+// "service:<service>|<op>", or the refusal text.
+struct RouteProbe {
   test::TestApp app;
-  std::vector<std::string> routed;
-  shell::CommandRouter router = [&](shell::CommandCall& call) {
-    routed.push_back(call.name + "@" + call.window_label);
-    if (call.name != "known") return false;
-    call.reply.resolve(call.args);
-    return true;
+  shell::GrantAuthority authority = shell::build_grant_authority();
+  std::vector<std::string> reached;
+
+  std::string route(std::string cmd, nlohmann::json args, std::string url, std::string window = "main") {
+    shell::CallRouting routing{&authority,
+                               [this](shell::CommandCall& call) {
+                                 if (call.name != "greet") return false;
+                                 reached.push_back("router:" + call.name);
+                                 call.reply.resolve(nullptr);
+                                 return true;
+                               },
+                               [this](shell::ServiceCall& call) {
+                                 reached.push_back("service:" + call.service + "|" + call.op + "/" +
+                                                   std::to_string(call.grants.size()));
+                                 call.reply.resolve(nullptr);
+                               }};
+    test::AnswerBox box;
+    const auto kind = shell::classify_caller(url, kOrigin);
+    shell::route_page_call({std::move(cmd), std::move(args), std::move(url)}, kind, std::move(window), app.handle(),
+                           routing, box.reply());
+    const auto answer = box.peek();
+    if (!answer) return "unanswered";
+    if (!answer->ok) return answer->error;
+    return reached.empty() ? "?" : reached.back();
+  }
+};
+
+TEST(RoutePageCall, DecidesByCallerGrantAndName) {
+  RouteProbe probe;
+  const std::string local = "tandrel://localhost/index.html";
+  const std::string popout = "https://www.youtube.com/live_chat?is_popout=1&v=x";
+  const nlohmann::json chat = {{"event", "chat-json-received"}, {"payload", {{"a", 1}}}};
+  const std::vector<std::tuple<std::string, nlohmann::json, std::string, std::string, std::string>> cases = {
+      {"greet", {{"name", "x"}}, local, "main", "router:greet"},
+      {"greet", {{"name", "x"}}, local, "other", "router:greet"},
+      {"Greet", {}, local, "main", "Command Greet not found"},
+      {"play_bgm", {}, local, "main", "Command play_bgm not found"},
+      {"greet", {}, popout, "youtube-chat-monitor", "Command greet not allowed by ACL"},
+      {"handle_chat_json_response", {}, popout, "youtube-chat-monitor",
+       "Command handle_chat_json_response not allowed by ACL"},
+      {"shell:fs|read_dir", {}, local, "main", "service:fs|read_dir/3"},
+      {"shell:fs|write_file", {}, local, "main", "Command shell:fs|write_file not allowed by ACL"},
+      {"shell:window_state|filename", {}, local, "other", "Command shell:window_state|filename not allowed by ACL"},
+      {"shell:event|emit", chat, popout, "youtube-chat-monitor", "service:event|emit/1"},
+      {"shell:event|emit", {{"event", "chat-message-received"}}, popout, "youtube-chat-monitor",
+       "Command shell:event|emit not allowed by ACL"},
+      {"shell:event|emit", {{"event", "Chat-json-received"}}, popout, "youtube-chat-monitor",
+       "Command shell:event|emit not allowed by ACL"},
+      {"shell:event|emit", chat, "http://www.youtube.com/live_chat", "youtube-chat-monitor",
+       "Command shell:event|emit not allowed by ACL"},
+      {"shell:event|emit", {{"event", "anything"}}, local, "main", "service:event|emit/1"},
+      {"shell:credentials|get", {{"name", "obs"}}, local, "main", "service:credentials|get/0"},
+      {"shell:credentials|get", {{"name", "obs"}}, local, "other", "Command shell:credentials|get not allowed by ACL"},
+      {"shell:credentials|get", {{"name", "obs"}}, popout, "main", "Command shell:credentials|get not allowed by ACL"},
   };
-
-  test::AnswerBox known;
-  shell::route_page_call({"known", {{"a", 1}}, "tandrel://localhost/"}, shell::CallerKind::local, "main",
-                         app.handle(), router, known.reply());
-  ASSERT_TRUE(known.peek());
-  EXPECT_TRUE(known.peek()->ok);
-  EXPECT_EQ(known.peek()->value, nlohmann::json({{"a", 1}}));
-
-  test::AnswerBox unknown;
-  shell::route_page_call({"Known", {}, "tandrel://localhost/"}, shell::CallerKind::local, "main", app.handle(),
-                         router, unknown.reply());
-  ASSERT_TRUE(unknown.peek());
-  EXPECT_EQ(unknown.peek()->error, "Command Known not found");
-
-  test::AnswerBox remote;
-  shell::route_page_call({"known", {}, "https://www.youtube.com/"}, shell::CallerKind::remote, "youtube-chat-monitor",
-                         app.handle(), router, remote.reply());
-  ASSERT_TRUE(remote.peek());
-  EXPECT_EQ(remote.peek()->error, "Command known not allowed by ACL");
-  EXPECT_EQ(routed, (std::vector<std::string>{"known@main", "Known@main"}));
+  for (const auto& [cmd, args, url, window, expected] : cases) {
+    EXPECT_EQ(probe.route(cmd, args, url, window), expected) << cmd << " from " << url << " in " << window;
+  }
 }
 
 TEST(Reply, DroppedUnansweredRejects) {

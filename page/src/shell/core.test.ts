@@ -55,15 +55,29 @@ describe("ShellClient", () => {
     await expect(call).resolves.toBe("real");
   });
 
-  it("hands events to the listeners of their name until unlistened", async () => {
+  it("registers listeners natively and hands events to the listeners of their name until unlistened", async () => {
     const win = new FakeWindow();
     const shell = new ShellClient(win);
     const seen: unknown[] = [];
-    const unlisten = await shell.listen<{ l: number }>("bgm-meter-update", (e) => seen.push(e.payload));
-    await shell.listen("chat-message-received", () => seen.push("wrong"));
+    const first = shell.listen<{ l: number }>("bgm-meter-update", (e) => seen.push(e.payload));
+    expect(win.calls[0]).toMatchObject({ cmd: "shell:event|listen", args: { event: "bgm-meter-update" } });
+    win.answer(0, true, 7);
+    const unlisten = await first;
+    const second = shell.listen("chat-message-received", () => seen.push("wrong"));
+    win.answer(1, true, 8);
+    await second;
     win.deliver({ __tandrel: "event", event: "bgm-meter-update", payload: { l: 1 } });
     unlisten();
+    expect(win.calls[2]).toMatchObject({ cmd: "shell:event|unlisten", args: { event: "bgm-meter-update", eventId: 7 } });
     win.deliver({ __tandrel: "event", event: "bgm-meter-update", payload: { l: 2 } });
     expect(seen).toEqual([{ l: 1 }]);
+  });
+
+  it("rejects a listen the native side refuses", async () => {
+    const win = new FakeWindow();
+    const shell = new ShellClient(win);
+    const listening = shell.listen("bad name", () => {});
+    win.answer(0, false, "invalid event name");
+    await expect(listening).rejects.toBe("invalid event name");
   });
 });

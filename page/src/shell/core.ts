@@ -69,7 +69,10 @@ export class ShellClient {
     });
   }
 
-  listen<T>(event: string, handler: (event: ShellEvent<T>) => void): Promise<UnlistenFn> {
+  // Asks the native side to deliver `event` to this page, then hands each
+  // delivery to `handler` until the returned function is called.
+  async listen<T>(event: string, handler: (event: ShellEvent<T>) => void): Promise<UnlistenFn> {
+    const eventId = await this.invoke<number>("shell:event|listen", { event });
     let set = this.listeners.get(event);
     if (!set) {
       set = new Set();
@@ -77,9 +80,12 @@ export class ShellClient {
     }
     const entry = handler as (event: ShellEvent<unknown>) => void;
     set.add(entry);
-    return Promise.resolve(() => {
+    return () => {
       set.delete(entry);
-    });
+      this.invoke("shell:event|unlisten", { event, eventId }).catch((error: unknown) =>
+        console.error("Failed to unlisten:", error),
+      );
+    };
   }
 
   private receive(data: unknown): void {
@@ -114,4 +120,18 @@ export function invoke<T = unknown>(cmd: string, args?: Record<string, unknown>)
 
 export function listen<T>(event: string, handler: (event: ShellEvent<T>) => void): Promise<UnlistenFn> {
   return shell().listen<T>(event, handler);
+}
+
+export function emit(event: string, payload?: unknown): Promise<void> {
+  return shell().invoke<void>("shell:event|emit", { event, payload: payload ?? null });
+}
+
+// A shell service operation: "shell:<service>|<op>".
+export function shellCall<T>(service: string, op: string, args: Record<string, unknown> = {}): Promise<T> {
+  return shell().invoke<T>(`shell:${service}|${op}`, args);
+}
+
+// The address under which the page shows a local file (an image).
+export function convertFileSrc(path: string): string {
+  return "tandrel-asset://localhost/" + encodeURIComponent(path);
 }

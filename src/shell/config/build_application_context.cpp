@@ -64,7 +64,7 @@ void build_application_context(PageAssetTable assets, std::optional<ApplicationC
       .package = std::move(package),
       .app_icon = std::nullopt,
       .default_window_icon = icon,
-      .grants = GrantAuthority{},
+      .grants = build_grant_authority(),
       .assets = assets,
       .page_api_scripts = page_api_scripts(),
   });

@@ -11,17 +11,14 @@ inline constexpr std::string_view kDescription =
     "A desktop companion for a live streamer: scenes, music, mixer, profiles and chat beside OBS Studio";
 inline constexpr std::string_view kPackageName = "tandrel";
 
-#ifdef TANDREL_BROKEN_BUILTIN_PATTERN
-// Test builds only: a built-in value that cannot parse.
-inline constexpr std::string_view kVersion = "1.0";
-inline constexpr std::string_view kDevServerUrl = "http://127.0.0.1:port/";
-#else
 inline constexpr std::string_view kVersion = "1.0.0";
 inline constexpr std::string_view kDevServerUrl = "http://127.0.0.1:1420/";
-#endif
 
 // The private scheme on which the shell serves the embedded page.
 inline constexpr std::string_view kPageScheme = "tandrel";
 inline constexpr std::string_view kPageOrigin = "tandrel://localhost";
+// The private scheme on which the application's own page reaches local files.
+inline constexpr std::string_view kAssetScheme = "tandrel-asset";
+inline constexpr std::string_view kAssetOrigin = "tandrel-asset://localhost";
 
 }  // namespace shell::builtin

@@ -5,11 +5,12 @@
 namespace shell {
 
 std::string ParsedUrl::to_string() const {
-  std::string text = scheme + "://" + host;
-  if (port) text += ":" + std::to_string(*port);
-  text += path.empty() ? "/" : path;
-  if (query) text += "?" + *query;
-  if (fragment) text += "#" + *fragment;
+  std::string text;
+  text.append(scheme).append("://").append(host);
+  if (port) text.append(":").append(std::to_string(*port));
+  text.append(path.empty() ? "/" : path);
+  if (query) text.append("?").append(*query);
+  if (fragment) text.append("#").append(*fragment);
   return text;
 }
 
@@ -27,12 +28,14 @@ std::expected<ParsedUrl, std::string> parse_url(std::string_view text) {
   const char* host = g_uri_get_host(uri);
   if (!host || !*host) {
     g_uri_unref(uri);
-    return std::unexpected("URL '" + owned + "' has no host");
+    std::string message = "URL '";
+    message.append(owned).append("' has no host");
+    return std::unexpected(message);
   }
   url.host = host;
   if (g_uri_get_port(uri) != -1) url.port = g_uri_get_port(uri);
   url.path = g_uri_get_path(uri);
-  if (url.path.empty()) url.path = "/";
+  if (url.path.empty()) url.path.push_back('/');
   if (const char* q = g_uri_get_query(uri)) url.query = q;
   if (const char* f = g_uri_get_fragment(uri)) url.fragment = f;
   g_uri_unref(uri);

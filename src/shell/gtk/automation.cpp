@@ -7,13 +7,15 @@ namespace shell::gtk {
 bool automation_enabled() { return true; }
 
 void enable_automation(WebKitWebContext* context, const PackageDetails& package,
-                       std::function<WebKitWebView*()> main_view) {
+                       std::function<WebKitWebView*()> main_view, std::function<WebKitWebView*()> new_view) {
   struct Data {
     std::string name;
     SemVer version;
     std::function<WebKitWebView*()> main_view;
+    std::function<WebKitWebView*()> new_view;
+    bool main_claimed = false;
   };
-  auto* data = new Data{package.product_name, package.version, std::move(main_view)};
+  auto* data = new Data{package.product_name, package.version, std::move(main_view), std::move(new_view)};
   webkit_web_context_set_automation_allowed(context, TRUE);
   g_signal_connect(context, "automation-started",
                    G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer user) {
@@ -27,7 +29,10 @@ void enable_automation(WebKitWebContext* context, const PackageDetails& package,
                      webkit_application_info_unref(info);
                      g_signal_connect(session, "create-web-view",
                                       G_CALLBACK(+[](WebKitAutomationSession*, gpointer u) -> WebKitWebView* {
-                                        return static_cast<Data*>(u)->main_view();
+                                        auto* d = static_cast<Data*>(u);
+                                        if (d->main_claimed) return d->new_view();
+                                        d->main_claimed = true;
+                                        return d->main_view();
                                       }),
                                       d);
                    }),
@@ -38,7 +43,8 @@ void enable_automation(WebKitWebContext* context, const PackageDetails& package,
 
 bool automation_enabled() { return false; }
 
-void enable_automation(WebKitWebContext*, const PackageDetails&, std::function<WebKitWebView*()>) {}
+void enable_automation(WebKitWebContext*, const PackageDetails&, std::function<WebKitWebView*()>,
+                       std::function<WebKitWebView*()>) {}
 
 #endif
 

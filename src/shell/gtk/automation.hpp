@@ -11,9 +11,10 @@ namespace shell::gtk {
 // controlled by automation.
 bool automation_enabled();
 
-// In the automation build: lets a WebDriver session attach and hands it the
-// main window's view. Does nothing in the shipped program.
+// In the automation build: lets a WebDriver session attach; the session's
+// first view is the main window's, each further one a new window of its own.
+// Does nothing in the shipped program.
 void enable_automation(WebKitWebContext* context, const PackageDetails& package,
-                       std::function<WebKitWebView*()> main_view);
+                       std::function<WebKitWebView*()> main_view, std::function<WebKitWebView*()> new_view);
 
 }  // namespace shell::gtk

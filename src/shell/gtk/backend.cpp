@@ -1,52 +1,90 @@
-// The GTK + WebKitGTK backend of the shell: the page scheme, the windows, the
-// page bridge and event delivery. Everything here runs on the UI thread;
-// other threads reach it through dispatch().
-#include <cstdio>
-#include <map>
-#include <memory>
+// The GTK + WebKitGTK backend of the shell: the page scheme, the page bridge,
+// event delivery and the service dispatch. Everything here runs on the UI
+// thread; other threads reach it through dispatch().
+#include "shell/gtk/backend.hpp"
 
-#include "shell/app.hpp"
+#include <boost/asio/post.hpp>
+
 #include "shell/assets/serve_page_request.hpp"
 #include "shell/config/builtin_config.hpp"
 #include "shell/dispatch.hpp"
 #include "shell/fatal.hpp"
 #include "shell/gtk/automation.hpp"
-#include "shell/gtk/compat.hpp"
-#include "shell/gtk/window.hpp"
 #include "shell/ipc.hpp"
-#include "shell/js/page_api_scripts.hpp"
+#include "shell/services/path_service.hpp"
+#include "shell/services/store_service.hpp"
 
-namespace shell {
+namespace shell::gtk {
 namespace {
 
 constexpr const char* kBridgeWorld = "tandrel";
-constexpr const char* kHandlerName = "tandrel";
+constexpr std::string_view kShellVersion = "1.0.0";
 
-struct Backend;
+std::string event_script(std::string_view event, const std::string& payload_json) {
+  return "globalThis.__tandrelDeliver && globalThis.__tandrelDeliver(" + nlohmann::json(std::string(event)).dump() +
+         "," + payload_json + ");";
+}
 
-struct WindowEntry {
-  Backend* backend = nullptr;
-  gtk::NativeWindow native;
-};
+void on_page_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
+  auto* backend = static_cast<Backend*>(data);
+  const PageResponse page = serve_page_request(webkit_uri_scheme_request_get_uri(request), builtin::kPageOrigin,
+                                               builtin::kPageOrigin, backend->context.assets,
+                                               backend->context.config.app.security);
+  GBytes* bytes = g_bytes_new(page.body.data(), page.body.size());
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(page.body.size()));
+  webkit_uri_scheme_response_set_status(response, static_cast<guint>(page.status), nullptr);
+  webkit_uri_scheme_response_set_content_type(response, page.content_type.c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  for (const auto& [name, value] : page.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
+  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+}
 
-struct Backend : EventSink {
-  const App* app = nullptr;
-  ApplicationContext context;
-  std::shared_ptr<AppCore> core;
-  std::map<std::string, std::unique_ptr<WindowEntry>> windows;  // UI thread only
+ServiceResult app_call(Backend& backend, const ServiceCall& call) {
+  const auto& op = call.op;
+  if (op == "name") return backend.context.package.product_name;
+  if (op == "version") return backend.context.package.version.to_string();
+  if (op == "identifier") return backend.context.config.identifier;
+  if (op == "shell_version") return std::string(kShellVersion);
+  if (op == "supports_multiple_windows") return true;
+  return std::unexpected(not_supported(call));
+}
 
-  void emit_to_all(std::string_view event, std::string payload_json) override {
-    std::string script = "globalThis.__tandrelDeliver && globalThis.__tandrelDeliver(" +
-                         nlohmann::json(std::string(event)).dump() + "," + payload_json + ");";
-    dispatch([this, script = std::move(script)] {
-      for (const auto& [label, entry] : windows) gtk::run_script_in_world(entry->native.view, script, kBridgeWorld);
-    });
+ServiceResult event_call(Backend& backend, ServiceCall& call) {
+  const ArgReader args = call.reader();
+  SHELL_ARG(event, args.text("event"));
+  if (!is_valid_event_name(event)) {
+    return std::unexpected("invalid event name `" + event +
+                           "`: only letters, digits, \"-\", \"/\", \":\" and \"_\" are allowed");
   }
-
-  void window_event(const std::string& label, WindowEventKind kind) {
-    if (app->window_event_hook()) app->window_event_hook()(AppHandle(core), WindowEvent{label, kind});
+  if (call.op == "listen") return backend.events.listen(call.window_label, event);
+  if (call.op == "unlisten") {
+    SHELL_ARG(id, args.f64("eventId"));
+    backend.events.unlisten(call.window_label, static_cast<std::uint64_t>(id));
+    return nullptr;
   }
-};
+  nlohmann::json payload = nullptr;
+  if (call.args.contains("payload")) payload = call.args["payload"];
+  const std::string text = payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  if (call.op == "emit") {
+    call.app.deliver_to_native(event, text);
+    backend.emit_to_all(event, text);
+    return nullptr;
+  }
+  if (call.op == "emit_to") {
+    SHELL_ARG(target, args.text("target"));
+    call.app.deliver_to_native(event, text);
+    backend.emit_to_window(target, event, text);
+    return nullptr;
+  }
+  return std::unexpected(not_supported(call));
+}
+
+}  // namespace
 
 // Answers a page call through WebKit's script-message reply, on the UI thread.
 class GtkReplySink : public ReplySink {
@@ -54,10 +92,7 @@ class GtkReplySink : public ReplySink {
   GtkReplySink(WebKitScriptMessageReply* reply, JSCContext* context)
       : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
   ~GtkReplySink() override {
-    // The refs must be released on the UI thread too.
-    auto* reply = reply_;
-    auto* context = context_;
-    auto release = [reply, context] {
+    auto release = [reply = reply_, context = context_] {
       webkit_script_message_reply_unref(reply);
       g_object_unref(context);
     };
@@ -65,17 +100,14 @@ class GtkReplySink : public ReplySink {
     else dispatch(release);
   }
 
-  void resolve(nlohmann::json value) override {
-    answer(nlohmann::json{{"ok", true}, {"value", std::move(value)}});
-  }
+  void resolve(nlohmann::json value) override { answer(nlohmann::json{{"ok", true}, {"value", std::move(value)}}); }
   void reject(std::string text) override { answer(nlohmann::json{{"ok", false}, {"error", std::move(text)}}); }
 
  private:
   void answer(const nlohmann::json& message) {
     std::string text = message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    auto* reply = webkit_script_message_reply_ref(reply_);
-    auto* context = JSC_CONTEXT(g_object_ref(context_));
-    auto send = [reply, context, text = std::move(text)] {
+    auto send = [reply = webkit_script_message_reply_ref(reply_), context = JSC_CONTEXT(g_object_ref(context_)),
+                 text = std::move(text)] {
       JSCValue* value = jsc_value_new_string(context, text.c_str());
       webkit_script_message_reply_return_value(reply, value);
       g_object_unref(value);
@@ -93,6 +125,7 @@ class GtkReplySink : public ReplySink {
 gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                            gpointer data) {
   auto* entry = static_cast<WindowEntry*>(data);
+  Backend& backend = *entry->backend;
   Reply answer(std::make_unique<GtkReplySink>(reply, jsc_value_get_context(message)));
   if (!jsc_value_is_string(message)) {
     answer.reject("invalid IPC message: not a string");
@@ -106,136 +139,107 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitS
     return TRUE;
   }
   const CallerKind caller = classify_caller(envelope->url, builtin::kPageOrigin);
-  route_page_call(std::move(*envelope), caller, entry->native.label, AppHandle(entry->backend->core),
-                  entry->backend->app->router(), std::move(answer));
+  CallRouting routing{&backend.context.grants, backend.app.router(),
+                      [&backend](ServiceCall& call) { backend.dispatch_service(call); }};
+  route_page_call(std::move(*envelope), caller, entry->label, backend.handle(), routing, std::move(answer));
   return TRUE;
 }
 
-void on_page_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
-  auto* backend = static_cast<Backend*>(data);
-  const PageResponse page = serve_page_request(webkit_uri_scheme_request_get_uri(request), builtin::kPageOrigin,
-                                               builtin::kPageOrigin, backend->context.assets,
-                                               backend->context.config.app.security);
-  GBytes* bytes = g_bytes_new(page.body.data(), page.body.size());
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* response =
-      webkit_uri_scheme_response_new(stream, static_cast<gint64>(page.body.size()));
-  webkit_uri_scheme_response_set_status(response, static_cast<guint>(page.status), nullptr);
-  webkit_uri_scheme_response_set_content_type(response, page.content_type.c_str());
-  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  for (const auto& [name, value] : page.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
-  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
-  g_bytes_unref(bytes);
-}
+Backend::Backend(const App& app, ApplicationContext ctx)
+    : app(app),
+      context(std::move(ctx)),
+      core(std::make_shared<AppCore>(std::shared_ptr<EventSink>(this, [](EventSink*) {}))),
+      data_folder(app_data_folder(context.config.identifier)),
+      stores(data_folder),
+      fs_access(context.grants.scopes),
+      saved_states(load_window_states(data_folder / kWindowStateFile)) {}
 
-WebKitUserContentManager* make_content_manager(const ApplicationContext& context) {
-  WebKitUserContentManager* content = webkit_user_content_manager_new();
-  const std::string bridge(bridge_script());
-  WebKitUserScript* script = webkit_user_script_new_for_world(
-      bridge.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-      kBridgeWorld, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content, script);
-  webkit_user_script_unref(script);
-  if (context.config.app.global_page_object) {
-    for (std::string_view api : context.page_api_scripts) {
-      const std::string source(api);
-      WebKitUserScript* page_script =
-          webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-      webkit_user_content_manager_add_script(content, page_script);
-      webkit_user_script_unref(page_script);
+void Backend::emit_to_all(std::string_view event, std::string payload_json) {
+  dispatch([this, event = std::string(event), payload_json = std::move(payload_json)] {
+    for (const auto& [label, entry] : windows) {
+      if (events.listens(label, event)) run_script_in_world(entry->view, event_script(event, payload_json), kBridgeWorld);
     }
-  }
-  webkit_user_content_manager_register_script_message_handler_with_reply(content, kHandlerName, kBridgeWorld);
-  return content;
-}
-
-std::string page_url(const WindowDefinition& def) {
-  if (def.page.find("://") != std::string::npos) return def.page;
-  return std::string(builtin::kPageOrigin) + "/" + (def.page.starts_with('/') ? def.page.substr(1) : def.page);
-}
-
-std::expected<void, std::string> create_window(Backend& backend, const WindowDefinition& def) {
-  if (backend.windows.contains(def.label)) return std::unexpected("a window labelled `" + def.label + "` exists");
-  auto entry = std::make_unique<WindowEntry>();
-  entry->backend = &backend;
-  WebKitUserContentManager* content = make_content_manager(backend.context);
-  g_signal_connect(content, (std::string("script-message-with-reply-received::") + kHandlerName).c_str(),
-                   G_CALLBACK(on_script_message), entry.get());
-  auto native = gtk::build_window(gtk::WindowBuildOptions{
-      .definition = &def,
-      .icon = backend.context.default_window_icon,
-      .url = page_url(def),
-      .content = content,
-      .controlled_by_automation = gtk::automation_enabled(),
   });
-  g_object_unref(content);  // the view holds it
-  if (!native) return std::unexpected(native.error());
-  entry->native = *native;
-
-  WindowEntry* raw = entry.get();
-  g_signal_connect(native->window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
-                     auto* e = static_cast<WindowEntry*>(data);
-                     Backend* b = e->backend;
-                     const std::string label = e->native.label;
-                     auto owned = std::move(b->windows.at(label));
-                     b->windows.erase(label);
-                     b->window_event(label, WindowEventKind::destroyed);
-                     if (b->windows.empty()) gtk_main_quit();
-                   }),
-                   raw);
-  g_signal_connect(native->view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer data) {
-                     gtk_widget_destroy(GTK_WIDGET(static_cast<WindowEntry*>(data)->native.window));
-                   }),
-                   raw);
-  g_signal_connect(native->window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
-                     auto* e = static_cast<WindowEntry*>(data);
-                     e->backend->window_event(e->native.label, WindowEventKind::close_requested);
-                     return FALSE;
-                   }),
-                   raw);
-  backend.windows.emplace(def.label, std::move(entry));
-  backend.window_event(def.label, WindowEventKind::created);
-  // Nothing restores a saved state yet, so a new window is shown and
-  // focused at once.
-  gtk_widget_show(GTK_WIDGET(native->window));
-  if (def.focus) gtk_window_present(native->window);
-  return {};
 }
 
-}  // namespace
+void Backend::emit_to_window(const std::string& label, std::string_view event, const std::string& payload_json) {
+  WindowEntry* entry = find(label);
+  if (entry && events.listens(label, std::string(event))) {
+    run_script_in_world(entry->view, event_script(event, payload_json), kBridgeWorld);
+  }
+}
+
+void Backend::window_event(const std::string& label, WindowEventKind kind) {
+  if (app.window_event_hook()) app.window_event_hook()(handle(), WindowEvent{label, kind});
+}
+
+WindowEntry* Backend::find(const std::string& label) {
+  const auto it = windows.find(label);
+  return it == windows.end() ? nullptr : it->second.get();
+}
+
+void Backend::dispatch_service(ServiceCall& call) {
+  const std::string& service = call.service;
+  if (service == "window") return handle_window_call(*this, call);
+  if (service == "window_state") return handle_window_state_call(*this, call);
+  if (service == "dialog") return handle_dialog_call(*this, call);
+  if (service == "opener") return handle_opener_call(*this, call);
+  if (service == "credentials") return handle_credentials_call(*this, call);
+  if (service == "store") return answer(call, handle_store_call(stores, call));
+  if (service == "path") return answer(call, handle_path_call(context.config.identifier, call));
+  if (service == "app") return answer(call, app_call(*this, call));
+  if (service == "event") return answer(call, event_call(*this, call));
+  if (service == "fs") {
+    // File I/O stays off the UI thread.
+    boost::asio::post(core->runtime.executor(), [this, call = std::move(call)]() mutable {
+      answer(call, handle_fs_call(fs_access, call));
+    });
+    return;
+  }
+  call.reply.reject(not_supported(call));
+}
+
+}  // namespace shell::gtk
+
+namespace shell {
 
 int App::run(ApplicationContext context) {
   if (!gtk_init_check(nullptr, nullptr)) fatal("Failed to run the application: cannot open the display");
 
-  auto* backend = new Backend();  // lives as long as the process
-  backend->app = this;
-  backend->context = std::move(context);
-  backend->core = std::make_shared<AppCore>(std::shared_ptr<EventSink>(backend, [](EventSink*) {}));
+  auto* backend = new gtk::Backend(*this, std::move(context));  // lives as long as the process
   backend->core->runtime.start(default_worker_count());
 
   WebKitWebContext* web = webkit_web_context_get_default();
   const std::string scheme(builtin::kPageScheme);
-  webkit_web_context_register_uri_scheme(web, scheme.c_str(), on_page_scheme_request, backend, nullptr);
+  webkit_web_context_register_uri_scheme(web, scheme.c_str(), gtk::on_page_scheme_request, backend, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(web);
   webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
-  gtk::enable_automation(web, backend->context.package, [backend]() -> WebKitWebView* {
-    const auto it = backend->windows.find("main");
-    return it == backend->windows.end() ? nullptr : it->second->native.view;
-  });
+  gtk::register_asset_scheme(*backend, web);
+  gtk::enable_automation(
+      web, backend->context.package,
+      [backend]() -> WebKitWebView* {
+        gtk::WindowEntry* main = backend->find("main");
+        return main ? main->view : nullptr;
+      },
+      [backend]() -> WebKitWebView* {
+        static int count = 0;
+        WindowDefinition def;
+        def.label = "automation-" + std::to_string(++count);
+        def.page = "about:blank";
+        if (!backend->create_window(def)) return nullptr;
+        return backend->find(def.label)->view;
+      });
 
   for (const WindowDefinition& def : backend->context.config.app.windows) {
     if (!def.create_at_start) continue;
-    if (auto created = create_window(*backend, def); !created) fatal("Failed to setup app: " + created.error());
+    if (auto created = backend->create_window(def); !created) fatal("Failed to setup app: " + created.error());
   }
   if (setup_hook_) {
-    if (auto ok = setup_hook_(AppHandle(backend->core)); !ok) fatal("Failed to setup app: " + ok.error());
+    if (auto ok = setup_hook_(backend->handle()); !ok) fatal("Failed to setup app: " + ok.error());
   }
   gtk_main();
+  backend->write_window_states();
   return 0;
 }
 

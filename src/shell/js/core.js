@@ -1,12 +1,12 @@
 // The shell's global page object, present in the main world of every page
-// before the page's own scripts run. Calls go through the page bridge.
+// before the page's own scripts run. Calls go through the page bridge; the
+// service scripts that follow attach their namespaces to it.
 (() => {
   if (window.__TANDREL__) return;
   const client = Math.random().toString(36).slice(2);
   const pending = new Map();
   const listeners = new Map();
   let next = 0;
-  let nextListener = 0;
 
   window.addEventListener("message", (event) => {
     if (event.source !== window) return;
@@ -38,17 +38,46 @@
       window.postMessage({ __tandrel: "call", id, cmd, args }, "*");
     });
 
-  const listen = (event, handler) => {
-    const id = nextListener++;
+  // A namespace whose functions call "shell:<service>|<op>" with one
+  // argument object.
+  const service = (name, ops) =>
+    Object.freeze(Object.fromEntries(ops.map((op) => [op, (args = {}) => invoke(`shell:${name}|${op}`, args)])));
+
+  const listen = async (event, handler) => {
+    const eventId = await invoke("shell:event|listen", { event });
     if (!listeners.has(event)) listeners.set(event, new Map());
-    listeners.get(event).set(id, handler);
-    return Promise.resolve(() => listeners.get(event)?.delete(id));
+    listeners.get(event).set(eventId, handler);
+    return () => {
+      listeners.get(event)?.delete(eventId);
+      return invoke("shell:event|unlisten", { event, eventId });
+    };
   };
 
-  Object.defineProperty(window, "__TANDREL__", {
-    value: Object.freeze({
-      core: Object.freeze({ invoke }),
-      event: Object.freeze({ listen }),
+  const toAssetUrl = (path) => "tandrel-asset://localhost/" + encodeURIComponent(path);
+
+  const api = {
+    core: Object.freeze({ invoke, convertFileSrc: toAssetUrl }),
+    event: Object.freeze({
+      listen,
+      emit: (event, payload) => invoke("shell:event|emit", { event, payload }),
+      emitTo: (target, event, payload) => invoke("shell:event|emit_to", { target, event, payload }),
     }),
-  });
+    app: service("app", ["name", "version", "identifier", "shell_version", "bundle_type"]),
+    path: service("path", ["basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve",
+      "resolve_directory"]),
+    window: service("window", ["show", "close", "minimize", "maximize", "unmaximize", "start_dragging", "set_size",
+      "set_position", "set_resizable", "is_maximized", "outer_position", "outer_size", "inner_size", "scale_factor",
+      "title"]),
+    webview: service("webview", ["get_all_webviews", "webview_position", "webview_size"]),
+    image: service("image", ["new", "from_bytes", "from_path", "rgba", "size"]),
+    menu: service("menu", ["new", "append", "popup"]),
+    tray: service("tray", ["new", "set_icon", "set_tooltip"]),
+    dpi: Object.freeze({
+      toPhysical: (logical, scale) => ({ width: logical.width * scale, height: logical.height * scale }),
+      toLogical: (physical, scale) => ({ width: physical.width / scale, height: physical.height / scale }),
+    }),
+    mocks: Object.freeze({}),
+    __service: service,
+  };
+  Object.defineProperty(window, "__TANDREL__", { value: api });
 })();

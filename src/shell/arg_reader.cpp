@@ -1,8 +1,13 @@
-#include "core/command_args.hpp"
+#include "shell/arg_reader.hpp"
 
 #include <cmath>
 
-namespace core {
+#define TANDREL_READ(var, expr)                                            \
+  auto var##_read = (expr);                                                \
+  if (!var##_read) return std::unexpected(std::move(var##_read).error()); \
+  auto var = std::move(*var##_read)
+
+namespace shell {
 
 std::string describe_json_value(const nlohmann::json& value) {
   switch (value.type()) {
@@ -27,15 +32,15 @@ std::string describe_json_value(const nlohmann::json& value) {
   }
 }
 
-std::string CommandArgs::invalid(std::string_view key, std::string_view reason) const {
+std::string ArgReader::invalid(std::string_view key, std::string_view reason) const {
   return "invalid args `" + std::string(key) + "` for command `" + std::string(command_) + "`: " + std::string(reason);
 }
 
-std::string CommandArgs::wrong_type(std::string_view key, const nlohmann::json& found, std::string_view wanted) const {
+std::string ArgReader::wrong_type(std::string_view key, const nlohmann::json& found, std::string_view wanted) const {
   return invalid(key, "invalid type: " + describe_json_value(found) + ", expected " + std::string(wanted));
 }
 
-std::expected<const nlohmann::json*, std::string> CommandArgs::lookup(std::string_view key) const {
+std::expected<const nlohmann::json*, std::string> ArgReader::lookup(std::string_view key) const {
   if (!args_.is_object()) return std::unexpected(wrong_type(key, args_, "a map"));
   const auto it = args_.find(key);
   if (it == args_.end()) {
@@ -45,21 +50,21 @@ std::expected<const nlohmann::json*, std::string> CommandArgs::lookup(std::strin
   return &*it;
 }
 
-std::expected<std::string, std::string> CommandArgs::text(std::string_view key) const {
+std::expected<std::string, std::string> ArgReader::text(std::string_view key) const {
   auto value = lookup(key);
   if (!value) return std::unexpected(value.error());
   if (!(*value)->is_string()) return std::unexpected(wrong_type(key, **value, "a string"));
   return (*value)->get<std::string>();
 }
 
-std::expected<double, std::string> CommandArgs::f64(std::string_view key) const {
+std::expected<double, std::string> ArgReader::f64(std::string_view key) const {
   auto value = lookup(key);
   if (!value) return std::unexpected(value.error());
   if (!(*value)->is_number()) return std::unexpected(wrong_type(key, **value, "f64"));
   return (*value)->get<double>();
 }
 
-std::expected<float, std::string> CommandArgs::f32(std::string_view key) const {
+std::expected<float, std::string> ArgReader::f32(std::string_view key) const {
   auto value = lookup(key);
   if (!value) return std::unexpected(value.error());
   if (!(*value)->is_number()) return std::unexpected(wrong_type(key, **value, "f32"));
@@ -71,17 +76,35 @@ std::expected<float, std::string> CommandArgs::f32(std::string_view key) const {
   return static_cast<float>(wide);
 }
 
-std::expected<bool, std::string> CommandArgs::boolean(std::string_view key) const {
+std::expected<bool, std::string> ArgReader::boolean(std::string_view key) const {
   auto value = lookup(key);
   if (!value) return std::unexpected(value.error());
   if (!(*value)->is_boolean()) return std::unexpected(wrong_type(key, **value, "a boolean"));
   return (*value)->get<bool>();
 }
 
-std::expected<nlohmann::json, std::string> CommandArgs::any(std::string_view key) const {
+bool ArgReader::present(std::string_view key) const {
+  if (!args_.is_object()) return false;
+  const auto it = args_.find(key);
+  return it != args_.end() && !it->is_null();
+}
+
+std::expected<std::optional<std::string>, std::string> ArgReader::optional_text(std::string_view key) const {
+  if (!present(key)) return std::optional<std::string>();
+  TANDREL_READ(value, text(key));
+  return std::optional<std::string>(std::move(value));
+}
+
+std::expected<std::optional<bool>, std::string> ArgReader::optional_boolean(std::string_view key) const {
+  if (!present(key)) return std::optional<bool>();
+  TANDREL_READ(value, boolean(key));
+  return std::optional<bool>(value);
+}
+
+std::expected<nlohmann::json, std::string> ArgReader::any(std::string_view key) const {
   auto value = lookup(key);
   if (!value) return std::unexpected(value.error());
   return **value;
 }
 
-}  // namespace core
+}  // namespace shell

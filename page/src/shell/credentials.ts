@@ -1,0 +1,6 @@
+import { shellCall } from "./core";
+
+// The platform's protected credential storage, by entry name.
+export const getCredential = (name: string) => shellCall<string | null>("credentials", "get", { name });
+export const setCredential = (name: string, value: string) => shellCall<void>("credentials", "set", { name, value });
+export const deleteCredential = (name: string) => shellCall<void>("credentials", "delete", { name });

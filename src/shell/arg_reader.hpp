@@ -1,0 +1,55 @@
+#pragma once
+
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace shell {
+
+// Reads the arguments of one call from the page's JSON object. Every reader
+// answers the value or the exact argument-error text naming the key and the
+// command.
+class ArgReader {
+ public:
+  ArgReader(std::string_view command, const nlohmann::json& args) : command_(command), args_(args) {}
+
+  std::expected<std::string, std::string> text(std::string_view key) const;
+  std::expected<double, std::string> f64(std::string_view key) const;
+  // The nearest 32-bit float; a magnitude beyond its range becomes infinite.
+  std::expected<float, std::string> f32(std::string_view key) const;
+  std::expected<bool, std::string> boolean(std::string_view key) const;
+  std::expected<nlohmann::json, std::string> any(std::string_view key) const;
+  // Absent or null gives nothing; a present value must be of the right type.
+  std::expected<std::optional<std::string>, std::string> optional_text(std::string_view key) const;
+  std::expected<std::optional<bool>, std::string> optional_boolean(std::string_view key) const;
+
+  // A value read by a decoder of its own: decode(json) -> expected<T, reason>.
+  template <class Decode>
+  auto decoded(std::string_view key, Decode decode) const
+      -> std::expected<typename decltype(decode(std::declval<const nlohmann::json&>()))::value_type, std::string> {
+    auto value = lookup(key);
+    if (!value) return std::unexpected(value.error());
+    auto result = decode(**value);
+    if (!result) return std::unexpected(invalid(key, result.error()));
+    return std::move(*result);
+  }
+
+  std::string_view command() const { return command_; }
+  std::string invalid(std::string_view key, std::string_view reason) const;
+
+ protected:
+  std::expected<const nlohmann::json*, std::string> lookup(std::string_view key) const;
+  bool present(std::string_view key) const;
+  std::string wrong_type(std::string_view key, const nlohmann::json& found, std::string_view wanted) const;
+
+  std::string_view command_;
+  const nlohmann::json& args_;
+};
+
+// serde-like description of a JSON value for "invalid type: {found}, ..."
+std::string describe_json_value(const nlohmann::json& value);
+
+}  // namespace shell

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "shell/app.hpp"
+#include "shell/gtk/compat.hpp"
+#include "shell/services/event_registry.hpp"
+#include "shell/services/fs_service.hpp"
+#include "shell/services/service_call.hpp"
+#include "shell/services/store_files.hpp"
+#include "shell/services/window_state_file.hpp"
+
+namespace shell::gtk {
+
+struct Backend;
+
+// One live window. UI thread only.
+struct WindowEntry {
+  Backend* backend = nullptr;
+  std::string label;
+  WindowDefinition definition;
+  GtkWindow* window = nullptr;
+  WebKitWebView* view = nullptr;
+  SavedWindowState state;  // kept current from the window's events
+};
+
+// The running shell: context, windows and service state. Lives as long as
+// the process; everything but emit_to_all runs on the UI thread.
+struct Backend : EventSink {
+  Backend(const App& app, ApplicationContext context);
+
+  const App& app;
+  ApplicationContext context;
+  std::shared_ptr<AppCore> core;
+  std::filesystem::path data_folder;
+  StoreFiles stores;
+  FsAccess fs_access;
+  EventRegistry events;
+  std::map<std::string, SavedWindowState> saved_states;  // from .window-state.json, updated at exit
+  std::map<std::string, std::unique_ptr<WindowEntry>> windows;
+
+  // Any thread: to every window whose page listens to `event`.
+  void emit_to_all(std::string_view event, std::string payload_json) override;
+  // UI thread: to one window's page, if it listens.
+  void emit_to_window(const std::string& label, std::string_view event, const std::string& payload_json);
+  void window_event(const std::string& label, WindowEventKind kind);
+  WindowEntry* find(const std::string& label);
+  AppHandle handle() { return AppHandle(core); }
+
+  std::expected<void, std::string> create_window(const WindowDefinition& def);
+  void dispatch_service(ServiceCall& call);
+  void write_window_states();
+};
+
+// The page bridge's message handler; `entry` is the calling window.
+gboolean on_script_message(WebKitUserContentManager* manager, JSCValue* message, WebKitScriptMessageReply* reply,
+                           gpointer entry);
+
+// Service handlers that need GTK. Each answers call.reply.
+void handle_window_call(Backend& backend, ServiceCall& call);
+void handle_window_state_call(Backend& backend, ServiceCall& call);
+void handle_dialog_call(Backend& backend, ServiceCall& call);
+void handle_opener_call(Backend& backend, ServiceCall& call);
+void handle_credentials_call(Backend& backend, ServiceCall& call);
+
+// Window state: restore at creation, capture from events.
+void restore_window_state(Backend& backend, WindowEntry& entry);
+void track_window_state(WindowEntry& entry);
+std::map<std::string, SavedWindowState> load_window_states(const std::filesystem::path& file);
+
+// The local-file scheme for the application's own page.
+void register_asset_scheme(Backend& backend, WebKitWebContext* web);
+
+}  // namespace shell::gtk

@@ -1,0 +1,7 @@
+// The file-system service's page API.
+(() => {
+  const shell = window.__TANDREL__;
+  if (!shell || shell.fs) return;
+  shell.fs = shell.__service("fs", ["exists", "mkdir", "read_dir", "read_file", "read_text_file",
+    "read_text_file_lines"]);
+})();

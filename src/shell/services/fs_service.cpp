@@ -1,0 +1,107 @@
+#include "shell/services/fs_service.hpp"
+
+#include <fstream>
+#include <sstream>
+
+#include "shell/assets/utf8_lossy.hpp"
+
+namespace fs = std::filesystem;
+
+namespace shell {
+namespace {
+
+// Absolute, lexically normal, and with symbolic links resolved as far as the
+// path exists, so ".." and links cannot step out of a pick.
+fs::path canonical_form(const fs::path& path) {
+  std::error_code ec;
+  fs::path resolved = fs::weakly_canonical(path, ec);
+  return ec ? path.lexically_normal() : resolved;
+}
+
+std::expected<std::string, std::string> read_whole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::unexpected("cannot read " + path.string());
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+nlohmann::json dir_entry(const fs::directory_entry& entry) {
+  std::error_code ec;
+  return {{"name", entry.path().filename().string()},
+          {"isDirectory", entry.is_directory(ec)},
+          {"isFile", entry.is_regular_file(ec)},
+          {"isSymlink", entry.is_symlink(ec)}};
+}
+
+}  // namespace
+
+void FsAccess::remember_pick(const fs::path& path) {
+  std::lock_guard lock(mutex_);
+  picks_.insert(canonical_form(path));
+}
+
+bool FsAccess::picked(const fs::path& path) const {
+  const fs::path wanted = canonical_form(path);
+  std::lock_guard lock(mutex_);
+  for (const fs::path& pick : picks_) {
+    auto [p, w] = std::mismatch(pick.begin(), pick.end(), wanted.begin(), wanted.end());
+    if (p == pick.end()) return true;  // the pick itself or inside it
+  }
+  return false;
+}
+
+bool FsAccess::allows(const ServiceCall& call, const fs::path& path) const {
+  if (!path.is_absolute()) return false;
+  const fs::path normal = path.lexically_normal();
+  return scope_allows(scopes_.gather(call.grants, "fs"), "path", normal.string()) || picked(normal);
+}
+
+ServiceResult handle_fs_call(const FsAccess& access, const ServiceCall& call) {
+  const ArgReader args = call.reader();
+  SHELL_ARG(text_path, args.text("path"));
+  const fs::path path(text_path);
+  if (!access.allows(call, path)) return std::unexpected("forbidden path: " + text_path);
+
+  std::error_code ec;
+  const std::string& op = call.op;
+  if (op == "exists") return fs::exists(path, ec);
+  if (op == "mkdir") {
+    SHELL_ARG(recursive, args.optional_boolean("recursive"));
+    const bool made = recursive.value_or(false) ? fs::create_directories(path, ec) : fs::create_directory(path, ec);
+    if (ec) return std::unexpected("cannot create folder " + text_path + ": " + ec.message());
+    (void)made;
+    return nullptr;
+  }
+  if (op == "read_dir") {
+    nlohmann::json entries = nlohmann::json::array();
+    for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(dir_entry(*it));
+    if (ec) return std::unexpected("cannot read folder " + text_path + ": " + ec.message());
+    return entries;
+  }
+  if (op == "read_file" || op == "read_text_file" || op == "read_text_file_lines") {
+    auto bytes = read_whole(path);
+    if (!bytes) return std::unexpected(bytes.error());
+    if (op == "read_file") {
+      nlohmann::json out = nlohmann::json::array();
+      for (unsigned char c : *bytes) out.push_back(c);
+      return out;
+    }
+    const std::string text = utf8_lossy(*bytes);
+    if (op == "read_text_file") return text;
+    nlohmann::json lines = nlohmann::json::array();
+    std::string_view rest = text;
+    while (!rest.empty()) {
+      const size_t end = rest.find('\n');
+      std::string_view line = rest.substr(0, end);
+      if (line.ends_with('\r')) line.remove_suffix(1);
+      lines.push_back(std::string(line));
+      if (end == std::string_view::npos) break;
+      rest.remove_prefix(end + 1);
+    }
+    return lines;
+  }
+  return std::unexpected(not_supported(call));
+}
+
+}  // namespace shell

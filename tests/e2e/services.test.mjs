@@ -1,0 +1,214 @@
+// The shell's services through the real app: grants, scopes, asset access,
+// store files, links, credentials and window state.
+import assert from "node:assert/strict";
+import { copyFileSync, mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
+import { createServer } from "node:http";
+import { join } from "node:path";
+import { after, before, describe, it } from "node:test";
+import { WebDriverSession } from "./webdriver.mjs";
+
+const { TANDREL_APP, WEBDRIVER_URL, E2E_SANDBOX, E2E_OPENED } = process.env;
+const dataFolder = join(E2E_SANDBOX, "data", "com.pelmo.tandrel");
+const files = join(E2E_SANDBOX, "files");
+let session;
+let server;
+let serverPort;
+
+function invoke(cmd, args = {}) {
+  return session.executeAsync(
+    `const [cmd, args, done] = arguments;
+     window.__TANDREL__.core.invoke(cmd, args).then((v) => done({ ok: v }), (e) => done({ err: String(e) }));`,
+    [cmd, args],
+  );
+}
+
+// Loads an image in the current page and reports whether it arrived.
+function loadImage(src) {
+  return session.executeAsync(
+    `const [src, done] = arguments;
+     const img = new Image();
+     img.onload = () => done({ loaded: img.naturalWidth });
+     img.onerror = () => done({ loaded: 0 });
+     img.src = src;`,
+    [src],
+  );
+}
+
+const assetUrl = (path) => "tandrel-asset://localhost/" + encodeURIComponent(path);
+
+async function waitFor(check, what) {
+  for (let i = 0; i < 100; i++) {
+    const value = check();
+    if (value) return value;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  assert.fail(`timed out waiting for ${what}`);
+}
+
+function filesUnder(folder) {
+  return readdirSync(folder, { recursive: true })
+    .map((name) => join(folder, name))
+    .filter((path) => statSync(path).isFile());
+}
+
+describe("shell services", () => {
+  before(async () => {
+    mkdirSync(join(files, "music", "deep", "er"), { recursive: true });
+    writeFileSync(join(files, "music", "a.mp3"), "");
+    writeFileSync(join(files, "overlay.html"), "<div>{{CHAT_URL}}</div>\n");
+    copyFileSync(new URL("../../icons/32x32.png", import.meta.url), join(files, "thumb.png"));
+    server = createServer((_req, res) => {
+      res.writeHead(200, { "content-type": "text/html" });
+      res.end("<!doctype html><html><body>remote</body></html>");
+    });
+    await new Promise((r) => server.listen(0, "127.0.0.1", r));
+    serverPort = server.address().port;
+    session = await WebDriverSession.start(WEBDRIVER_URL, TANDREL_APP);
+  });
+
+  after(async () => {
+    await session?.close().catch(() => {});
+    server?.close();
+  });
+
+  it("refuses a remote page every shell operation, every program command and every local file", async () => {
+    const main = await session.command("GET", "/window");
+    const { handle } = await session.command("POST", "/window/new", { type: "window" });
+    await session.command("POST", "/window", { handle });
+    await session.command("POST", "/url", { url: `http://127.0.0.1:${serverPort}/remote.html` });
+    const refusals = [
+      ["greet", { name: "x" }],
+      ["handle_chat_json_response", { data: {} }],
+      ["shell:fs|read_dir", { path: files }],
+      ["shell:store|load", { path: "settings.json" }],
+      ["shell:event|listen", { event: "chat-message-received" }],
+      ["shell:event|emit", { event: "chat-json-received", payload: {} }],
+      ["shell:opener|open_url", { url: "https://example.com/" }],
+      ["shell:credentials|get", { name: "obsPassword" }],
+      ["shell:window|close", {}],
+    ];
+    for (const [cmd, args] of refusals) {
+      assert.deepEqual(await invoke(cmd, args), { err: `Command ${cmd} not allowed by ACL` });
+    }
+    assert.deepEqual(await loadImage(assetUrl(join(files, "thumb.png"))), { loaded: 0 });
+    await session.command("DELETE", "/window");
+    await session.command("POST", "/window", { handle: main });
+  });
+
+  it("lets the own page list any folder and read a text file only once it was picked", async () => {
+    const listing = await invoke("shell:fs|read_dir", { path: join(files, "music") });
+    assert.deepEqual(listing.ok.map((e) => [e.name, e.isDirectory]).sort(), [["a.mp3", false], ["deep", true]]);
+    const template = join(files, "overlay.html");
+    assert.deepEqual(await invoke("shell:fs|read_text_file", { path: template }), {
+      err: `forbidden path: ${template}`,
+    });
+    assert.deepEqual(await invoke("shell:fs|read_text_file", { path: join(files, "music", "..", "overlay.html") }), {
+      err: `forbidden path: ${join(files, "music", "..", "overlay.html")}`,
+    });
+    assert.deepEqual(await invoke("shell:dialog|open", { testPick: template, filters: [{ name: "HTML", extensions: ["html"] }] }), {
+      ok: template,
+    });
+    assert.deepEqual(await invoke("shell:fs|read_text_file", { path: template }), { ok: "<div>{{CHAT_URL}}</div>\n" });
+    assert.deepEqual(await invoke("shell:fs|read_file", { path: template }), {
+      ok: [...Buffer.from("<div>{{CHAT_URL}}</div>\n")],
+    });
+    assert.deepEqual(await invoke("shell:fs|write_file", { path: template }), {
+      err: "Command shell:fs|write_file not allowed by ACL",
+    });
+  });
+
+  it("shows a local image through the asset access", async () => {
+    assert.deepEqual(await loadImage(assetUrl(join(files, "thumb.png"))), { loaded: 32 });
+    assert.deepEqual(await loadImage(assetUrl(join(files, "missing.png"))), { loaded: 0 });
+  });
+
+  it("opens web, mail and telephone links in the default application and refuses the rest", async () => {
+    for (const url of ["https://studio.example.com/channel", "mailto:someone@example.com"]) {
+      assert.deepEqual(await invoke("shell:opener|open_url", { url }), { ok: null });
+    }
+    const opened = await waitFor(() => {
+      try {
+        const lines = readFileSync(E2E_OPENED, "utf8").trim().split("\n");
+        return lines.length >= 2 ? lines : null;
+      } catch {
+        return null;
+      }
+    }, "the stand-in browser");
+    assert.deepEqual(opened.sort(), ["https://studio.example.com/channel", "mailto:someone@example.com"]);
+    for (const url of ["file:///etc/passwd", "ftp://example.com/", "javascript:alert(1)"]) {
+      assert.deepEqual(await invoke("shell:opener|open_url", { url }), { err: `Not allowed to open url ${url}` });
+    }
+  });
+
+  it("hands a new-tab link click to the default application", async () => {
+    await session.execute(`
+      for (const [id, href] of [["web", "https://example.com/clicked"], ["file", "file:///etc/passwd"]]) {
+        const a = document.createElement("a");
+        a.id = id; a.href = href; a.target = "_blank"; a.textContent = id;
+        a.style = "position:fixed;top:" + (id === "web" ? 200 : 260) + "px;left:20px;z-index:99";
+        document.body.append(a);
+      }`);
+    for (const id of ["file", "web"]) {
+      const element = await session.command("POST", "/element", { using: "css selector", value: `#${id}` });
+      await session.command("POST", `/element/${Object.values(element)[0]}/click`, {});
+    }
+    await waitFor(() => readFileSync(E2E_OPENED, "utf8").includes("https://example.com/clicked"), "the click");
+    assert.ok(!readFileSync(E2E_OPENED, "utf8").includes("file:"));
+    await session.execute("document.getElementById('web').remove(); document.getElementById('file').remove();");
+  });
+
+  it("tells the page when its window was resized", async () => {
+    const seen = await session.executeAsync(
+      `const done = arguments[0];
+       window.__TANDREL__.event.listen("window:resized", (e) => done(e.payload)).then(() =>
+         window.__TANDREL__.core.invoke("shell:window|set_size", { width: 1000, height: 1800 }));`,
+    );
+    assert.deepEqual(seen, { width: 1000, height: 1800 });
+    await invoke("shell:window|set_size", { width: 1080, height: 1920 });
+  });
+
+  it("writes store files pretty-printed into the data folder and refuses paths outside it", async () => {
+    const settings = { obsIp: "127.0.0.1", obsPort: "4455", nested: { list: [1, 2] } };
+    assert.deepEqual(await invoke("shell:store|load", { path: "settings.json" }), { ok: null });
+    for (const [key, value] of Object.entries(settings)) {
+      assert.deepEqual(await invoke("shell:store|set", { path: "settings.json", key, value }), { ok: null });
+    }
+    assert.deepEqual(await invoke("shell:store|save", { path: "settings.json" }), { ok: null });
+    const text = readFileSync(join(dataFolder, "settings.json"), "utf8");
+    assert.equal(text, JSON.stringify(Object.fromEntries(Object.entries(settings).sort()), null, 2) + "\n");
+    assert.deepEqual(await invoke("shell:store|get", { path: "settings.json", key: "obsPort" }), { ok: "4455" });
+    const escape = await invoke("shell:store|load", { path: "../escape.json" });
+    assert.match(escape.err, /must stay inside the data folder/);
+  });
+
+  it("keeps the OBS password in the credential store and in no file of the data folder", async () => {
+    const secret = "s3cret-Value-42";
+    assert.deepEqual(await invoke("shell:credentials|set", { name: "obsPassword", value: secret }), { ok: null });
+    assert.deepEqual(await invoke("shell:credentials|get", { name: "obsPassword" }), { ok: secret });
+    for (const path of filesUnder(dataFolder)) assert.ok(!readFileSync(path, "latin1").includes(secret), path);
+    assert.deepEqual(await invoke("shell:credentials|delete", { name: "obsPassword" }), { ok: null });
+    assert.deepEqual(await invoke("shell:credentials|get", { name: "obsPassword" }), { ok: null });
+  });
+
+  it("brings the window back at the size and position it had when the app ended", async () => {
+    assert.deepEqual(await invoke("shell:window|set_size", { width: 720, height: 1280 }), { ok: null });
+    assert.deepEqual(await invoke("shell:window|set_position", { x: 30, y: 40 }), { ok: null });
+    await new Promise((r) => setTimeout(r, 300));
+    await session.close();
+    await waitFor(() => {
+      try {
+        return JSON.parse(readFileSync(join(dataFolder, ".window-state.json"), "utf8")).main;
+      } catch {
+        return null;
+      }
+    }, "the window state file");
+    session = await WebDriverSession.start(WEBDRIVER_URL, TANDREL_APP);
+    assert.deepEqual(await session.windowRect(), { x: 30, y: 40, width: 720, height: 1280 });
+    const saved = JSON.parse(readFileSync(join(dataFolder, ".window-state.json"), "utf8")).main;
+    assert.equal(saved.width, 720);
+    assert.equal(saved.maximized, false);
+    // Leave the window as the other tests expect it.
+    await invoke("shell:window|set_size", { width: 1080, height: 1920 });
+    await invoke("shell:window|set_position", { x: 0, y: 0 });
+  });
+});

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "shell/acl/grant_authority.hpp"
+#include "shell/services/atomic_write.hpp"
+#include "shell/services/fs_service.hpp"
+#include "shell/services/path_service.hpp"
+#include "shell/services/store_files.hpp"
+#include "shell/services/store_service.hpp"
+#include "shell/services/window_state_file.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class TempFolder {
+ public:
+  TempFolder() {
+    char pattern[] = "/tmp/tandrel-test-XXXXXX";
+    path_ = mkdtemp(pattern);
+  }
+  ~TempFolder() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+shell::ServiceCall call(std::string service, std::string op, nlohmann::json args,
+                        std::vector<const shell::GrantEntry*> grants = {}) {
+  shell::ServiceCall c;
+  c.key = "shell:" + service + "|" + op;
+  c.service = std::move(service);
+  c.op = std::move(op);
+  c.args = std::move(args);
+  c.window_label = "main";
+  c.caller = {true, "tandrel://localhost/"};
+  c.grants = std::move(grants);
+  return c;
+}
+
+TEST(StoreFiles, WritesPrettyJsonAtomicallyAndReadsItBack) {
+  TempFolder folder;
+  shell::StoreFiles stores(folder.path());
+  ASSERT_TRUE(stores.load("settings.json"));
+  ASSERT_TRUE(stores.set("settings.json", "obsPort", "4455"));
+  ASSERT_TRUE(stores.set("settings.json", "presets", {{"mic", {{"volume", 80}}}}));
+  ASSERT_TRUE(stores.save("settings.json"));
+  EXPECT_EQ(read(folder.path() / "settings.json"),
+            "{\n  \"obsPort\": \"4455\",\n  \"presets\": {\n    \"mic\": {\n      \"volume\": 80\n    }\n  }\n}\n");
+  shell::StoreFiles again(folder.path());
+  EXPECT_EQ(*again.get("settings.json", "obsPort"), "4455");
+  EXPECT_TRUE(again.get("settings.json", "absent")->is_null());
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+}
+
+TEST(StoreFiles, ACorruptFileIsAnErrorAndStaysAsItWas) {
+  TempFolder folder;
+  for (const char* text : {"{\"a\": 1,", "[1, 2]", "\"text\"", "\xff\xfe"}) {
+    std::ofstream(folder.path() / "track.json") << text;
+    shell::StoreFiles stores(folder.path());
+    EXPECT_FALSE(stores.load("track.json")) << text;
+    EXPECT_FALSE(stores.set("track.json", "k", 1));
+    EXPECT_FALSE(stores.save("track.json"));
+    EXPECT_EQ(read(folder.path() / "track.json"), text);
+  }
+}
+
+TEST(StoreFiles, NamesStayInsideTheDataFolder) {
+  TempFolder folder;
+  shell::StoreFiles stores(folder.path());
+  for (const char* name : {"", "/etc/passwd", "../x.json", "a/../../x.json"}) {
+    EXPECT_FALSE(stores.load(name)) << name;
+  }
+  EXPECT_TRUE(stores.load("sub/x.json"));
+}
+
+TEST(StoreService, OperationsOverOneFile) {
+  TempFolder folder;
+  shell::StoreFiles stores(folder.path());
+  auto run = [&](std::string op, nlohmann::json args) {
+    args["path"] = "profiles.json";
+    return shell::handle_store_call(stores, call("store", std::move(op), std::move(args)));
+  };
+  EXPECT_TRUE(run("get_store", {})->is_null());
+  EXPECT_TRUE(run("load", {})->is_null());
+  EXPECT_EQ(*run("get_store", {}), "profiles.json");
+  run("set", {{"key", "b"}, {"value", 2}});
+  run("set", {{"key", "a"}, {"value", {1}}});
+  EXPECT_EQ(*run("keys", {}), nlohmann::json({"a", "b"}));
+  EXPECT_EQ(*run("values", {}), nlohmann::json({{1}, 2}));
+  EXPECT_EQ(*run("entries", {}), nlohmann::json::parse(R"([["a",[1]],["b",2]])"));
+  EXPECT_EQ(*run("length", {}), 2);
+  EXPECT_EQ(*run("has", {{"key", "a"}}), true);
+  EXPECT_EQ(*run("delete", {{"key", "a"}}), true);
+  EXPECT_EQ(*run("delete", {{"key", "a"}}), false);
+  EXPECT_EQ(run("set", {{"key", 5}}).error(),
+            "invalid args `key` for command `shell:store|set`: invalid type: integer `5`, expected a string");
+  EXPECT_EQ(run("set", {{"key", "k"}}).error(),
+            "invalid args `value` for command `shell:store|set`: command shell:store|set missing required key value");
+  run("clear", {});
+  EXPECT_EQ(*run("length", {}), 0);
+}
+
+// Kills a writer at random moments: the file always holds one whole version.
+TEST(AtomicWrite, KilledWritersNeverLeaveATornFile) {
+  TempFolder folder;
+  const fs::path file = folder.path() / "settings.json";
+  const std::string a(200'000, 'a'), b(300'000, 'b');
+  ASSERT_TRUE(shell::write_file_atomically(file, a));
+  std::mt19937 rng(7);
+  for (int round = 0; round < 1000; ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int i = 0;; ++i) (void)shell::write_file_atomically(file, i % 2 ? a : b);
+    }
+    usleep(std::uniform_int_distribution<int>(0, 1500)(rng));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    const std::string now = read(file);
+    ASSERT_TRUE(now == a || now == b) << "round " << round << ": " << now.size() << " bytes";
+  }
+}
+
+TEST(FsAccess, ScopedGrantsPicksAndNothingElse) {
+  TempFolder folder;
+  fs::create_directories(folder.path() / "picked" / "inner");
+  std::ofstream(folder.path() / "picked" / "inner" / "f.txt") << "one\r\ntwo\nthree";
+  std::ofstream(folder.path() / "other.txt") << "secret";
+  fs::create_symlink(folder.path() / "other.txt", folder.path() / "picked" / "link.txt");
+  const shell::GrantAuthority authority = shell::build_grant_authority();
+  shell::FsAccess access(authority.scopes);
+  auto run = [&](const std::string& op, const fs::path& path) {
+    const auto grants = authority.grants.match_grants("shell:fs|" + op, "main", "main", {true, "tandrel://localhost/"});
+    return shell::handle_fs_call(access, call("fs", op, {{"path", path.string()}}, grants));
+  };
+  EXPECT_TRUE(run("read_dir", folder.path()));
+  EXPECT_TRUE(run("read_file", folder.path() / "other.txt"));
+  EXPECT_FALSE(run("read_text_file", folder.path() / "picked" / "inner" / "f.txt"));
+  EXPECT_FALSE(run("read_dir", "relative"));
+  access.remember_pick(folder.path() / "picked");
+  EXPECT_EQ(*run("read_text_file_lines", folder.path() / "picked" / "inner" / "f.txt"),
+            nlohmann::json({"one", "two", "three"}));
+  EXPECT_EQ(*run("exists", folder.path() / "picked" / "nothing"), false);
+  // Neither ".." nor a link leads out of a pick.
+  EXPECT_EQ(run("read_text_file", folder.path() / "picked" / ".." / "other.txt").error(),
+            "forbidden path: " + (folder.path() / "picked" / ".." / "other.txt").string());
+  EXPECT_FALSE(run("read_text_file", folder.path() / "picked" / "link.txt"));
+  EXPECT_FALSE(run("read_text_file", folder.path() / "picked-sibling.txt"));
+}
+
+TEST(PathService, Arithmetic) {
+  auto run = [](std::string op, nlohmann::json args) {
+    return shell::handle_path_call("com.pelmo.tandrel", call("path", std::move(op), std::move(args)));
+  };
+  EXPECT_EQ(*run("basename", {{"path", "/music/intro/song.mp3"}}), "song.mp3");
+  EXPECT_EQ(*run("basename", {{"path", "/music/intro/song.mp3"}, {"ext", ".mp3"}}), "song");
+  EXPECT_EQ(*run("dirname", {{"path", "/music/intro/song.mp3"}}), "/music/intro");
+  EXPECT_EQ(*run("extname", {{"path", "/music/intro/song.mp3"}}), "mp3");
+  EXPECT_EQ(*run("extname", {{"path", "/music/README"}}), "");
+  EXPECT_EQ(*run("is_absolute", {{"path", "music"}}), false);
+  EXPECT_EQ(*run("join", {{"paths", {"/music", "intro", "a.mp3"}}}), "/music/intro/a.mp3");
+  EXPECT_EQ(*run("normalize", {{"path", "/music/./intro/../outro/"}}), "/music/outro");
+  const auto data = run("resolve_directory", {{"directory", "appData"}});
+  ASSERT_TRUE(data);
+  EXPECT_TRUE(data->get<std::string>().ends_with("/com.pelmo.tandrel"));
+  EXPECT_EQ(run("resolve_directory", {{"directory", "nowhere"}}).error(), "unknown base folder `nowhere`");
+  EXPECT_FALSE(run("join", {{"paths", {1}}}));
+}
+
+TEST(WindowStateFile, RoundTripsAndIgnoresJunk) {
+  std::map<std::string, shell::SavedWindowState> states;
+  states["main"] = {720, 1280, 30, 40, 30, 40, true, true, false, false};
+  EXPECT_EQ(shell::parse_window_states(shell::serialize_window_states(states)), states);
+  EXPECT_TRUE(shell::parse_window_states("not json").empty());
+  EXPECT_TRUE(shell::parse_window_states("[1]").empty());
+  const auto partial = shell::parse_window_states(R"({"main": {"width": 500, "x": "no"}, "bad": 3})");
+  ASSERT_EQ(partial.size(), 1u);
+  EXPECT_EQ(partial.at("main").width, 500);
+  EXPECT_EQ(partial.at("main").x, 0);
+}
+
+TEST(EventNames, LettersDigitsAndFourMarks) {
+  for (const char* ok : {"chat-json-received", "window:moved", "a/b_c", "X9"}) EXPECT_TRUE(shell::is_valid_event_name(ok));
+  for (const char* bad : {"", "a b", "a.b", "é", "a\n"}) EXPECT_FALSE(shell::is_valid_event_name(bad));
+}
+
+}  // namespace
