@@ -6,6 +6,7 @@
 #include "audio/audio_commands.hpp"
 #include "chat/chat_commands.hpp"
 #include "core/greet.hpp"
+#include "core/obs_helpers.hpp"
 #include "twitch_chat/twitch_commands.hpp"
 #include "youtube/youtube_commands.hpp"
 
@@ -16,8 +17,8 @@ namespace {
 std::vector<CommandSpec> assemble_table() {
   std::vector<CommandSpec> table;
   for (std::span<const CommandSpec> module :
-       {greet_commands(), audio::audio_commands(), chat::chat_commands(), twitch_chat::twitch_commands(),
-        youtube::youtube_commands()}) {
+       {greet_commands(), obs_commands(), audio::audio_commands(), chat::chat_commands(),
+        twitch_chat::twitch_commands(), youtube::youtube_commands()}) {
     table.insert(table.end(), module.begin(), module.end());
   }
   return table;

@@ -95,6 +95,13 @@ gboolean on_focus_in(GtkWidget*, GdkEvent*, gpointer data) {
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   auto* entry = static_cast<WindowEntry*>(data);
   if (event == WEBKIT_LOAD_STARTED) entry->backend->events.forget_window(entry->label);
+#ifdef TANDREL_REPORT_LOAD
+  // Benchmark build only: the start-up benchmark waits for this line.
+  if (event == WEBKIT_LOAD_FINISHED && entry->label == "main") {
+    std::printf("loaded\n");
+    std::fflush(stdout);
+  }
+#endif
 }
 
 }  // namespace
