@@ -7,9 +7,9 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-format
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver
   libboost1.81-dev nlohmann-json3-dev libcurl4-openssl-dev libre2-dev libbrotli-dev libssl-dev
-  libsdl2-dev libsndfile1-dev libtag1-dev libsecret-1-dev libxtst-dev libx11-dev
+  libsdl2-dev libsndfile1-dev libvorbis-dev libtag1-dev libsecret-1-dev libxtst-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  ca-certificates xvfb xauth x11-utils dbus dbus-x11 gnome-keyring
+  ca-certificates xvfb xauth x11-utils dbus dbus-x11 gnome-keyring obs-studio pulseaudio
   sox libsox-fmt-all ffmpeg
 )
 

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "audio/meter_state.hpp"
+#include "shell/app_handle.hpp"
+
+namespace audio {
+
+inline constexpr int METER_INTERVAL_MS = 16;
+inline constexpr float METER_EXPONENT = 0.8f;
+inline constexpr float METER_FULL_SCALE = 100.0f;
+inline constexpr uint32_t METER_IDLE_FRAMES = 30;
+
+// The payload of "bgm-meter-update".
+struct BgmMeterUpdate {
+  float l;     // left level, 0 to 100
+  float r;     // right level, 0 to 100
+  double pos;  // play position in seconds
+};
+
+nlohmann::json to_json(const BgmMeterUpdate& update);
+
+// A peak of 0 to 1 as a level of 0 to 100.
+float meter_level(float peak);
+
+// The meter thread's work of one tick: reads and resets the peaks and
+// decides whether the frame goes out. Runs on the meter thread.
+class MeterReporter {
+ public:
+  // The frame to emit, or nullopt once more than METER_IDLE_FRAMES idle
+  // frames came in a row.
+  std::optional<BgmMeterUpdate> next_frame(MeterState& meter);
+
+ private:
+  // Meter thread only.
+  uint32_t idle_frames_ = 0;
+  double last_emitted_pos_ = 0.0;
+};
+
+// The meter thread's body: every METER_INTERVAL_MS, one frame to the pages
+// as "bgm-meter-update". Never returns.
+[[noreturn]] void bgm_meter_thread(shell::AppHandle app, std::shared_ptr<MeterState> meter);
+
+}  // namespace audio

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <mutex>
+
+namespace audio {
+
+// Peaks and play position, shared by the metering source (audio callback
+// thread) and the meter thread. Both only ever try the lock.
+struct MeterState {
+  std::mutex lock;
+  // Shared; guarded by lock.
+  float left_peak = 0.0f;   // left (or only) channel, since the meter last read it
+  float right_peak = 0.0f;  // stays 0 unless the source has exactly two channels
+  double position_secs = 0.0;
+};
+
+}  // namespace audio

@@ -1,0 +1,58 @@
+#include "audio/playback_chain.hpp"
+
+#include <cmath>
+#include <new>
+
+#include "audio/decoder.hpp"
+#include "audio/meter_source.hpp"
+#include "audio/source_adaptors.hpp"
+
+namespace audio {
+namespace {
+
+constexpr double kTwoTo64 = 18446744073709551616.0;
+
+// Both become durations: finite, not negative, below 2^64 seconds.
+bool is_valid_duration(double secs) { return std::isfinite(secs) && secs >= 0.0 && secs < kTwoTo64; }
+
+uint64_t frames_in(double secs, uint32_t rate) {
+  const double frames = std::floor(secs * static_cast<double>(rate));
+  return frames >= kTwoTo64 ? UINT64_MAX : static_cast<uint64_t>(frames);
+}
+
+// Room for the first pass of a repeat: the rest of the stream as the decoder
+// reports it, with a margin for estimated lengths.
+uint64_t repeat_capacity(const SampleSource& source, uint64_t start_frame) {
+  const uint64_t rate = source.sample_rate();
+  const uint64_t length = source.length_frames();
+  if (length == 0) return rate * 3600;  // length unknown: an hour of room
+  const uint64_t rest = length > start_frame ? length - start_frame : 0;
+  return rest + rest / 16 + rate;
+}
+
+}  // namespace
+
+std::expected<std::unique_ptr<SampleSource>, std::string> build_playback_chain(const bgm::Play& play,
+                                                                               std::shared_ptr<MeterState> meter) {
+  if (!is_valid_duration(play.start_secs)) return std::unexpected("start offset out of range");
+  if (!is_valid_duration(play.fade_in_secs)) return std::unexpected("fade-in length out of range");
+
+  auto decoded = open_decoder(play.path);
+  if (!decoded) return std::unexpected(std::move(decoded).error());
+  std::unique_ptr<SampleSource> chain = std::move(*decoded);
+
+  const uint64_t start_frame = frames_in(play.start_secs, chain->sample_rate());
+  const uint64_t capacity = play.repeat_one ? repeat_capacity(*chain, start_frame) : 0;
+  skip_frames(*chain, start_frame);
+  if (play.fade_in_secs > 0.0f) chain = std::make_unique<FadeInSource>(std::move(chain), play.fade_in_secs);
+  if (play.repeat_one) {
+    try {
+      chain = std::make_unique<RepeatSource>(std::move(chain), capacity);
+    } catch (const std::bad_alloc&) {
+      return std::unexpected("no memory to keep the track for repeating");
+    }
+  }
+  return std::make_unique<MeterSource>(std::move(chain), std::move(meter), play.start_secs);
+}
+
+}  // namespace audio
