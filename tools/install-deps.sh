@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev libsndfile1-dev libvorbis-dev libtag1-dev libsecret-1-dev libxtst-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   ca-certificates xvfb xauth x11-utils dbus dbus-x11 gnome-keyring obs-studio pulseaudio
-  sox libsox-fmt-all ffmpeg
+  sox libsox-fmt-all ffmpeg fonts-ipafont-gothic
 )
 
 sudo_cmd=()

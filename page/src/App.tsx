@@ -1,6 +1,11 @@
 import MainLayout from "./layout/MainLayout";
+import { OBSProvider } from "./obs/OBSProvider";
 
 // Nests the shared providers around the main window shell.
 export default function App() {
-  return <MainLayout />;
+  return (
+    <OBSProvider>
+      <MainLayout />
+    </OBSProvider>
+  );
 }

@@ -114,6 +114,12 @@ class BroadcastChannel {
 
     std::size_t capacity() const { return shared_->ring.size(); }
 
+    // How many receivers exist right now.
+    std::size_t receiver_count() const {
+      std::lock_guard lock(shared_->mutex);
+      return shared_->receivers;
+    }
+
    private:
     friend class BroadcastChannel;
     explicit Sender(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}

@@ -1,11 +1,62 @@
 #include "chat/chat_commands.hpp"
 
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+
+#include "chat/chat_message_decode.hpp"
+#include "chat/overlay_page.hpp"
+#include "chat/publish.hpp"
+#include "chat/relay_server.hpp"
+#include "chat/temp_folder.hpp"
+#include "chat/youtube_walk.hpp"
+
 namespace chat {
+namespace {
 
-std::span<const core::CommandSpec> chat_commands() { return {}; }
+// Runs on the UI thread.
+core::CommandResult forward_chat_message(const core::CommandArgs& args) {
+  TANDREL_ARG(msg, args.decoded("msg", decode_chat_message));
+  publish_chat_message(args.app_handle(), msg);
+  return nullptr;
+}
 
-void register_chat_json_listener(const shell::AppHandle& /*app*/) {}
+// Runs on the UI thread; the hook script's fallback when it cannot emit.
+core::CommandResult handle_chat_json_response_command(const core::CommandArgs& args) {
+  TANDREL_ARG(data, args.any("data"));
+  handle_chat_json_response(data, args.app_handle());
+  return nullptr;
+}
 
-void start_chat_relay(const shell::AppHandle& /*app*/) {}
+// Runs on the UI thread.
+core::CommandResult generate_overlay_html_command(const core::CommandArgs& args) {
+  TANDREL_ARG(template_path, args.text("templatePath"));
+  TANDREL_ARG(video_id, args.text("videoId"));
+  auto path = generate_overlay_html(template_path, video_id, system_temp_folder());
+  if (!path) return std::unexpected(std::move(path).error());
+  return std::move(*path);
+}
+
+}  // namespace
+
+std::span<const core::CommandSpec> chat_commands() {
+  static constexpr core::CommandSpec kCommands[] = {
+      {"forward_chat_message", core::CommandKind::sync, &forward_chat_message},
+      {"handle_chat_json_response", core::CommandKind::sync, &handle_chat_json_response_command},
+      {"generate_overlay_html", core::CommandKind::sync, &generate_overlay_html_command},
+  };
+  return kCommands;
+}
+
+void register_chat_json_listener(const shell::AppHandle& app) {
+  // The handle comes with each delivery; holding a copy here would tie the
+  // application core to its own listener table.
+  app.listen(std::string(CHAT_JSON_EVENT), [](const shell::AppHandle& delivered, const std::string& payload) {
+    on_chat_json_received(delivered, payload);
+  });
+}
+
+void start_chat_relay(const shell::AppHandle& app) {
+  boost::asio::co_spawn(app.runtime().executor(), run_chat_relay_server(chat_relay_endpoint()), boost::asio::detached);
+}
 
 }  // namespace chat

@@ -7,13 +7,13 @@
 
 namespace chat {
 
-// The chat commands of the command table (the Twitch reader's included).
+// forward_chat_message, handle_chat_json_response, generate_overlay_html.
 std::span<const core::CommandSpec> chat_commands();
 
 // Registers the native listener of "chat-json-received" on the application.
 void register_chat_json_listener(const shell::AppHandle& app);
 
-// Starts the chat relay server as a task on the run time.
+// Starts the chat relay server on 127.0.0.1:4456 as a task on the run time.
 void start_chat_relay(const shell::AppHandle& app);
 
 }  // namespace chat

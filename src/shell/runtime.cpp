@@ -7,7 +7,12 @@ namespace shell {
 Runtime::~Runtime() {
   guard_.reset();
   io_.stop();
-  for (auto& worker : workers_) worker.join();
+  for (auto& worker : workers_) {
+    // The last handle can be dropped by a task on a worker; that worker
+    // cannot join itself.
+    if (worker.get_id() == std::this_thread::get_id()) worker.detach();
+    else worker.join();
+  }
 }
 
 void Runtime::start(unsigned workers) {

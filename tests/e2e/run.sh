@@ -73,4 +73,4 @@ pids+=($!)
 for _ in $(seq 50); do curl -sf "http://127.0.0.1:$port/status" >/dev/null && break; sleep 0.1; done
 
 export TANDREL_APP=$app WEBDRIVER_URL=http://127.0.0.1:$port E2E_ARTIFACTS=$build/e2e
-node --test --test-concurrency=1 "$here"/*.test.mjs
+node --test --test-concurrency=1 ${E2E_ONLY:-"$here"/*.test.mjs}

@@ -80,7 +80,7 @@ describe("shell services", () => {
       ["greet", { name: "x" }],
       ["handle_chat_json_response", { data: {} }],
       ["shell:fs|read_dir", { path: files }],
-      ["shell:store|load", { path: "settings.json" }],
+      ["shell:store|load", { path: "e2e-store.json" }],
       ["shell:event|listen", { event: "chat-message-received" }],
       ["shell:event|emit", { event: "chat-json-received", payload: {} }],
       ["shell:opener|open_url", { url: "https://example.com/" }],
@@ -169,14 +169,14 @@ describe("shell services", () => {
 
   it("writes store files pretty-printed into the data folder and refuses paths outside it", async () => {
     const settings = { obsIp: "127.0.0.1", obsPort: "4455", nested: { list: [1, 2] } };
-    assert.deepEqual(await invoke("shell:store|load", { path: "settings.json" }), { ok: null });
+    assert.deepEqual(await invoke("shell:store|load", { path: "e2e-store.json" }), { ok: null });
     for (const [key, value] of Object.entries(settings)) {
-      assert.deepEqual(await invoke("shell:store|set", { path: "settings.json", key, value }), { ok: null });
+      assert.deepEqual(await invoke("shell:store|set", { path: "e2e-store.json", key, value }), { ok: null });
     }
-    assert.deepEqual(await invoke("shell:store|save", { path: "settings.json" }), { ok: null });
-    const text = readFileSync(join(dataFolder, "settings.json"), "utf8");
+    assert.deepEqual(await invoke("shell:store|save", { path: "e2e-store.json" }), { ok: null });
+    const text = readFileSync(join(dataFolder, "e2e-store.json"), "utf8");
     assert.equal(text, JSON.stringify(Object.fromEntries(Object.entries(settings).sort()), null, 2) + "\n");
-    assert.deepEqual(await invoke("shell:store|get", { path: "settings.json", key: "obsPort" }), { ok: "4455" });
+    assert.deepEqual(await invoke("shell:store|get", { path: "e2e-store.json", key: "obsPort" }), { ok: "4455" });
     const escape = await invoke("shell:store|load", { path: "../escape.json" });
     assert.match(escape.err, /must stay inside the data folder/);
   });

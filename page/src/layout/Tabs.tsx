@@ -1,0 +1,36 @@
+import { useState, type ReactNode } from "react";
+
+export type TabId = "mixer" | "player" | "chat";
+const TABS: { id: TabId; label: string }[] = [
+  { id: "mixer", label: "MIXER" },
+  { id: "player", label: "PLAYER" },
+  { id: "chat", label: "CHAT" },
+];
+
+// All panels stay mounted; only the selected one is displayed.
+export default function Tabs({ panels }: { panels: Record<TabId, ReactNode> }) {
+  const [selected, setSelected] = useState<TabId>("mixer");
+  return (
+    <div className="flex min-h-0 flex-1 flex-col">
+      <div className="flex border-b border-edge">
+        {TABS.map(({ id, label }) => (
+          <button
+            key={id}
+            data-tab={id}
+            className={`flex-1 py-2 text-xs font-black tracking-widest ${
+              selected === id ? "border-b-2 border-emerald-400 text-emerald-400" : "text-slate-500"
+            }`}
+            onClick={() => setSelected(id)}
+          >
+            {label}
+          </button>
+        ))}
+      </div>
+      {TABS.map(({ id }) => (
+        <div key={id} data-panel={id} className="min-h-0 flex-1 overflow-y-auto" style={{ display: selected === id ? undefined : "none" }}>
+          {panels[id]}
+        </div>
+      ))}
+    </div>
+  );
+}

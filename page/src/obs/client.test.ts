@@ -1,0 +1,48 @@
+import { describe, expect, it } from "vitest";
+import { ObsSocketClient, type ObsSocket } from "./client";
+
+// A socket whose requests stay unanswered until told, and which can close
+// the way obs-websocket-js does (firing ConnectionClosed, dropping answers).
+function hangingSocket() {
+  const listeners = new Map<string, ((data: unknown) => void)[]>();
+  const answers: ((value: unknown) => void)[] = [];
+  const socket = {
+    connect: async () => ({}),
+    disconnect: async () => {},
+    call: () => new Promise((resolve) => answers.push(resolve)),
+    on: (event: string, listener: (data: unknown) => void) => listeners.set(event, [...(listeners.get(event) ?? []), listener]),
+  } as unknown as ObsSocket;
+  const close = (error: unknown) => listeners.get("ConnectionClosed")?.forEach((l) => l(error));
+  return { socket, answers, close, listeners };
+}
+
+describe("ObsSocketClient", () => {
+  it("passes an answer through", async () => {
+    const { socket, answers } = hangingSocket();
+    const client = new ObsSocketClient(socket);
+    const scene = client.call("GetCurrentProgramScene");
+    answers[0]!({ currentProgramSceneName: "INTRO" });
+    await expect(scene).resolves.toEqual({ currentProgramSceneName: "INTRO" });
+  });
+
+  it("rejects the requests still waiting when the connection closes, and only those", async () => {
+    const { socket, answers, close } = hangingSocket();
+    const client = new ObsSocketClient(socket);
+    const answered = client.call("GetStats");
+    answers[0]!({ renderTotalFrames: 1 });
+    await answered;
+    const waiting = client.call("GetStreamStatus");
+    const closed = Object.assign(new Error("Server stopping"), { code: 1001 });
+    close(closed);
+    await expect(waiting).rejects.toBe(closed);
+  });
+
+  it("hands OBS events to the link's listeners", () => {
+    const { socket, listeners } = hangingSocket();
+    const client = new ObsSocketClient(socket);
+    const seen: unknown[] = [];
+    client.on("CurrentProgramSceneChanged", (data) => seen.push(data));
+    listeners.get("CurrentProgramSceneChanged")![0]!({ sceneName: "PAUSE" });
+    expect(seen).toEqual([{ sceneName: "PAUSE" }]);
+  });
+});

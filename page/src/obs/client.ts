@@ -1,0 +1,80 @@
+// The page's OBS WebSocket client: obs-websocket-js with the JSON
+// sub-protocol, behind the small interface that the link uses (tests put a
+// fake behind it).
+import {
+  EventSubscription,
+  OBSWebSocket,
+  type EventTypes,
+  type OBSRequestTypes,
+  type OBSResponseTypes,
+} from "obs-websocket-js/json";
+
+export type { EventTypes, OBSRequestTypes, OBSResponseTypes };
+
+// A JSON object as the OBS requests carry it (input settings, transforms).
+export type JsonObject = NonNullable<OBSRequestTypes["CreateInput"]["inputSettings"]>;
+
+// All ordinary events plus the high-volume input meters (4095 | 65536).
+export const OBS_EVENT_SUBSCRIPTIONS = EventSubscription.All | EventSubscription.InputVolumeMeters;
+
+export type ObsEventName = keyof EventTypes;
+export type ObsEventListener<K extends ObsEventName> = (data: EventTypes[K]) => void;
+
+export interface ObsClient {
+  // Closes a connection it still has, then opens, says Hello/Identify
+  // (authenticating when asked and the password is not empty) and resolves
+  // once identified.
+  connect(url: string, password: string, identification: { eventSubscriptions: number }): Promise<unknown>;
+  disconnect(): Promise<void>;
+  // Rejects when OBS answers with a failed status or the connection closes
+  // before the answer.
+  call<K extends keyof OBSRequestTypes>(requestType: K, requestData?: OBSRequestTypes[K]): Promise<OBSResponseTypes[K]>;
+  on<K extends ObsEventName>(event: K, listener: ObsEventListener<K>): void;
+}
+
+// What the adapter needs of obs-websocket-js.
+export interface ObsSocket {
+  connect(url: string, password: string, identification: { eventSubscriptions: number }): Promise<unknown>;
+  disconnect(): Promise<void>;
+  call<K extends keyof OBSRequestTypes>(requestType: K, requestData?: OBSRequestTypes[K]): Promise<OBSResponseTypes[K]>;
+  on<K extends ObsEventName>(event: K, listener: ObsEventListener<K>): unknown;
+}
+
+// obs-websocket-js drops the answers still pending when its socket closes,
+// so their promises would never settle; this adapter rejects them instead.
+export class ObsSocketClient implements ObsClient {
+  private readonly pending = new Set<(reason: unknown) => void>();
+
+  constructor(private readonly socket: ObsSocket) {
+    socket.on("ConnectionClosed", (error) => {
+      for (const reject of [...this.pending]) reject(error);
+    });
+  }
+
+  connect(url: string, password: string, identification: { eventSubscriptions: number }): Promise<unknown> {
+    return this.socket.connect(url, password, identification);
+  }
+
+  disconnect(): Promise<void> {
+    return this.socket.disconnect();
+  }
+
+  call<K extends keyof OBSRequestTypes>(requestType: K, requestData?: OBSRequestTypes[K]): Promise<OBSResponseTypes[K]> {
+    return new Promise<OBSResponseTypes[K]>((resolve, reject) => {
+      this.pending.add(reject);
+      this.socket
+        .call(requestType, requestData)
+        .then(resolve, reject)
+        .finally(() => this.pending.delete(reject));
+    });
+  }
+
+  on<K extends ObsEventName>(event: K, listener: ObsEventListener<K>): void {
+    this.socket.on(event, listener);
+  }
+}
+
+export function createObsClient(): ObsClient {
+  // eventemitter3's typing of on() does not match a plain generic listener signature.
+  return new ObsSocketClient(new OBSWebSocket() as unknown as ObsSocket);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "chat/chat_message.hpp"
+#include "shell/app_handle.hpp"
+
+namespace chat {
+
+inline constexpr std::string_view CHAT_MESSAGE_EVENT = "chat-message-received";
+inline constexpr std::size_t CHAT_JSON_INITIAL_CAPACITY = 128;
+
+// The one way a captured message leaves the capture side: the event to every
+// window, then its JSON text on CHAT_TX when that is set. Callable from any
+// thread; failures (no receiver, no window) are dropped.
+void publish_chat_message(const shell::AppHandle& app, const ChatMessage& message);
+
+}  // namespace chat

@@ -1,0 +1,44 @@
+#include "chat/relay_server.hpp"
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+#include "chat/relay_session.hpp"
+
+namespace chat {
+
+namespace asio = boost::asio;
+using asio::ip::tcp;
+
+tcp::endpoint chat_relay_endpoint() { return {asio::ip::make_address_v4(CHAT_RELAY_HOST), CHAT_RELAY_PORT}; }
+
+std::optional<tcp::acceptor> bind_chat_relay(const asio::any_io_executor& executor, const tcp::endpoint& endpoint) {
+  tcp::acceptor acceptor(executor);
+  boost::system::error_code ec;
+  acceptor.open(endpoint.protocol(), ec);
+  if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+  if (!ec) acceptor.bind(endpoint, ec);
+  if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
+  if (ec) return std::nullopt;
+  return acceptor;
+}
+
+asio::awaitable<void> accept_chat_relay_clients(tcp::acceptor acceptor) {
+  for (;;) {
+    // Each connection gets its own strand; its session runs only there.
+    auto [ec, socket] =
+        co_await acceptor.async_accept(asio::make_strand(acceptor.get_executor()), asio::as_tuple(asio::use_awaitable));
+    if (ec) co_return;
+    serve_chat_relay_client(std::move(socket));
+  }
+}
+
+asio::awaitable<void> run_chat_relay_server(tcp::endpoint endpoint) {
+  auto acceptor = bind_chat_relay(co_await asio::this_coro::executor, endpoint);
+  if (!acceptor) co_return;
+  co_await accept_chat_relay_clients(std::move(*acceptor));
+}
+
+}  // namespace chat

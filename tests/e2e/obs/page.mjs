@@ -1,0 +1,129 @@
+// Page-side helpers for driving the app's OBS link through WebDriver.
+import assert from "node:assert/strict";
+import { createServer } from "node:net";
+
+// Calls a command through the shell's global page object; answers
+// {ok: value} or {err: text}.
+export function invoke(session, cmd, args = {}) {
+  return session.executeAsync(
+    `const [cmd, args, done] = arguments;
+     window.__TANDREL__.core.invoke(cmd, args).then((v) => done({ ok: v }), (e) => done({ err: String(e) }));`,
+    [cmd, args],
+  );
+}
+
+export async function waitFor(check, what, timeoutMs = 15_000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > deadline) assert.fail(`timed out after ${timeoutMs} ms waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+// Until React has rendered into #root.
+export function waitForPage(session) {
+  return waitFor(() => session.execute("return document.getElementById('root')?.childElementCount ?? 0"), "the page");
+}
+
+async function ok(session, cmd, args) {
+  const answer = await invoke(session, cmd, args);
+  assert.ok("ok" in answer, `${cmd}: ${answer.err}`);
+  return answer.ok;
+}
+
+// Writes keys of settings.json through the store service and saves it.
+export async function writeSettings(session, values) {
+  await ok(session, "shell:store|load", { path: "settings.json" });
+  for (const [key, value] of Object.entries(values)) {
+    if (value === undefined) await ok(session, "shell:store|delete", { path: "settings.json", key });
+    else await ok(session, "shell:store|set", { path: "settings.json", key, value });
+  }
+  await ok(session, "shell:store|save", { path: "settings.json" });
+}
+
+// The OBS password lives in the credential storage only.
+export async function setObsPassword(session, password) {
+  if (password) await ok(session, "shell:credentials|set", { name: "obsPassword", value: password });
+  else await ok(session, "shell:credentials|delete", { name: "obsPassword" });
+}
+
+// Points the link at the harness's OBS; takes effect at the page's next connect.
+// Without a start-up hotkey the launch button only connects (a hotkey would
+// send key presses to the display).
+export async function pointAtObs(session, obs, password = obs.password) {
+  await writeSettings(session, {
+    obsIp: "127.0.0.1",
+    obsPort: String(obs.port),
+    obsAutoConnect: true,
+    obsHotkey: undefined,
+    lastStreamSession: undefined,
+  });
+  await setObsPassword(session, password);
+}
+
+// Reloads the page, so the link starts again with the stored settings.
+export async function reloadPage(session) {
+  await session.command("POST", "/refresh", {});
+  await waitForPage(session);
+}
+
+export async function click(session, css) {
+  const element = await session.command("POST", "/element", { using: "css selector", value: css });
+  await session.command("POST", `/element/${Object.values(element)[0]}/click`, {});
+}
+
+// Keeps what the page logs with console.error from now on, for logTexts().
+export function recordConsoleErrors(session) {
+  return session.execute(`
+    window.__e2eErrors = [];
+    const original = console.error.bind(console);
+    console.error = (...args) => { window.__e2eErrors.push(args.map(String).join(" ")); original(...args); };`);
+}
+
+export function loggedErrors(session) {
+  return session.execute("return window.__e2eErrors ?? []");
+}
+
+// Keeps the details of the page's window events of the given name.
+export function recordWindowEvents(session, name) {
+  return session.execute(
+    `const [name] = arguments;
+     (window.__e2eEvents ??= {})[name] = [];
+     window.addEventListener(name, (e) => window.__e2eEvents[name].push(e.detail ?? null));`,
+    [name],
+  );
+}
+
+export function windowEvents(session, name) {
+  return session.execute("return (window.__e2eEvents ?? {})[arguments[0]] ?? []", [name]);
+}
+
+// The link's state as the main window shows it.
+export function linkView(session) {
+  return session.execute(`return {
+    synced: document.getElementById("obs-sync-state")?.textContent.trim() === "SYNCED",
+    connectButton: document.getElementById("obs-launch")?.textContent.trim() ?? null,
+    activeTiles: [...document.querySelectorAll("[data-scene-tile][data-active=true]")].map((e) => e.dataset.sceneTile),
+  }`);
+}
+
+// Whether the page shows the link's state at all (the main window shell).
+export function showsLink(session) {
+  return session.execute("return !!(document.getElementById('obs-sync-state') || document.getElementById('obs-launch'))");
+}
+
+// Listens on a port while OBS is down and counts the connection attempts
+// that reach it.
+export function watchPort(port) {
+  const attempts = [];
+  const server = createServer((socket) => {
+    attempts.push(Date.now());
+    socket.destroy();
+  });
+  return new Promise((resolve, reject) => {
+    server.once("error", reject);
+    server.listen(port, "127.0.0.1", () => resolve({ attempts, close: () => new Promise((r) => server.close(() => r())) }));
+  });
+}

@@ -1,0 +1,38 @@
+// A private PulseAudio server for OBS: no default script, its own socket, and
+// a sine playing into a null sink whose monitor is the microphone.
+import { existsSync, mkdirSync } from "node:fs";
+import { join } from "node:path";
+import { startProcess, stopProcess } from "./process.mjs";
+
+export const MIC_SINK = "tandrel_mic";
+export const MIC_DEVICE = `${MIC_SINK}.monitor`;
+
+export async function startPulse(root) {
+  const runtime = join(root, "pulse");
+  mkdirSync(runtime, { recursive: true, mode: 0o700 });
+  const socket = join(runtime, "native");
+  const env = { ...process.env, HOME: root, XDG_RUNTIME_DIR: runtime, PULSE_RUNTIME_PATH: runtime };
+  const proc = startProcess(
+    "pulseaudio",
+    [
+      "-n",
+      "--daemonize=no",
+      "--exit-idle-time=-1",
+      "--use-pid-file=no",
+      "--disable-shm=yes",
+      "-L",
+      `module-native-protocol-unix socket=${socket} auth-anonymous=1`,
+      "-L",
+      `module-null-sink sink_name=${MIC_SINK}`,
+      "-L",
+      `module-sine sink=${MIC_SINK} frequency=440`,
+    ],
+    { env, cwd: root, log: join(root, "pulseaudio.log") },
+  );
+  for (let i = 0; i < 100 && !existsSync(socket); i++) await new Promise((r) => setTimeout(r, 50));
+  if (!existsSync(socket)) {
+    await stopProcess(proc);
+    throw new Error(`pulseaudio did not open ${socket}; see ${join(root, "pulseaudio.log")}`);
+  }
+  return { server: `unix:${socket}`, stop: () => stopProcess(proc) };
+}
