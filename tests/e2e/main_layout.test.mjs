@@ -113,9 +113,17 @@ describe("main window shell", () => {
       actions: [{ type: "key", id: "keyboard", actions: [{ type: "keyDown", value: "o" }, { type: "keyUp", value: "o" }] }],
     });
     assert.equal(await session.execute("return document.getElementById('settings-hotkey-value').textContent"), "Ctrl+Alt+O");
-    await new Promise((r) => setTimeout(r, 400));
+    await waitUntil(
+      "return getComputedStyle(document.getElementById('settings-modal').parentElement).opacity === '1'",
+      "the dialog faded in",
+    );
+    await new Promise((r) => setTimeout(r, 300));
     mkdirSync(E2E_ARTIFACTS, { recursive: true });
-    writeFileSync(join(E2E_ARTIFACTS, "settings-dialog.png"), await session.screenshot());
+    const dialog = await find("#settings-modal");
+    writeFileSync(
+      join(E2E_ARTIFACTS, "settings-dialog.png"),
+      Buffer.from(await session.command("GET", `/element/${dialog}/screenshot`), "base64"),
+    );
     await click("#settings-save");
     await waitUntil("return document.getElementById('settings-message').textContent === 'Settings saved successfully.'", "the save");
     const stored = settingsFile();
