@@ -7,19 +7,14 @@
 #include "chat/chat_tx.hpp"
 #include "chat/published_messages.hpp"
 #include "core/command_router.hpp"
-#include "support/recording_reply.hpp"
+#include "support/call_command.hpp"
 
 namespace {
 
 using nlohmann::json;
 
 test::Answer call(test::TestApp& app, std::string name, json args) {
-  test::AnswerBox box;
-  shell::CommandCall c{std::move(name), std::move(args), "main", app.handle(), box.reply()};
-  EXPECT_TRUE(core::command_router(c));
-  auto answer = box.wait();
-  EXPECT_TRUE(answer);
-  return answer.value_or(test::Answer{});
+  return test::call_command(app, std::move(name), std::move(args));
 }
 
 std::string fixture_text(const std::string& name) {

@@ -2,7 +2,7 @@
 
 #include "chat/published_messages.hpp"
 #include "core/command_router.hpp"
-#include "support/recording_reply.hpp"
+#include "support/call_command.hpp"
 #include "twitch_chat/twitch_monitor.hpp"
 
 namespace {
@@ -10,12 +10,7 @@ namespace {
 using nlohmann::json;
 
 test::Answer call(test::TestApp& app, std::string name, json args) {
-  test::AnswerBox box;
-  shell::CommandCall c{std::move(name), std::move(args), "main", app.handle(), box.reply()};
-  EXPECT_TRUE(core::command_router(c));
-  auto answer = box.wait();
-  EXPECT_TRUE(answer);
-  return answer.value_or(test::Answer{});
+  return test::call_command(app, std::move(name), std::move(args));
 }
 
 TEST(TwitchCommands, BlankChannelResolvesNullAndStartsNothing) {
