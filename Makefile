@@ -39,6 +39,7 @@ test-e2e:
 
 bench: native
 	BUILD_DIR=$(abspath $(BUILD)) bench/startup.sh
+	BUILD_DIR=$(abspath $(BUILD)) bench/chat/run.sh
 
 format:
 	find src tests tools bench -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i

@@ -8,7 +8,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver
   libboost1.81-dev nlohmann-json3-dev libcurl4-openssl-dev libre2-dev libbrotli-dev libssl-dev
   libsdl2-dev libsndfile1-dev libvorbis-dev libtag1-dev libsecret-1-dev libxtst-dev libx11-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
   ca-certificates xvfb xauth x11-utils dbus dbus-x11 gnome-keyring obs-studio pulseaudio
   sox libsox-fmt-all ffmpeg fonts-ipafont-gothic
 )
