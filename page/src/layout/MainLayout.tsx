@@ -91,7 +91,7 @@ export default function MainLayout() {
 
   const launchOrConnect = async () => {
     if (launch.busy) return;
-    setLaunch({ busy: true, status: data.hotkey ? "LAUNCHING..." : "CONNECTING...", hint: false });
+    setLaunch({ busy: true, status: "", hint: false });
     await launchOrConnectObs(data.hotkey, {
       reconnect: obs.reconnect,
       triggerHotkey: (hotkey) => invoke("trigger_obs_startup_hotkey", { hotkey }),

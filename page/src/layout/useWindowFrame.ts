@@ -2,8 +2,6 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import { appWindow } from "../shell/window";
 import { cornerResize, RESIZABLE_RESTORE_DELAY_MS, WINDOW_STATE_DEBOUNCE_MS, type Corner } from "./frame";
 
-const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
-
 // The page-drawn frame: window flags, maximize, title-bar drag, corner resize.
 export function useWindowFrame() {
   const [portrait, setPortrait] = useState(false);
@@ -117,5 +115,5 @@ export function useWindowFrame() {
     window.addEventListener("mouseup", onUp);
   }, []);
 
-  return { portrait, maximized, toggleMaximize, onTitleBarMouseDown, startCornerResize, sleep };
+  return { portrait, maximized, toggleMaximize, onTitleBarMouseDown, startCornerResize };
 }

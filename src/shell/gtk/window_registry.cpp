@@ -1,7 +1,5 @@
 // Creating windows, following their events, and the end of the application.
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "shell/config/builtin_config.hpp"
 #include "shell/gtk/automation.hpp"
