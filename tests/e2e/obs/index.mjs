@@ -6,7 +6,7 @@ import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSyn
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { COLLECTION, PROFILE, SCENES, globalIni, profileIni, sceneCollection, streamService } from "./config.mjs";
-import { freePort, killProcess, startProcess, stopProcess, waitForPort } from "./process.mjs";
+import { closeWindows, freePort, killProcess, startProcess, stopProcess, waitForPort } from "./process.mjs";
 import { MIC_DEVICE, startPulse } from "./pulse.mjs";
 import { connectObs } from "./client.mjs";
 
@@ -113,8 +113,10 @@ export async function startObs({ password = randomBytes(9).toString("base64url")
     home,
     recordDir,
     // A clean stop (clients see close 1001), and the end of the harness.
+    // OBS is closed through its main window: on SIGINT it crashes on its
+    // way out about one time in five, and clients then see 1006.
     async stop() {
-      await stopProcess(proc);
+      await stopProcess(proc, { ask: closeWindows });
       await pulse.stop();
       rmSync(root, { recursive: true, force: true });
     },
@@ -122,7 +124,7 @@ export async function startObs({ password = randomBytes(9).toString("base64url")
     kill: () => killProcess(proc),
     // Starts OBS again on the same port with the same password.
     async restart() {
-      await stopProcess(proc);
+      await stopProcess(proc, { ask: closeWindows });
       await launch();
     },
   };

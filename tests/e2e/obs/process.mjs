@@ -1,6 +1,6 @@
 // Child processes of the harness: started with their output in a log file,
 // stopped by process id only.
-import { spawn } from "node:child_process";
+import { spawn, spawnSync } from "node:child_process";
 import { openSync, closeSync } from "node:fs";
 import { createServer, connect } from "node:net";
 
@@ -30,10 +30,13 @@ export function startProcess(command, args, { env, cwd, log }) {
   return { child, exited };
 }
 
-// SIGINT (a clean stop), then SIGKILL if it has not ended within `graceMs`.
-export async function stopProcess(proc, graceMs = 5000) {
+const interrupt = (child) => child.kill("SIGINT");
+
+// Asks the process to end (`ask`, SIGINT by default), then SIGKILL if it has
+// not ended within `graceMs`.
+export async function stopProcess(proc, { graceMs = 5000, ask = interrupt } = {}) {
   if (proc.child.exitCode !== null || proc.child.signalCode !== null) return proc.exited;
-  proc.child.kill("SIGINT");
+  ask(proc.child);
   let timer;
   const late = new Promise((resolve) => {
     timer = setTimeout(() => resolve("late"), graceMs);
@@ -41,6 +44,16 @@ export async function stopProcess(proc, graceMs = 5000) {
   if ((await Promise.race([proc.exited, late])) === "late") proc.child.kill("SIGKILL");
   clearTimeout(timer);
   return proc.exited;
+}
+
+// Asks the process's X windows to close, as a window manager's close button
+// does; SIGINT when it has none that take the request yet.
+export function closeWindows(child) {
+  const tool = process.env.X_CLOSE_WINDOWS;
+  if (!tool) throw new Error("closeWindows needs the harness's X_CLOSE_WINDOWS tool");
+  const { status, stderr } = spawnSync(tool, [String(child.pid)], { encoding: "utf8" });
+  if (status === 1) interrupt(child);
+  else if (status !== 0) throw new Error(`x_close_windows failed: ${stderr.trim() || `status ${status}`}`);
 }
 
 export async function killProcess(proc) {
