@@ -2,6 +2,7 @@
 
 #include <sndfile.h>
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -137,7 +138,12 @@ INSTANTIATE_TEST_SUITE_P(Formats, Decoder,
                          ::testing::Values(std::pair{SF_FORMAT_WAV | SF_FORMAT_PCM_16, "wav-as.mp3"},
                                            std::pair{SF_FORMAT_FLAC | SF_FORMAT_PCM_16, "flac-as.wav"},
                                            std::pair{SF_FORMAT_OGG | SF_FORMAT_VORBIS, "ogg-as.flac"},
-                                           std::pair{SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, "mp3-as.ogg"}));
+                                           std::pair{SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, "mp3-as.ogg"}),
+                         [](const auto& info) {
+                           std::string name = info.param.second;
+                           for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });
 
 TEST(DecoderFile, AFileDeletedWhilePlayingPlaysOn) {
   test::TempDir dir;
