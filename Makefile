@@ -37,8 +37,15 @@ test-page:
 test-e2e:
 	BUILD_DIR=$(abspath $(BUILD)) tests/e2e/run.sh
 
-bench: native
-	BUILD_DIR=$(abspath $(BUILD)) bench/startup.sh
+# Builds only when a benchmark program is missing; writes only below the
+# build folder and temporary folders. The runs that start the app hold the
+# end-to-end lock (the app binds the fixed relay port).
+BENCH_PROGRAMS = src/tandrel-bench bench/bare-webview bench/chat/privmsg_bench bench/chat/relay_bench_server \
+	bench/chat/relay_load bench/chat/relay_app_bench tests/e2e/tools/x_close_windows
+bench:
+	@for p in $(BENCH_PROGRAMS); do [ -x $(BUILD)/$$p ] || { $(MAKE) native; break; }; done
+	BUILD_DIR=$(abspath $(BUILD)) flock /tmp/tandrel-e2e.lock bench/startup.sh
+	BUILD_DIR=$(abspath $(BUILD)) flock /tmp/tandrel-e2e.lock bench/idle.sh
 	BUILD_DIR=$(abspath $(BUILD)) bench/chat/run.sh
 
 format:

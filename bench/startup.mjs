@@ -1,68 +1,40 @@
-// Start-up benchmark: time from spawn to the main page's load, and resident
-// memory of the whole process tree (UI, web and network processes) 3 s after
-// it, for the app against a bare WebKitGTK window on a blank page.
-import { spawn } from "node:child_process";
-import { readdirSync, readFileSync } from "node:fs";
+// Start-up benchmark: time from spawn to the main page's load, and memory of
+// the whole process tree (UI, web and network processes) 3 s after it. The
+// app against a bare web view showing the same built page from the same kind
+// of custom scheme (its floor), with a bare view on a blank page apart. Runs
+// in turn, after a warm-up; the verdict is the median of the paired ratios.
+// Usage: node startup.mjs APP BARE_VIEW
+import { formatRatio, pairedRatio, runPairs } from "./lib/paired.mjs";
+import { treeMemoryKiB } from "./lib/proc_tree.mjs";
+import { sleep, startView } from "./lib/spawn_view.mjs";
 
 const [app, bare] = process.argv.slice(2);
-const RUNS = Number(process.env.BENCH_RUNS ?? 5);
+const SETTLE_MS = 3000;
 
-function children(pid) {
-  const out = [];
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
-      const ppid = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
-      if (ppid === pid) out.push(Number(entry));
-    } catch {}
-  }
-  return out;
+async function once(binary, args) {
+  const view = await startView(binary, args);
+  await sleep(SETTLE_MS);
+  const { pss, rss } = treeMemoryKiB(view.pid);
+  await view.stop();
+  return { loadMs: view.loadMs, pssMiB: pss / 1024, rssMiB: rss / 1024 };
 }
 
-function treeRssKiB(pid) {
-  let total = 0;
-  const queue = [pid];
-  while (queue.length) {
-    const p = queue.pop();
-    try {
-      const status = readFileSync(`/proc/${p}/status`, "utf8");
-      total += Number(/VmRSS:\s+(\d+)/.exec(status)?.[1] ?? 0);
-    } catch {}
-    queue.push(...children(p));
-  }
-  return total;
-}
+const blank = [];
+const results = await runPairs(
+  () => once(app, []),
+  async (i) => {
+    const floor = await once(bare, ["--page"]);
+    if (i > 0 || process.env.BENCH_WARMUP === "0") blank.push(await once(bare, []));
+    return floor;
+  },
+);
 
-function once(binary) {
-  return new Promise((resolve, reject) => {
-    const started = performance.now();
-    const child = spawn(binary, [], { stdio: ["ignore", "pipe", "ignore"], env: { ...process.env } });
-    const timeout = setTimeout(() => reject(new Error(`${binary} did not load`)), 30_000);
-    child.stdout.on("data", (chunk) => {
-      if (!chunk.toString().includes("loaded")) return;
-      const loadMs = performance.now() - started;
-      setTimeout(() => {
-        const rss = treeRssKiB(child.pid);
-        child.kill("SIGTERM");
-        clearTimeout(timeout);
-        child.on("exit", () => resolve({ loadMs, rss }));
-      }, 3000);
-    });
-  });
-}
-
-const median = (values) => values.sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const results = { app: [], bare: [] };
-for (let i = 0; i < RUNS; i++) {
-  results.bare.push(await once(bare));
-  results.app.push(await once(app));
-}
-const summary = (name) => ({
-  loadMs: median(results[name].map((r) => r.loadMs)),
-  rssMiB: median(results[name].map((r) => r.rss)) / 1024,
-});
-const a = summary("app");
-const b = summary("bare");
-console.log(`start to page loaded: app ${a.loadMs.toFixed(0)} ms, bare ${b.loadMs.toFixed(0)} ms, ratio ${(a.loadMs / b.loadMs).toFixed(2)} (goal <= 1.3)`);
-console.log(`resident memory 3 s after load: app ${a.rssMiB.toFixed(1)} MiB, bare ${b.rssMiB.toFixed(1)} MiB, ratio ${(a.rssMiB / b.rssMiB).toFixed(2)} (goal <= 1.2)`);
+const load = pairedRatio(results, "loadMs");
+const pss = pairedRatio(results, "pssMiB");
+const rss = pairedRatio(results, "rssMiB");
+const med = (key) => [...blank.map((r) => r[key])].sort((x, y) => x - y)[Math.floor(blank.length / 2)];
+console.log("Start-up: app against a bare web view on the same built page (median of paired ratios, range)");
+console.log(`  start to page loaded: app ${load.a.toFixed(0)} ms, bare ${load.b.toFixed(0)} ms, ${formatRatio(load)} (goal <= 1.3)`);
+console.log(`  PSS of the tree 3 s after load: app ${pss.a.toFixed(1)} MiB, bare ${pss.b.toFixed(1)} MiB, ${formatRatio(pss)} (goal <= 1.2)`);
+console.log(`  RSS of the tree (shared pages counted per process): app ${rss.a.toFixed(1)} MiB, bare ${rss.b.toFixed(1)} MiB, ${formatRatio(rss)}`);
+console.log(`  bare view on a blank page: ${med("loadMs").toFixed(0)} ms, PSS ${med("pssMiB").toFixed(1)} MiB, RSS ${med("rssMiB").toFixed(1)} MiB`);

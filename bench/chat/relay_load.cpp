@@ -5,6 +5,9 @@
 //                messages (SPAN_NS: first publishing to last arrival), or
 //                "lost RECEIVED" when a client was cut or 30 s passed
 //   report    -> "latency P50_NS P99_NS MAX_NS COUNT", and forgets them
+//   tally     -> once no message arrived for 1 s: "tally CUT MIN MAX", how
+//                many clients were cut and the fewest and most messages a
+//                client got since the last expect or tally
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -79,6 +82,8 @@ class LoadClient {
 
   // Called by main while no message is on its way.
   std::vector<std::int64_t> take_latencies() { return std::exchange(latencies_, {}); }
+  std::uint64_t take_count() { return count_.exchange(0); }
+  bool cut() const { return cut_; }
 
  private:
   void read() {
@@ -87,6 +92,7 @@ class LoadClient {
 
   void on_read(beast::error_code ec) {
     if (ec) {
+      cut_ = true;
       ++tally_.closed;
       tally_.notify();
       return;
@@ -96,19 +102,20 @@ class LoadClient {
     const std::int64_t stamp = stamp_of({static_cast<const char*>(data.data()), data.size()});
     buffer_.consume(buffer_.size());
     latencies_.push_back(now - stamp);
+    ++count_;
+    tally_.last_arrival = now;
     std::int64_t first = tally_.first_stamp.load();
     while (stamp < first && !tally_.first_stamp.compare_exchange_weak(first, stamp)) {
     }
-    if (++tally_.received == tally_.target.load()) {
-      tally_.last_arrival = now;
-      tally_.notify();
-    }
+    if (++tally_.received == tally_.target.load()) tally_.notify();
     read();
   }
 
   websocket::stream<tcp::socket> ws_;
   beast::flat_buffer buffer_;
   std::vector<std::int64_t> latencies_;
+  std::atomic<std::uint64_t> count_{0};
+  std::atomic<bool> cut_{false};
   Tally& tally_;
 };
 
@@ -149,6 +156,7 @@ int main(int argc, char** argv) {
       std::uint64_t k = 0;
       command >> k;
       tally.received = 0;
+      for (auto& client : clients) client->take_count();
       tally.first_stamp = std::numeric_limits<std::int64_t>::max();
       tally.target = k * static_cast<std::uint64_t>(count);
       std::printf("armed\n");
@@ -162,6 +170,23 @@ int main(int argc, char** argv) {
       } else {
         std::printf("lost %llu\n", static_cast<unsigned long long>(tally.received.load()));
       }
+    } else if (verb == "tally") {
+      const auto deadline = monotonic_ns() + std::int64_t{30'000'000'000};
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      while (monotonic_ns() - tally.last_arrival.load() < 1'000'000'000 && monotonic_ns() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      std::uint64_t fewest = std::numeric_limits<std::uint64_t>::max();
+      std::uint64_t most = 0;
+      int cut = 0;
+      for (auto& client : clients) {
+        const std::uint64_t got = client->take_count();
+        fewest = std::min(fewest, got);
+        most = std::max(most, got);
+        cut += client->cut() ? 1 : 0;
+      }
+      std::printf("tally %d %llu %llu\n", cut, static_cast<unsigned long long>(fewest),
+                  static_cast<unsigned long long>(most));
     } else if (verb == "report") {
       std::vector<std::int64_t> all;
       for (auto& client : clients) {

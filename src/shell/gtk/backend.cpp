@@ -10,6 +10,7 @@
 #include "shell/dispatch.hpp"
 #include "shell/fatal.hpp"
 #include "shell/gtk/automation.hpp"
+#include "shell/gtk/page_scheme_response.hpp"
 #include "shell/ipc.hpp"
 #include "shell/services/path_service.hpp"
 #include "shell/services/store_service.hpp"
@@ -27,21 +28,10 @@ std::string event_script(std::string_view event, const std::string& payload_json
 
 void on_page_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   auto* backend = static_cast<Backend*>(data);
-  const PageResponse page = serve_page_request(webkit_uri_scheme_request_get_uri(request), builtin::kPageOrigin,
-                                               builtin::kPageOrigin, backend->context.assets,
-                                               backend->context.config.app.security);
-  GBytes* bytes = g_bytes_new(page.body.data(), page.body.size());
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(page.body.size()));
-  webkit_uri_scheme_response_set_status(response, static_cast<guint>(page.status), nullptr);
-  webkit_uri_scheme_response_set_content_type(response, page.content_type.c_str());
-  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  for (const auto& [name, value] : page.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
-  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
-  g_bytes_unref(bytes);
+  const PageResponse page =
+      serve_page_request(webkit_uri_scheme_request_get_uri(request), builtin::kPageOrigin, builtin::kPageOrigin,
+                         backend->context.assets, backend->context.config.app.security);
+  finish_page_request(request, page);
 }
 
 ServiceResult app_call(Backend& backend, const ServiceCall& call) {
@@ -157,7 +147,8 @@ Backend::Backend(const App& app, ApplicationContext ctx)
 void Backend::emit_to_all(std::string_view event, std::string payload_json) {
   dispatch([this, event = std::string(event), payload_json = std::move(payload_json)] {
     for (const auto& [label, entry] : windows) {
-      if (events.listens(label, event)) run_script_in_world(entry->view, event_script(event, payload_json), kBridgeWorld);
+      if (events.listens(label, event))
+        run_script_in_world(entry->view, event_script(event, payload_json), kBridgeWorld);
     }
   });
 }
@@ -191,9 +182,8 @@ void Backend::dispatch_service(ServiceCall& call) {
   if (service == "event") return answer(call, event_call(*this, call));
   if (service == "fs") {
     // File I/O stays off the UI thread.
-    boost::asio::post(core->runtime.executor(), [this, call = std::move(call)]() mutable {
-      answer(call, handle_fs_call(fs_access, call));
-    });
+    boost::asio::post(core->runtime.executor(),
+                      [this, call = std::move(call)]() mutable { answer(call, handle_fs_call(fs_access, call)); });
     return;
   }
   call.reply.reject(not_supported(call));

@@ -96,6 +96,13 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
 #ifdef TANDREL_REPORT_LOAD
   // Benchmark build only: the start-up benchmark waits for this line.
   if (event == WEBKIT_LOAD_FINISHED && entry->label == "main") {
+#ifdef TANDREL_BENCH_CHAT_LISTENER
+    // The relay benchmark's page takes every chat message, as the chat viewer does.
+    run_script_in_world(entry->view,
+                        "window.__TANDREL__.event.listen('chat-message-received', () => {"
+                        "  window.__benchChatSeen = (window.__benchChatSeen ?? 0) + 1; })",
+                        nullptr);
+#endif
     std::printf("loaded\n");
     std::fflush(stdout);
   }

@@ -1,0 +1,128 @@
+// Idle cost: CPU of the whole process tree (utime + stime over the UI, web
+// and network processes) in 20 s windows, the app against a bare web view on
+// a blank page, in turn after a warm-up:
+//  1. at rest, nothing connected (goal: at most 2x the bare view);
+//  2. connected to a real OBS Studio, whose preview the page fetches every
+//     500 ms (goal: under 10 % of one core);
+//  3. the wake-ups of the app's own threads at rest over 10 s, per thread.
+// Usage: node idle.mjs APP BARE_VIEW  (under with_display.sh)
+import { mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { startObs } from "../tests/e2e/obs/index.mjs";
+import { formatRatio, pairedRatio, runPairs } from "./lib/paired.mjs";
+import { CLOCK_TICKS, threadSwitches, treeCpuSeconds } from "./lib/proc_tree.mjs";
+import { sleep, startView } from "./lib/spawn_view.mjs";
+
+const [app, bare] = process.argv.slice(2);
+const WINDOW_S = Number(process.env.BENCH_IDLE_WINDOW_S ?? 20);
+const WAKE_WINDOW_S = 10;
+const SETTLE_MS = 5000;
+const CONNECT_TIMEOUT_MS = 20_000;
+const settingsFile = join(process.env.XDG_DATA_HOME, "com.pelmo.tandrel", "settings.json");
+
+// Share of one core used by the tree over one window. The kernel counts in
+// clock ticks, so a tree that used less is counted as one tick (a ratio
+// against nothing says nothing).
+async function cpuShare(pid) {
+  const before = treeCpuSeconds(pid);
+  const started = performance.now();
+  await sleep(WINDOW_S * 1000);
+  const used = Math.max(treeCpuSeconds(pid) - before, 1 / CLOCK_TICKS);
+  return used / ((performance.now() - started) / 1000);
+}
+
+async function measured(binary, { ready = async () => {} } = {}) {
+  const view = await startView(binary, []);
+  try {
+    await ready(view);
+    await sleep(SETTLE_MS);
+    return { cpu: await cpuShare(view.pid) };
+  } finally {
+    await view.stop();
+  }
+}
+
+// Whether a socket of the process has an established connection to the port.
+function connectedTo(pid, port) {
+  const hex = port.toString(16).toUpperCase().padStart(4, "0");
+  const lines = readFileSync(`/proc/${pid}/net/tcp`, "utf8").split("\n").slice(1);
+  return lines.some((line) => {
+    const [, , remote, state] = line.trim().split(/\s+/);
+    return state === "01" && remote?.endsWith(`:${hex}`);
+  });
+}
+
+async function untilConnected(pid, port) {
+  const deadline = Date.now() + CONNECT_TIMEOUT_MS;
+  while (!connectedTo(pid, port)) {
+    if (Date.now() > deadline) throw new Error(`the app did not connect to OBS on port ${port}`);
+    await sleep(200);
+  }
+}
+
+function writeSettings(values) {
+  mkdirSync(join(settingsFile, ".."), { recursive: true });
+  writeFileSync(settingsFile, JSON.stringify(values, null, 2));
+}
+
+const percent = (share) => `${(share * 100).toFixed(2)} %`;
+
+function reportPairs(title, results, goal) {
+  const cpu = pairedRatio(results, "cpu");
+  console.log(`  ${title}: app ${percent(cpu.a)} of one core, bare view ${percent(cpu.b)}, ${formatRatio(cpu)}${goal(cpu)}`);
+  const range = results.a.map((r) => r.cpu);
+  console.log(`    app per window: ${range.map(percent).join(", ")}`);
+}
+
+// Wake-ups per thread of the idle app's UI process (the web and network
+// processes are WebKit's). The kernel's wait channel hints at the cause.
+async function wakeups() {
+  const view = await startView(app, []);
+  try {
+    await sleep(SETTLE_MS);
+    const before = threadSwitches(view.pid);
+    const started = performance.now();
+    await sleep(WAKE_WINDOW_S * 1000);
+    const seconds = (performance.now() - started) / 1000;
+    const after = threadSwitches(view.pid);
+    const rows = [];
+    for (const [tid, { name, switches }] of after) {
+      const rate = (switches - (before.get(tid)?.switches ?? 0)) / seconds;
+      let wchan = "";
+      try {
+        wchan = readFileSync(`/proc/${view.pid}/task/${tid}/wchan`, "utf8");
+      } catch {}
+      if (rate > 0) rows.push({ tid, name, rate, wchan });
+    }
+    rows.sort((x, y) => y.rate - x.rate);
+    const total = rows.reduce((sum, r) => sum + r.rate, 0);
+    console.log(`  wake-ups of the UI process at rest: ${total.toFixed(0)}/s over ${WAKE_WINDOW_S} s`);
+    for (const r of rows) console.log(`    ${String(r.tid).padStart(7)} ${r.name.padEnd(16)} ${r.rate.toFixed(1).padStart(6)}/s  ${r.wchan}`);
+  } finally {
+    await view.stop();
+  }
+}
+
+console.log(`Idle cost: CPU of the process tree over ${WINDOW_S} s windows (median of paired ratios, range;`);
+console.log(`  less than one clock tick in a window counts as one tick: ${percent(1 / CLOCK_TICKS / WINDOW_S)})`);
+rmSync(settingsFile, { force: true });
+reportPairs(
+  "at rest, nothing connected",
+  await runPairs(() => measured(app), () => measured(bare)),
+  () => " (goal <= 2x)",
+);
+
+const obs = await startObs({ password: "bench-Pass-1" });
+try {
+  writeSettings({ obsIp: "127.0.0.1", obsPort: String(obs.port), obsPassword: obs.password, obsAutoConnect: true });
+  const results = await runPairs(
+    () => measured(app, { ready: (view) => untilConnected(view.pid, obs.port) }),
+    () => measured(bare),
+  );
+  reportPairs("connected to OBS Studio", results, (cpu) => ` (goal: app under 10 %: ${cpu.a < 0.1 ? "met" : "not met"})`);
+} finally {
+  rmSync(settingsFile, { force: true });
+  await obs.stop();
+}
+
+await wakeups();

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Runs a command under a private Xvfb with a throwaway home, for the
+# benchmarks that show windows. The session bus points nowhere, so nothing is
+# started on the app's behalf and the credential storage reads as empty.
+set -euo pipefail
+sandbox=$(mktemp -d)
+displayfile=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1200x2000x24 -nolisten tcp 3>"$displayfile" >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$sandbox" "$displayfile"' EXIT
+for _ in $(seq 50); do [ -s "$displayfile" ] && break; sleep 0.1; done
+[ -s "$displayfile" ] || { echo "bench: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(tr -d '\n' <"$displayfile")"
+export HOME=$sandbox/home XDG_DATA_HOME=$sandbox/data XDG_CONFIG_HOME=$sandbox/config XDG_CACHE_HOME=$sandbox/cache
+export XDG_RUNTIME_DIR=$sandbox/run DBUS_SESSION_BUS_ADDRESS=unix:path=$sandbox/no-bus NO_AT_BRIDGE=1
+mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+"$@"
