@@ -8,13 +8,19 @@
 #include <taglib/mp4file.h>
 #include <taglib/mpegfile.h>
 #include <taglib/textidentificationframe.h>
+#include <taglib/tfilestream.h>
 #include <taglib/vorbisfile.h>
 #include <taglib/wavfile.h>
 #include <taglib/xiphcomment.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <type_traits>
+
+#include "shell/services/regular_file.hpp"
 
 namespace audio {
 namespace {
@@ -91,11 +97,32 @@ double duration_of(const TagLib::AudioProperties& properties) {
   return static_cast<double>(properties.lengthInMilliseconds()) / 1000.0;
 }
 
-// Opens the file as one format; answers nullopt when it cannot be read.
+// The format's reader on an open stream; MPEG and FLAC also take the ID3v2
+// frame factory, the default one here.
+template <class File>
+File open_as(TagLib::IOStream* stream) {
+  if constexpr (std::is_same_v<File, TagLib::MPEG::File> || std::is_same_v<File, TagLib::FLAC::File>) {
+    return File(stream, TagLib::ID3v2::FrameFactory::instance());
+  } else {
+    return File(stream);
+  }
+}
+
+// Reads the file as one format; answers nullopt when it cannot be read.
 // The primary tag kind wins when present, else the first tag in file order.
+// Only a regular file is opened, and TagLib reads from that same descriptor:
+// a FIFO or a device at the path would block the UI thread or never end.
 template <class File, class Choose>
 std::optional<AudioMetadata> read_as(const std::string& path, Choose choose) {
-  File file(path.c_str());
+  auto opened = shell::open_regular_file(path);
+  if (!opened) return std::nullopt;
+  const int fd = opened->release();
+  TagLib::FileStream stream(fd, /*openReadOnly=*/true);  // closes fd once it holds it
+  if (!stream.isOpen()) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  File file = open_as<File>(&stream);
   if (!file.isValid() || !file.audioProperties()) return std::nullopt;
   AudioMetadata metadata;
   metadata.duration_secs = duration_of(*file.audioProperties());

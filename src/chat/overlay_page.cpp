@@ -1,38 +1,24 @@
 #include "chat/overlay_page.hpp"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <system_error>
 
 #include "chat/endpoints.hpp"
 #include "chat/utf8.hpp"
+#include "shell/services/regular_file.hpp"
 
 namespace chat {
 namespace {
 
-std::error_code last_error() { return {errno, std::generic_category()}; }
+// No hand-made overlay page comes near this; a device or a runaway file
+// would otherwise be read into memory on the UI thread.
+constexpr std::size_t kMaxTemplateBytes = 4 * 1024 * 1024;
 
-std::expected<std::string, std::error_code> read_whole_file(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::unexpected(last_error());
-  std::string text;
-  char chunk[16384];
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const std::error_code ec = last_error();
-      ::close(fd);
-      return std::unexpected(ec);
-    }
-    if (n == 0) break;
-    text.append(chunk, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return text;
-}
+std::error_code last_error() { return {errno, std::generic_category()}; }
 
 bool write_all(int fd, std::string_view text) {
   while (!text.empty()) {
@@ -75,8 +61,8 @@ std::string fill_overlay_template(std::string_view template_text, std::string_vi
 std::expected<std::string, std::string> generate_overlay_html(const std::filesystem::path& template_path,
                                                               std::string_view video_id,
                                                               const std::filesystem::path& folder) {
-  auto template_text = read_whole_file(template_path);
-  if (!template_text) return std::unexpected("Failed to read template file: " + template_text.error().message());
+  auto template_text = shell::read_regular_file(template_path, kMaxTemplateBytes);
+  if (!template_text) return std::unexpected("Failed to read template file: " + template_text.error().text);
   if (!is_valid_utf8(*template_text)) {
     return std::unexpected("Failed to read template file: " +
                            std::make_error_code(std::errc::illegal_byte_sequence).message());

@@ -17,6 +17,13 @@ void run_command(const CommandSpec& spec, shell::CommandCall& call) {
   }
 }
 
+// Blocking commands keep off the run time's socket and timer threads.
+boost::asio::io_context::executor_type executor_for(CommandKind kind, const shell::AppHandle& app) {
+  if (kind == CommandKind::network) return app.blocking().network();
+  if (kind == CommandKind::blocking) return app.blocking().jobs();
+  return app.runtime().executor();
+}
+
 }  // namespace
 
 bool command_router(shell::CommandCall& call) {
@@ -27,8 +34,8 @@ bool command_router(shell::CommandCall& call) {
     return true;
   }
   // The task owns the whole call and reads the arguments itself.
-  auto& runtime = call.app.runtime();
-  boost::asio::post(runtime.executor(), [spec, call = std::move(call)]() mutable { run_command(*spec, call); });
+  const auto executor = executor_for(spec->kind, call.app);
+  boost::asio::post(executor, [spec, call = std::move(call)]() mutable { run_command(*spec, call); });
   return true;
 }
 

@@ -15,8 +15,10 @@ namespace core {
 using CommandResult = std::expected<nlohmann::json, std::string>;
 
 enum class CommandKind {
-  sync,   // runs inside the router, on the UI thread
-  async,  // runs as a task on the asynchronous run time
+  sync,      // runs inside the router, on the UI thread
+  async,     // runs as a task on the asynchronous run time; never blocks it
+  blocking,  // blocks its thread a short while: runs on the pool's job lane
+  network,   // waits on a remote server, maybe for minutes: the pool's network lane
 };
 
 // One entry of the command table. The handler reads its arguments through

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "shell/blocking_pool.hpp"
 #include "shell/runtime.hpp"
 
 namespace shell {
@@ -39,6 +40,7 @@ struct AppCore {
 
   std::shared_ptr<EventSink> events;
   Runtime runtime;
+  BlockingPool blocking;
   std::mutex states_mutex;
   std::unordered_map<std::type_index, std::shared_ptr<void>> states;
   std::mutex listeners_mutex;
@@ -46,7 +48,8 @@ struct AppCore {
 };
 
 // A cheap, copyable handle to the running application: events, typed shared
-// state and the asynchronous run time. Usable from any thread.
+// state, the asynchronous run time and the pool for blocking jobs. Usable
+// from any thread.
 class AppHandle {
  public:
   AppHandle() = default;
@@ -99,6 +102,7 @@ class AppHandle {
   }
 
   Runtime& runtime() const { return core_->runtime; }
+  BlockingPool& blocking() const { return core_->blocking; }
   bool valid() const { return core_ != nullptr; }
 
  private:

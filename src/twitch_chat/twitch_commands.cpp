@@ -6,7 +6,7 @@
 namespace twitch_chat {
 namespace {
 
-// Runs on a run-time worker, which it holds for the restart delay.
+// Runs on the blocking pool's job lane, whose thread it holds for the restart delay.
 core::CommandResult start_twitch_monitor_command(const core::CommandArgs& args) {
   TANDREL_ARG(channel_name, args.text("channelName"));
   start_twitch_monitor(args.app_handle(), channel_name,
@@ -24,7 +24,7 @@ core::CommandResult stop_twitch_monitor_command(const core::CommandArgs& args) {
 
 std::span<const core::CommandSpec> twitch_commands() {
   static constexpr core::CommandSpec kCommands[] = {
-      {"start_twitch_monitor", core::CommandKind::async, &start_twitch_monitor_command},
+      {"start_twitch_monitor", core::CommandKind::blocking, &start_twitch_monitor_command},
       {"stop_twitch_monitor", core::CommandKind::async, &stop_twitch_monitor_command},
   };
   return kCommands;

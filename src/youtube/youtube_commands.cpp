@@ -6,7 +6,7 @@
 namespace youtube {
 namespace {
 
-// Runs on a worker of the asynchronous run time and blocks it for the fetch.
+// Runs on the blocking pool's network lane and blocks that thread for the fetch.
 core::CommandResult fetch_youtube_metadata_command(const core::CommandArgs& args) {
   TANDREL_ARG(url, args.text("url"));
   auto metadata = fetch_youtube_metadata(url);
@@ -14,7 +14,7 @@ core::CommandResult fetch_youtube_metadata_command(const core::CommandArgs& args
   return to_json(*metadata);
 }
 
-// Runs on a worker of the asynchronous run time and blocks it for the fetch.
+// Runs on the blocking pool's network lane and blocks that thread for the fetch.
 core::CommandResult detect_live_video_id_command(const core::CommandArgs& args) {
   TANDREL_ARG(channel_url, args.text("channelUrl"));
   auto id = detect_live_video_id(channel_url);
@@ -26,8 +26,8 @@ core::CommandResult detect_live_video_id_command(const core::CommandArgs& args) 
 
 std::span<const core::CommandSpec> youtube_commands() {
   static constexpr core::CommandSpec kCommands[] = {
-      {"fetch_youtube_metadata", core::CommandKind::async, &fetch_youtube_metadata_command},
-      {"detect_live_video_id", core::CommandKind::async, &detect_live_video_id_command},
+      {"fetch_youtube_metadata", core::CommandKind::network, &fetch_youtube_metadata_command},
+      {"detect_live_video_id", core::CommandKind::network, &detect_live_video_id_command},
   };
   return kCommands;
 }

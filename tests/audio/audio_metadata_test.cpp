@@ -7,6 +7,7 @@
 
 #include "audio/audio_metadata.hpp"
 #include "audio_fixtures.hpp"
+#include "support/hang_guard.hpp"
 
 namespace {
 
@@ -82,6 +83,18 @@ TEST_F(AudioMetadataFiles, AnythingUnreadableAnswersTheDefaults) {
     const AudioMetadata m = audio::read_audio_metadata(path);
     EXPECT_FALSE(m.title || m.artist) << path;
     EXPECT_EQ(m.duration_secs, 0.0) << path;
+  }
+}
+
+TEST_F(AudioMetadataFiles, AFifoOrADeviceAnswersTheDefaultsWithoutWaiting) {
+  const test::TempFifo fifo("pipe.mp3");
+  std::filesystem::create_symlink("/dev/zero", dir->file("zero.flac"));
+  std::filesystem::create_symlink("/dev/urandom", dir->file("random.wav"));
+  for (const std::string& path : {fifo.path().string(), dir->file("zero.flac"), dir->file("random.wav")}) {
+    const auto m = test::returns_within(std::chrono::seconds(10), [path] { return audio::read_audio_metadata(path); });
+    ASSERT_TRUE(m) << path << " hangs";
+    EXPECT_FALSE(m->title || m->artist) << path;
+    EXPECT_EQ(m->duration_secs, 0.0) << path;
   }
 }
 

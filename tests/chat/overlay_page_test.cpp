@@ -8,6 +8,7 @@
 
 #include "chat/overlay_page.hpp"
 #include "chat/temp_folder.hpp"
+#include "support/hang_guard.hpp"
 
 namespace {
 
@@ -79,6 +80,28 @@ TEST_F(OverlayPage, ReadFailures) {
   EXPECT_EQ(chat::generate_overlay_html(write_template("\x94\x7a\x90\x4d {{CHAT_URL}}"), "v", dir).error(),
             "Failed to read template file: Invalid or incomplete multibyte or wide character");
   EXPECT_FALSE(fs::exists(out()));
+}
+
+TEST_F(OverlayPage, OnlyARegularTemplateOfAtMostFourMiBIsRead) {
+  const test::TempFifo fifo;
+  const fs::path over = write_template(std::string(4 * 1024 * 1024 + 1, 'x'));
+  const std::vector<std::pair<fs::path, std::string>> cases = {
+      {fifo.path(), "not a regular file"},
+      {"/dev/zero", "not a regular file"},
+      {"/dev/urandom", "not a regular file"},
+      {over, "larger than 4194304 bytes"},
+  };
+  for (const auto& [path, reason] : cases) {
+    const auto result = test::returns_within(
+        std::chrono::seconds(10), [path, folder = dir] { return chat::generate_overlay_html(path, "v", folder); });
+    ASSERT_TRUE(result) << path << " hangs";
+    ASSERT_FALSE(*result) << path;
+    EXPECT_EQ(result->error(), "Failed to read template file: " + reason) << path;
+  }
+  EXPECT_FALSE(fs::exists(out()));
+  const auto at_bound = chat::generate_overlay_html(write_template(std::string(4 * 1024 * 1024, 'x')), "v", dir);
+  ASSERT_TRUE(at_bound) << at_bound.error();
+  EXPECT_EQ(fs::file_size(out()), 4u * 1024 * 1024);
 }
 
 TEST_F(OverlayPage, WriteFailures) {

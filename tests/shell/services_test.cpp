@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,12 +10,14 @@
 #include <sstream>
 
 #include "shell/acl/grant_authority.hpp"
+#include "shell/reply_text.hpp"
 #include "shell/services/atomic_write.hpp"
 #include "shell/services/fs_service.hpp"
 #include "shell/services/path_service.hpp"
 #include "shell/services/store_files.hpp"
 #include "shell/services/store_service.hpp"
 #include "shell/services/window_state_file.hpp"
+#include "support/hang_guard.hpp"
 
 namespace fs = std::filesystem;
 
@@ -162,6 +165,75 @@ TEST(FsAccess, ScopedGrantsPicksAndNothingElse) {
             "forbidden path: " + (folder.path() / "picked" / ".." / "other.txt").string());
   EXPECT_FALSE(run("read_text_file", folder.path() / "picked" / "link.txt"));
   EXPECT_FALSE(run("read_text_file", folder.path() / "picked-sibling.txt"));
+}
+
+// The service as the page reaches it, with every path picked.
+class FsReads : public ::testing::Test {
+ protected:
+  shell::ServiceResult run(const std::string& op, const fs::path& path) {
+    access.remember_pick(path);
+    return shell::handle_fs_call(access, call("fs", op, {{"path", path.string()}}));
+  }
+
+  shell::ScopeTable scopes;
+  shell::FsAccess access{scopes};
+  TempFolder folder;
+};
+
+TEST_F(FsReads, AFifoADeviceOrAFileOverSixtyFourMiBIsRefused) {
+  const test::TempFifo fifo;
+  const fs::path over = folder.path() / "over.bin";
+  std::ofstream(over, std::ios::binary);
+  fs::resize_file(over, 64 * 1024 * 1024 + 1);
+  const std::vector<std::pair<fs::path, std::string>> cases = {
+      {fifo.path(), "not a regular file"},
+      {"/dev/zero", "not a regular file"},
+      {"/dev/urandom", "not a regular file"},
+      {over, "larger than 67108864 bytes"},
+  };
+  for (const char* op : {"read_file", "read_text_file", "read_text_file_lines"}) {
+    for (const auto& [path, reason] : cases) {
+      const auto result = test::returns_within(std::chrono::seconds(10), [this, op, path] { return run(op, path); });
+      ASSERT_TRUE(result) << op << " " << path << " hangs";
+      ASSERT_FALSE(*result) << op << " " << path;
+      EXPECT_EQ(result->error(), "cannot read " + path.string() + ": " + reason) << op;
+    }
+  }
+  EXPECT_EQ(run("read_file", folder.path() / "missing").error(), "cannot read " + (folder.path() / "missing").string());
+}
+
+TEST_F(FsReads, ReadFileAnswersTheBytesAsTheArrayOfTheirValues) {
+  const std::string bytes("\x00\x7f\x80\xff{\"}\n", 8);
+  std::ofstream(folder.path() / "bytes.bin", std::ios::binary) << bytes;
+  const auto result = run("read_file", folder.path() / "bytes.bin");
+  ASSERT_TRUE(result) << result.error();
+  EXPECT_EQ(shell::resolved_reply_text(*result), R"({"ok":true,"value":[0,127,128,255,123,34,125,10]})");
+  EXPECT_EQ(*run("read_text_file", folder.path() / "bytes.bin"),
+            std::string("\x00\x7f\xef\xbf\xbd\xef\xbf\xbd{\"}\n", 12));
+}
+
+long peak_resident_kib() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+TEST_F(FsReads, ReadFileOfThirtyMBStaysWithinEightBytesPerByte) {
+  constexpr std::size_t kSize = 30'000'000;
+  std::string bytes(kSize, '\0');
+  for (std::size_t i = 0; i < kSize; ++i) bytes[i] = static_cast<char>(i * 131 % 251);
+  std::ofstream(folder.path() / "big.bin", std::ios::binary) << bytes;
+  bytes = std::string();
+  const long before = peak_resident_kib();
+  std::size_t text_size = 0;
+  {
+    auto result = run("read_file", folder.path() / "big.bin");
+    ASSERT_TRUE(result) << result.error();
+    text_size = shell::resolved_reply_text(std::move(*result)).size();
+  }
+  EXPECT_GT(text_size, 3 * kSize);
+  const long grown_bytes = (peak_resident_kib() - before) * 1024;
+  EXPECT_LT(grown_bytes, static_cast<long>(8 * kSize)) << "peak grew by " << grown_bytes / 1'000'000 << " MB";
 }
 
 TEST(PathService, Arithmetic) {

@@ -114,6 +114,17 @@ asio::awaitable<void> LoopbackHttpServer::Impl::serve(Stream& stream) {
       const std::string chunk(64 * 1024, 'x');
       for (;;) co_await asio::async_write(stream, asio::buffer(chunk), asio::use_awaitable);
     }
+    case Answer::Kind::trickle_body: {
+      // Slow enough to hold a transfer for minutes, fast enough to pass a stall bound.
+      const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n";
+      co_await asio::async_write(stream, asio::buffer(head), asio::use_awaitable);
+      asio::steady_timer pause(co_await asio::this_coro::executor);
+      for (;;) {
+        pause.expires_after(std::chrono::milliseconds(500));
+        co_await pause.async_wait(asio::use_awaitable);
+        co_await asio::async_write(stream, asio::buffer(" ", 1), asio::use_awaitable);
+      }
+    }
   }
 }
 

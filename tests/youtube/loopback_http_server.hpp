@@ -24,6 +24,7 @@ struct Answer {
     never_answer,         // read the request, then keep the connection silent
     stall_after_headers,  // send headers that promise a body, then keep silent
     endless_body,         // send headers, then body bytes until the client leaves
+    trickle_body,         // send headers, then one body byte every half second
   };
   Kind kind = Kind::respond;
   unsigned status = 200;

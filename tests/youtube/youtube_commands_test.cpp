@@ -18,11 +18,11 @@ std::optional<test::Answer> call(test::TestApp& app, std::string name, json args
   return box.wait(20'000);
 }
 
-TEST(YoutubeCommands, RunAsTasksOfTheRunTime) {
+TEST(YoutubeCommands, RunOnTheNetworkLaneOfTheBlockingPool) {
   for (const char* name : {"fetch_youtube_metadata", "detect_live_video_id"}) {
     const core::CommandSpec* spec = core::find_command(name);
     ASSERT_TRUE(spec) << name;
-    EXPECT_EQ(spec->kind, core::CommandKind::async) << name;
+    EXPECT_EQ(spec->kind, core::CommandKind::network) << name;
   }
 }
 

@@ -3,8 +3,6 @@
 // thread; other threads reach it through dispatch().
 #include "shell/gtk/backend.hpp"
 
-#include <boost/asio/post.hpp>
-
 #include "shell/assets/serve_page_request.hpp"
 #include "shell/config/builtin_config.hpp"
 #include "shell/dispatch.hpp"
@@ -12,6 +10,7 @@
 #include "shell/gtk/automation.hpp"
 #include "shell/gtk/page_scheme_response.hpp"
 #include "shell/ipc.hpp"
+#include "shell/reply_text.hpp"
 #include "shell/services/path_service.hpp"
 #include "shell/services/store_service.hpp"
 
@@ -90,12 +89,11 @@ class GtkReplySink : public ReplySink {
     else dispatch(release);
   }
 
-  void resolve(nlohmann::json value) override { answer(nlohmann::json{{"ok", true}, {"value", std::move(value)}}); }
-  void reject(std::string text) override { answer(nlohmann::json{{"ok", false}, {"error", std::move(text)}}); }
+  void resolve(nlohmann::json value) override { answer(resolved_reply_text(std::move(value))); }
+  void reject(std::string text) override { answer(rejected_reply_text(std::move(text))); }
 
  private:
-  void answer(const nlohmann::json& message) {
-    std::string text = message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  void answer(std::string text) {
     auto send = [reply = webkit_script_message_reply_ref(reply_), context = JSC_CONTEXT(g_object_ref(context_)),
                  text = std::move(text)] {
       JSCValue* value = jsc_value_new_string(context, text.c_str());
@@ -180,12 +178,7 @@ void Backend::dispatch_service(ServiceCall& call) {
   if (service == "path") return answer(call, handle_path_call(context.config.identifier, call));
   if (service == "app") return answer(call, app_call(*this, call));
   if (service == "event") return answer(call, event_call(*this, call));
-  if (service == "fs") {
-    // File I/O stays off the UI thread.
-    boost::asio::post(core->runtime.executor(),
-                      [this, call = std::move(call)]() mutable { answer(call, handle_fs_call(fs_access, call)); });
-    return;
-  }
+  if (service == "fs") return serve_fs_call(fs_access, std::move(call));
   call.reply.reject(not_supported(call));
 }
 
@@ -198,6 +191,7 @@ int App::run(ApplicationContext context) {
 
   auto* backend = new gtk::Backend(*this, std::move(context));  // lives as long as the process
   backend->core->runtime.start(default_worker_count());
+  backend->core->blocking.start();
 
   WebKitWebContext* web = webkit_web_context_get_default();
   const std::string scheme(builtin::kPageScheme);

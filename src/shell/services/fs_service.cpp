@@ -1,9 +1,9 @@
 #include "shell/services/fs_service.hpp"
 
-#include <fstream>
-#include <sstream>
+#include <boost/asio/post.hpp>
 
 #include "shell/assets/utf8_lossy.hpp"
+#include "shell/services/regular_file.hpp"
 
 namespace fs = std::filesystem;
 
@@ -18,12 +18,16 @@ fs::path canonical_form(const fs::path& path) {
   return ec ? path.lexically_normal() : resolved;
 }
 
+// Far above any text or settings file the page reads; a device, a FIFO or a
+// runaway file is refused instead of being read into memory.
+constexpr std::size_t kMaxReadBytes = 64 * 1024 * 1024;
+
 std::expected<std::string, std::string> read_whole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::unexpected("cannot read " + path.string());
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  auto bytes = read_regular_file(path, kMaxReadBytes);
+  if (bytes) return std::move(*bytes);
+  // The system's own failures keep their short text; the refusals say why.
+  if (!bytes.error().refused) return std::unexpected("cannot read " + path.string());
+  return std::unexpected("cannot read " + path.string() + ": " + bytes.error().text);
 }
 
 nlohmann::json dir_entry(const fs::directory_entry& entry) {
@@ -82,11 +86,10 @@ ServiceResult handle_fs_call(const FsAccess& access, const ServiceCall& call) {
   if (op == "read_file" || op == "read_text_file" || op == "read_text_file_lines") {
     auto bytes = read_whole(path);
     if (!bytes) return std::unexpected(bytes.error());
-    if (op == "read_file") {
-      nlohmann::json out = nlohmann::json::array();
-      for (unsigned char c : *bytes) out.push_back(c);
-      return out;
-    }
+    // Kept as one byte each, not as a JSON number each (16 bytes); the reply
+    // writes it out as the array of numbers the page receives.
+    if (op == "read_file")
+      return nlohmann::json::binary(nlohmann::json::binary_t::container_type(bytes->begin(), bytes->end()));
     const std::string text = utf8_lossy(*bytes);
     if (op == "read_text_file") return text;
     nlohmann::json lines = nlohmann::json::array();
@@ -102,6 +105,11 @@ ServiceResult handle_fs_call(const FsAccess& access, const ServiceCall& call) {
     return lines;
   }
   return std::unexpected(not_supported(call));
+}
+
+void serve_fs_call(const FsAccess& access, ServiceCall call) {
+  auto lane = call.app.blocking().jobs();
+  boost::asio::post(lane, [&access, call = std::move(call)]() mutable { answer(call, handle_fs_call(access, call)); });
 }
 
 }  // namespace shell

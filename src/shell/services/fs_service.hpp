@@ -32,4 +32,9 @@ class FsAccess {
 // Blocking file I/O: run it off the UI thread.
 ServiceResult handle_fs_call(const FsAccess& access, const ServiceCall& call);
 
+// Answers the call from the blocking pool's job lane, so that file I/O runs
+// neither on the UI thread nor on the run time's socket and timer threads.
+// `access` must outlive the answer.
+void serve_fs_call(const FsAccess& access, ServiceCall call);
+
 }  // namespace shell
