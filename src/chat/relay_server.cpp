@@ -1,6 +1,9 @@
 #include "chat/relay_server.hpp"
 
+#include <chrono>
+
 #include <boost/asio/as_tuple.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -11,6 +14,10 @@ namespace chat {
 
 namespace asio = boost::asio;
 using asio::ip::tcp;
+
+// Out of descriptors or buffers, the pending connection stays readable: the
+// pause keeps the loop from spinning until the kernel has room again.
+constexpr auto kAcceptRetryPause = std::chrono::milliseconds(100);
 
 tcp::endpoint chat_relay_endpoint() { return {asio::ip::make_address_v4(CHAT_RELAY_HOST), CHAT_RELAY_PORT}; }
 
@@ -30,8 +37,14 @@ asio::awaitable<void> accept_chat_relay_clients(tcp::acceptor acceptor) {
     // Each connection gets its own strand; its session runs only there.
     auto [ec, socket] =
         co_await acceptor.async_accept(asio::make_strand(acceptor.get_executor()), asio::as_tuple(asio::use_awaitable));
-    if (ec) co_return;
-    serve_chat_relay_client(std::move(socket));
+    if (!ec) {
+      serve_chat_relay_client(std::move(socket));
+      continue;
+    }
+    if (ec == asio::error::operation_aborted || !acceptor.is_open()) co_return;
+    // EMFILE, ENFILE, ENOBUFS, ECONNABORTED... pass; the listener stays.
+    asio::steady_timer pause(acceptor.get_executor(), kAcceptRetryPause);
+    co_await pause.async_wait(asio::as_tuple(asio::use_awaitable));
   }
 }
 

@@ -18,8 +18,9 @@ boost::asio::ip::tcp::endpoint chat_relay_endpoint();
 std::optional<boost::asio::ip::tcp::acceptor> bind_chat_relay(const boost::asio::any_io_executor& executor,
                                                               const boost::asio::ip::tcp::endpoint& endpoint);
 
-// Accepts clients until an accept fails, each into its own session; running
-// sessions outlive the loop.
+// Accepts clients, each into its own session, until the acceptor is closed; a
+// failed accept (no descriptor left, a connection reset early) is retried after
+// a short pause. Running sessions outlive the loop.
 boost::asio::awaitable<void> accept_chat_relay_clients(boost::asio::ip::tcp::acceptor acceptor);
 
 // Binds, then accepts. Ends silently when binding fails: no relay this run.

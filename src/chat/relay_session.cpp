@@ -1,12 +1,13 @@
 #include "chat/relay_session.hpp"
 
+#include <array>
+#include <chrono>
 #include <memory>
 #include <optional>
 
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/beast/core/bind_handler.hpp>
-#include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket.hpp>
 
 #include "chat/chat_tx.hpp"
@@ -18,6 +19,14 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using asio::ip::tcp;
+
+// A loopback client completes its handshake in milliseconds; one that trickles
+// its request in must not hold a socket forever.
+constexpr auto kHandshakeTimeout = std::chrono::seconds(5);
+
+// Clients have nothing to tell the relay: 4 KiB leaves room for a page's
+// greeting or keep-alive text, and a client sending more is closed (1009).
+constexpr std::size_t kClientMessageMax = 4096;
 
 // Every member is touched only on the session's strand; the channel's wake-up
 // is the one call from another thread, and it only posts to the strand.
@@ -31,6 +40,14 @@ class RelaySession : public std::enable_shared_from_this<RelaySession> {
   void on_start() {
     ws_.auto_fragment(false);  // one frame per chat message
     ws_.text(true);
+    ws_.read_message_max(kClientMessageMax);
+    // Only the handshake (and a closing one) is timed: an idle relay client
+    // gets no keep-alive, and nothing wakes at rest.
+    websocket::stream_base::timeout limits{};
+    limits.handshake_timeout = kHandshakeTimeout;
+    limits.idle_timeout = websocket::stream_base::none();
+    limits.keep_alive_pings = false;
+    ws_.set_option(limits);
     ws_.async_accept(beast::bind_front_handler(&RelaySession::on_accept, shared_from_this()));
   }
 
@@ -43,13 +60,15 @@ class RelaySession : public std::enable_shared_from_this<RelaySession> {
     send_next();
   }
 
-  // Client frames are dropped. The layer answers ping and close itself; after
-  // any read error the stream is done, so the session ends here.
-  void read_next() { ws_.async_read(in_, beast::bind_front_handler(&RelaySession::on_read, shared_from_this())); }
+  // Client data is read piece by piece into one small scratch buffer and
+  // dropped, so no message is ever held whole. The layer answers ping and close
+  // itself; after any read error the stream is done, so the session ends here.
+  void read_next() {
+    ws_.async_read_some(asio::buffer(scratch_), beast::bind_front_handler(&RelaySession::on_read, shared_from_this()));
+  }
 
   void on_read(beast::error_code ec, std::size_t /*bytes*/) {
     if (ec) return end();
-    in_.consume(in_.size());
     read_next();
   }
 
@@ -97,7 +116,7 @@ class RelaySession : public std::enable_shared_from_this<RelaySession> {
 
   const asio::any_io_executor strand_;  // set once; read from any thread
   websocket::stream<tcp::socket> ws_;
-  beast::flat_buffer in_;
+  std::array<char, 512> scratch_;  // client bytes land here and are forgotten
   std::optional<ChatReceiver> rx_;
   ChatText out_;  // the text being written, kept alive until the write ends
   bool writing_ = false;

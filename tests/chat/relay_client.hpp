@@ -21,9 +21,11 @@ class RelayClient {
     bool is_text = false;
   };
 
-  // Connects and completes the handshake; receive_buffer > 0 shrinks the
-  // socket's receive buffer first (to make a client that stops reading fill up).
+  // Connects and completes the handshake (see connected()); receive_buffer > 0
+  // shrinks the socket's receive buffer first (to make a client that stops
+  // reading fill up).
   explicit RelayClient(std::uint16_t port, int receive_buffer = 0);
+  bool connected() const { return connected_; }
 
   // The next message, or the error that ended the connection.
   std::optional<Frame> read(std::chrono::milliseconds deadline = std::chrono::seconds(10));
@@ -31,6 +33,9 @@ class RelayClient {
 
   void send_text(const std::string& text);
   void send_binary(const std::string& bytes);
+  // One text message sent as `pieces` frames of about equal size; stops at a
+  // write error (see last_error()).
+  void send_fragmented(const std::string& text, std::size_t pieces);
   void ping();
 
  private:
@@ -41,6 +46,7 @@ class RelayClient {
   boost::beast::websocket::stream<boost::asio::ip::tcp::socket> ws_{io_};
   boost::beast::flat_buffer buffer_;
   boost::beast::error_code error_;
+  bool connected_ = false;
 };
 
 }  // namespace test

@@ -1,12 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
+#include <filesystem>
+#include <functional>
 #include <future>
 #include <thread>
+#include <vector>
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/read.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
 
 #include "chat/chat_tx.hpp"
@@ -21,6 +30,10 @@ using asio::ip::tcp;
 
 const tcp::endpoint kAnyLoopbackPort{asio::ip::make_address_v4("127.0.0.1"), 0};
 
+const char* const kUpgradeRequest =
+    "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+    "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+
 chat::ChatMessage message(int n) {
   chat::ChatMessage m;
   m.id = "m" + std::to_string(n);
@@ -30,6 +43,23 @@ chat::ChatMessage message(int n) {
   m.timestamp = 1712345678000 + n;
   return m;
 }
+
+// Lowers this process's open-file limit to a few above what is open now, and
+// restores it when it goes.
+class DescriptorLimit {
+ public:
+  DescriptorLimit() {
+    ::getrlimit(RLIMIT_NOFILE, &saved_);
+    const auto open_now = std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {});
+    rlimit lowered = saved_;
+    lowered.rlim_cur = static_cast<rlim_t>(open_now + 16);
+    ::setrlimit(RLIMIT_NOFILE, &lowered);
+  }
+  ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+
+ private:
+  rlimit saved_{};
+};
 
 class Relay : public ::testing::Test {
  protected:
@@ -88,11 +118,87 @@ TEST_F(Relay, ClientFramesAreReadAndDropped) {
   client.send_text("{\"subscribe\":\"everything\"}");
   client.send_binary(std::string("\x00\x01\x02", 3));
   client.ping();
+  client.send_fragmented(std::string(4096, 'k'), 4);  // the largest message a client may send
   client.send_text("again");
   publish(7);
   const auto frame = client.read();  // no answer came before the message
   ASSERT_TRUE(frame);
   EXPECT_EQ(frame->text, chat::serialize_chat_message(message(7)));
+}
+
+// Clients have nothing to say: a message past the small cap, whole or in
+// pieces, ends the connection (with "message too big" when the close frame
+// gets there before the reset).
+TEST_F(Relay, AClientThatSendsTooMuchIsClosed) {
+  const struct {
+    std::size_t bytes;
+    std::size_t frames;
+  } cases[] = {{4097, 1}, {1024 * 1024, 1}, {6000, 3}};
+  for (const auto& c : cases) {
+    test::RelayClient client(port);
+    ASSERT_TRUE(client.connected());
+    wait_for_receivers(1);
+    client.send_fragmented(std::string(c.bytes, 'x'), c.frames);
+    EXPECT_FALSE(client.read()) << c.bytes << " bytes";
+    EXPECT_NE(client.last_error(), asio::error::timed_out) << c.bytes << " bytes";
+    wait_for_receivers(0);
+  }
+}
+
+// A client that trickles its handshake in cannot hold its socket: it is cut
+// long before its request could complete.
+TEST_F(Relay, AHandshakeThatTricklesInIsDropped) {
+  const std::string request = kUpgradeRequest;
+  asio::io_context io;
+  tcp::socket socket(io);
+  socket.connect({asio::ip::make_address_v4("127.0.0.1"), port});
+  bool dropped = false;
+  char answer = 0;
+  socket.async_read_some(asio::buffer(&answer, 1), [&](boost::system::error_code ec, std::size_t) { dropped = !!ec; });
+  asio::steady_timer tick(io);
+  std::function<void(std::size_t)> trickle = [&](std::size_t at) {
+    boost::system::error_code ignored;
+    asio::write(socket, asio::buffer(&request[at], 1), ignored);
+    tick.expires_after(std::chrono::milliseconds(500));  // 60 s for the whole request
+    tick.async_wait([&, at](boost::system::error_code ec) {
+      if (!ec && !dropped && at + 1 < request.size()) trickle(at + 1);
+    });
+  };
+  trickle(0);
+  io.run_for(std::chrono::seconds(30));
+  EXPECT_TRUE(dropped);
+  EXPECT_EQ(chat::chat_tx()->receiver_count(), baseline);
+}
+
+// Out of descriptors the accept fails; once they are back, the relay serves
+// new clients again.
+TEST_F(Relay, KeepsAcceptingAfterRunningOutOfDescriptors) {
+  asio::io_context io;
+  tcp::socket starved(io);
+  starved.open(tcp::v4());  // its descriptor is taken before they run out
+  std::vector<int> held;
+  {
+    DescriptorLimit limit;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) held.push_back(fd);
+    ASSERT_EQ(errno, EMFILE);
+    // The kernel completes the connection; the relay has no descriptor for it.
+    starved.connect({asio::ip::make_address_v4("127.0.0.1"), port});
+    asio::write(starved, asio::buffer(std::string(kUpgradeRequest)));
+    bool answered = false;
+    char byte = 0;
+    starved.async_read_some(asio::buffer(&byte, 1), [&](boost::system::error_code ec, std::size_t) { answered = !ec; });
+    io.run_for(std::chrono::seconds(1));
+    EXPECT_FALSE(answered);
+    for (int fd : held) ::close(fd);
+  }
+  wait_for_receivers(1);  // the connection that waited is served
+  test::RelayClient client(port);
+  ASSERT_TRUE(client.connected()) << client.last_error().message();
+  wait_for_receivers(2);
+  publish(4);
+  const auto frame = client.read();
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->text, chat::serialize_chat_message(message(4)));
 }
 
 TEST_F(Relay, AClientThatLeavesIsUnsubscribed) {

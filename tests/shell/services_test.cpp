@@ -1,21 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
+#include <regex>
 #include <sstream>
 
 #include "shell/acl/grant_authority.hpp"
 #include "shell/reply_text.hpp"
 #include "shell/services/atomic_write.hpp"
+#include "shell/services/corrupt_file.hpp"
 #include "shell/services/fs_service.hpp"
 #include "shell/services/path_service.hpp"
 #include "shell/services/store_files.hpp"
 #include "shell/services/store_service.hpp"
+#include "shell/services/unique_fd.hpp"
 #include "shell/services/window_state_file.hpp"
 #include "support/hang_guard.hpp"
 
@@ -71,16 +76,51 @@ TEST(StoreFiles, WritesPrettyJsonAtomicallyAndReadsItBack) {
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
 }
 
-TEST(StoreFiles, ACorruptFileIsAnErrorAndStaysAsItWas) {
-  TempFolder folder;
-  for (const char* text : {"{\"a\": 1,", "[1, 2]", "\"text\"", "\xff\xfe"}) {
-    std::ofstream(folder.path() / "track.json") << text;
-    shell::StoreFiles stores(folder.path());
-    EXPECT_FALSE(stores.load("track.json")) << text;
-    EXPECT_FALSE(stores.set("track.json", "k", 1));
-    EXPECT_FALSE(stores.save("track.json"));
-    EXPECT_EQ(read(folder.path() / "track.json"), text);
+// The names in `folder` that begin with `prefix`.
+std::vector<fs::path> files_starting(const fs::path& folder, const std::string& prefix) {
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().filename().string().starts_with(prefix)) found.push_back(entry.path());
   }
+  return found;
+}
+
+// A damaged file would block every later save: its bytes move aside under a
+// dated name, one line says where, and the store starts empty and saves.
+TEST(StoreFiles, ACorruptFileIsKeptAsideAndSavesWorkAgain) {
+  for (const char* text : {"{\"a\": 1,", "[1, 2]", "\"text\"", "\xff\xfe"}) {
+    TempFolder folder;
+    std::ofstream(folder.path() / "settings.json") << text;
+    shell::StoreFiles stores(folder.path());
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(stores.load("settings.json")) << text;
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(stores.get("settings.json", "a")->is_null());
+    ASSERT_TRUE(stores.set("settings.json", "k", 1));
+    ASSERT_TRUE(stores.save("settings.json")) << text;
+    EXPECT_EQ(read(folder.path() / "settings.json"), "{\n  \"k\": 1\n}\n");
+
+    const auto aside = files_starting(folder.path(), "settings.json.");
+    ASSERT_EQ(aside.size(), 1u) << text;
+    EXPECT_TRUE(std::regex_match(aside[0].filename().string(), std::regex(R"(settings\.json\.corrupt-\d{8}T\d{6}Z)")))
+        << aside[0];
+    EXPECT_EQ(read(aside[0]), text);
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find(aside[0].string()), std::string::npos) << log;
+  }
+}
+
+TEST(CorruptFile, AnEarlierCopyIsNeverOverwritten) {
+  TempFolder folder;
+  const shell::UniqueFd dir(::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY));
+  const std::time_t at = 1797423300;  // 2026-12-16 12:15:00 UTC
+  for (const std::string text : {"first", "second"}) {
+    std::ofstream(folder.path() / "track.json") << text;
+    ASSERT_TRUE(shell::keep_corrupt_file_aside(dir.get(), "track.json", at));
+  }
+  EXPECT_EQ(read(folder.path() / "track.json.corrupt-20261216T121500Z"), "first");
+  EXPECT_EQ(read(folder.path() / "track.json.corrupt-20261216T121500Z-2"), "second");
+  EXPECT_FALSE(fs::exists(folder.path() / "track.json"));
 }
 
 TEST(StoreFiles, NamesStayInsideTheDataFolder) {
@@ -90,6 +130,49 @@ TEST(StoreFiles, NamesStayInsideTheDataFolder) {
     EXPECT_FALSE(stores.load(name)) << name;
   }
   EXPECT_TRUE(stores.load("sub/x.json"));
+}
+
+// Links planted in the data folder lead nowhere: a linked folder or file is
+// neither read nor written through, and one planted after a load is not
+// followed by the save.
+TEST(StoreFiles, NoLinkInsideTheDataFolderIsFollowed) {
+  TempFolder folder, outside;
+  const std::string secret = R"({"secret": 1})";
+  std::ofstream(outside.path() / "target.json") << secret;
+  fs::create_symlink(outside.path(), folder.path() / "linked");
+  fs::create_symlink(outside.path() / "target.json", folder.path() / "settings.json");
+  fs::create_directories(folder.path() / "real");
+  fs::create_symlink(outside.path(), folder.path() / "real" / "deeper");
+  shell::StoreFiles stores(folder.path());
+  for (const char* name : {"linked/x.json", "linked/target.json", "settings.json", "real/deeper/x.json"}) {
+    EXPECT_FALSE(stores.load(name)) << name;
+    EXPECT_FALSE(stores.set(name, "k", 1)) << name;
+    EXPECT_FALSE(stores.save(name)) << name;
+  }
+
+  fs::create_directories(folder.path() / "swapped");
+  ASSERT_TRUE(stores.set("swapped/x.json", "k", 1));
+  ASSERT_TRUE(stores.set("late.json", "k", 1));
+  fs::remove(folder.path() / "swapped");
+  fs::create_symlink(outside.path(), folder.path() / "swapped");
+  fs::create_symlink(outside.path() / "target.json", folder.path() / "late.json");
+  EXPECT_FALSE(stores.save("swapped/x.json"));
+  EXPECT_TRUE(stores.save("late.json"));  // the link itself is replaced
+  EXPECT_FALSE(fs::is_symlink(folder.path() / "late.json"));
+
+  EXPECT_EQ(read(outside.path() / "target.json"), secret);
+  EXPECT_EQ(std::distance(fs::directory_iterator(outside.path()), fs::directory_iterator()), 1);
+  EXPECT_TRUE(fs::is_symlink(folder.path() / "settings.json"));
+}
+
+// The data folder itself may be a link (moved to another disk).
+TEST(StoreFiles, TheDataFolderItselfMayBeALink) {
+  TempFolder real, holder;
+  fs::create_symlink(real.path(), holder.path() / "data");
+  shell::StoreFiles stores(holder.path() / "data");
+  ASSERT_TRUE(stores.set("sub/settings.json", "k", 1));
+  ASSERT_TRUE(stores.save("sub/settings.json"));
+  EXPECT_EQ(read(real.path() / "sub" / "settings.json"), "{\n  \"k\": 1\n}\n");
 }
 
 TEST(StoreService, OperationsOverOneFile) {
@@ -268,7 +351,8 @@ TEST(WindowStateFile, RoundTripsAndIgnoresJunk) {
 }
 
 TEST(EventNames, LettersDigitsAndFourMarks) {
-  for (const char* ok : {"chat-json-received", "window:moved", "a/b_c", "X9"}) EXPECT_TRUE(shell::is_valid_event_name(ok));
+  for (const char* ok : {"chat-json-received", "window:moved", "a/b_c", "X9"})
+    EXPECT_TRUE(shell::is_valid_event_name(ok));
   for (const char* bad : {"", "a b", "a.b", "é", "a\n"}) EXPECT_FALSE(shell::is_valid_event_name(bad));
 }
 

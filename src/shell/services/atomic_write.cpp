@@ -8,6 +8,8 @@
 #include <cstring>
 #include <random>
 
+#include "shell/services/unique_fd.hpp"
+
 namespace shell {
 namespace {
 
@@ -27,39 +29,47 @@ std::expected<void, std::string> write_file_atomically(const std::filesystem::pa
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) return std::unexpected("cannot create " + folder.string() + ": " + ec.message());
+  const UniqueFd folder_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder_fd) return std::unexpected(system_error("cannot open", folder));
+  return write_file_atomically_at(folder_fd.get(), path.filename().string(), bytes, path);
+}
 
-  const std::filesystem::path temp = path.string() + temp_suffix();
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return std::unexpected(system_error("cannot create", temp));
+std::expected<void, std::string> write_file_atomically_at(int folder_fd, const std::string& name,
+                                                          std::string_view bytes,
+                                                          const std::filesystem::path& shown_as) {
+  const std::string temp = name + temp_suffix();
+  const std::filesystem::path shown_temp = shown_as.string() + temp.substr(name.size());
+  const int fd = ::openat(folder_fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return std::unexpected(system_error("cannot create", shown_temp));
   size_t written = 0;
   while (written < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      const std::string error = system_error("cannot write", temp);
+      const std::string error = system_error("cannot write", shown_temp);
       ::close(fd);
-      ::unlink(temp.c_str());
+      ::unlinkat(folder_fd, temp.c_str(), 0);
       return std::unexpected(error);
     }
     written += static_cast<size_t>(n);
   }
-  // Keep the permissions of the file being replaced, or the usual 0644.
+  // Keep the permissions of the file being replaced (not of a link's target),
+  // or the usual 0644.
   struct stat old {};
-  ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+  const bool replacing_file =
+      ::fstatat(folder_fd, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
+  ::fchmod(fd, replacing_file ? (old.st_mode & 07777) : 0644);
   if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    const std::string error = system_error("cannot flush", temp);
-    ::unlink(temp.c_str());
+    const std::string error = system_error("cannot flush", shown_temp);
+    ::unlinkat(folder_fd, temp.c_str(), 0);
     return std::unexpected(error);
   }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    const std::string error = system_error("cannot replace", path);
-    ::unlink(temp.c_str());
+  if (::renameat(folder_fd, temp.c_str(), folder_fd, name.c_str()) != 0) {
+    const std::string error = system_error("cannot replace", shown_as);
+    ::unlinkat(folder_fd, temp.c_str(), 0);
     return std::unexpected(error);
   }
-  if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  ::fsync(folder_fd);
   return {};
 }
 

@@ -12,4 +12,11 @@ namespace shell {
 // fsync of the folder.
 std::expected<void, std::string> write_file_atomically(const std::filesystem::path& path, std::string_view bytes);
 
+// The same inside an open folder: the temp file and the rename stay in
+// `folder_fd` whatever links lie on the folder's path, and a link named
+// `name` is replaced, never followed. `shown_as` names the file in errors.
+std::expected<void, std::string> write_file_atomically_at(int folder_fd, const std::string& name,
+                                                          std::string_view bytes,
+                                                          const std::filesystem::path& shown_as);
+
 }  // namespace shell

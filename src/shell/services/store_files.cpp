@@ -1,21 +1,75 @@
 #include "shell/services/store_files.hpp"
 
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
 
 #include "shell/services/atomic_write.hpp"
+#include "shell/services/confined_folder.hpp"
+#include "shell/services/corrupt_file.hpp"
 
 namespace shell {
 
+namespace {
+
+// Far above any library or settings the page keeps; a bound on what is read whole.
+constexpr std::size_t kStoreFileMax = 64 * 1024 * 1024;
+
+std::string invalid_path(std::string_view name, const char* why) {
+  return "invalid store path `" + std::string(name) + "`: " + why;
+}
+
+// The whole file, or nullopt past `max` bytes.
+std::expected<std::optional<std::string>, std::string> read_bounded(int fd, std::size_t max,
+                                                                    const std::filesystem::path& shown_as) {
+  std::string bytes;
+  char chunk[64 * 1024];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::unexpected("cannot read store file " + shown_as.string() + ": " + std::strerror(errno));
+    if (n == 0) return bytes;
+    if (bytes.size() + static_cast<std::size_t>(n) > max) return std::nullopt;
+    bytes.append(chunk, static_cast<std::size_t>(n));
+  }
+}
+
+// A store file's content, or why it cannot be one.
+struct ParsedStore {
+  nlohmann::json value;
+  std::string fault;
+};
+
+ParsedStore parse_store(const std::optional<std::string>& bytes) {
+  if (!bytes) return {{}, "is larger than 64 MiB"};
+  nlohmann::json value = nlohmann::json::parse(*bytes, nullptr, false);
+  if (value.is_discarded()) return {{}, "is not valid JSON"};
+  if (!value.is_object()) return {{}, "does not hold a JSON object"};
+  return {std::move(value), {}};
+}
+
+// Why the folder of store `name` could not be opened.
+std::string folder_error(const std::filesystem::path& root, std::string_view name, std::error_code error) {
+  if (error == std::errc::too_many_symbolic_link_levels || error == std::errc::not_a_directory) {
+    return invalid_path(name, "passes through a link; store files stay inside the data folder");
+  }
+  return "cannot open the folder of store file " + (root / name).string() + ": " + error.message();
+}
+
+}  // namespace
+
 std::expected<std::filesystem::path, std::string> StoreFiles::file_of(std::string_view name) const {
   const std::filesystem::path relative(name);
-  if (name.empty() || relative.is_absolute()) {
-    return std::unexpected("invalid store path `" + std::string(name) + "`: must be a file name in the data folder");
+  if (name.empty() || relative.is_absolute() || !relative.has_filename()) {
+    return std::unexpected(invalid_path(name, "must be a file name in the data folder"));
   }
   for (const auto& part : relative) {
-    if (part == "..") {
-      return std::unexpected("invalid store path `" + std::string(name) + "`: must stay inside the data folder");
-    }
+    if (part == "..") return std::unexpected(invalid_path(name, "must stay inside the data folder"));
   }
   return folder_ / relative;
 }
@@ -23,16 +77,31 @@ std::expected<std::filesystem::path, std::string> StoreFiles::file_of(std::strin
 std::expected<nlohmann::json, std::string> StoreFiles::read_file(std::string_view name) const {
   auto path = file_of(name);
   if (!path) return std::unexpected(path.error());
-  std::error_code ec;
-  if (!std::filesystem::exists(*path, ec)) return nlohmann::json::object();
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) return std::unexpected("cannot read store file " + path->string());
-  std::ostringstream text;
-  text << in.rdbuf();
-  nlohmann::json value = nlohmann::json::parse(text.str(), nullptr, false);
-  if (value.is_discarded()) return std::unexpected("store file " + path->string() + " is not valid JSON");
-  if (!value.is_object()) return std::unexpected("store file " + path->string() + " does not hold a JSON object");
-  return value;
+  auto folder = open_confined_folder(folder_, std::filesystem::path(name).parent_path(), false);
+  if (!folder && folder.error() == std::errc::no_such_file_or_directory) return nlohmann::json::object();
+  if (!folder) return std::unexpected(folder_error(folder_, name, folder.error()));
+  const std::string file = path->filename().string();
+  const UniqueFd fd(::openat(folder->get(), file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!fd && errno == ENOENT) return nlohmann::json::object();
+  if (!fd && errno == ELOOP)
+    return std::unexpected(invalid_path(name, "is a link; store files stay inside the data folder"));
+  if (!fd) return std::unexpected("cannot read store file " + path->string() + ": " + std::strerror(errno));
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    return std::unexpected("store file " + path->string() + " is not a regular file");
+  }
+  auto bytes = read_bounded(fd.get(), kStoreFileMax, *path);
+  if (!bytes) return std::unexpected(bytes.error());
+
+  auto parsed = parse_store(*bytes);
+  if (parsed.fault.empty()) return std::move(parsed.value);
+  // A damaged file would refuse every later save: its bytes move aside, and
+  // the store starts empty (the page's defaults).
+  auto aside = keep_corrupt_file_aside(folder->get(), file);
+  if (!aside) return std::unexpected("store file " + path->string() + " " + parsed.fault);
+  std::fprintf(stderr, "store file %s %s; kept as %s, starting empty\n", path->string().c_str(), parsed.fault.c_str(),
+               (path->parent_path() / *aside).c_str());
+  return nlohmann::json::object();
 }
 
 std::expected<nlohmann::json*, std::string> StoreFiles::store(std::string_view name) {
@@ -62,8 +131,10 @@ std::expected<void, std::string> StoreFiles::save(std::string_view name) {
   auto s = store(name);
   if (!s) return std::unexpected(s.error());
   auto path = file_of(name);
+  auto folder = open_confined_folder(folder_, std::filesystem::path(name).parent_path(), true);
+  if (!folder) return std::unexpected(folder_error(folder_, name, folder.error()));
   const std::string text = (*s)->dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-  return write_file_atomically(*path, text);
+  return write_file_atomically_at(folder->get(), path->filename().string(), text, *path);
 }
 
 std::expected<nlohmann::json, std::string> StoreFiles::get(std::string_view name, const std::string& key) {

@@ -19,7 +19,8 @@ class StoreFiles {
   explicit StoreFiles(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
   // Loads a store (an absent file is an empty store). A file that is not a
-  // JSON object is an error and stays untouched on disk.
+  // JSON object is renamed aside (name.corrupt-<UTC time>, one line on
+  // stderr) and the store starts empty. No link inside the folder is followed.
   std::expected<void, std::string> load(std::string_view name);
   std::expected<void, std::string> reload(std::string_view name);
   std::expected<void, std::string> save(std::string_view name);
