@@ -40,6 +40,7 @@ test-e2e:
 bench: native
 	BUILD_DIR=$(abspath $(BUILD)) bench/startup.sh
 	BUILD_DIR=$(abspath $(BUILD)) bench/chat/run.sh
+	$(BUILD)/bench/audio/audio_bench
 
 format:
 	find src tests tools bench -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i
