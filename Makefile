@@ -47,6 +47,7 @@ bench:
 	BUILD_DIR=$(abspath $(BUILD)) flock /tmp/tandrel-e2e.lock bench/startup.sh
 	BUILD_DIR=$(abspath $(BUILD)) flock /tmp/tandrel-e2e.lock bench/idle.sh
 	BUILD_DIR=$(abspath $(BUILD)) bench/chat/run.sh
+	$(BUILD)/bench/audio/audio_bench
 
 format:
 	find src tests tools bench -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i

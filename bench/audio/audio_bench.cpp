@@ -3,7 +3,7 @@
 //     ending in MeterSource against the same chain ending in a pass-through;
 //  2. the share of one core that playing an MP3 takes (SDL's dummy driver);
 //  3. the start latency of a Play 50 minutes into a 60-minute MP3, against
-//     ffmpeg decoding the same 50 minutes to nothing.
+//     ffmpeg seeking its input to the same place.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -210,28 +210,42 @@ void cpu_share_while_playing() {
       playing, idle, playing - idle);
 }
 
+// Our Play 50 minutes in against ffmpeg seeking its input there (-ss before
+// -i) and decoding a tenth of a second: one of each in turn, so that both
+// see the same machine load, after one warm-up pair.
 void start_latency_late_in_a_long_mp3() {
   const std::string track = sine_mp3("sine-60min.mp3", 3600);
   read_whole(track);  // both sides then read a cached file
   auto meter = std::make_shared<audio::MeterState>();
   audio::BgmPlayer player(silent_app(), meter, audio::sdl_output_opener({"dummy", "", 48000, 1024}));
-  std::vector<double> ours;
-  for (int i = 0; i < 5; ++i) {
+  auto ours = [&] {
     const auto start = Clock::now();
     player.handle(audio::bgm::Play{track, 3000.0, 0.0f, 0.0f, false});
-    ours.push_back(secs_since(start));
+    return secs_since(start);
+  };
+  auto peer = [&] {
+    const auto start = Clock::now();
+    if (!run_program({"ffmpeg", "-loglevel", "error", "-ss", "3000", "-i", track, "-t", "0.1", "-f", "null", "-"})) {
+      std::fprintf(stderr, "ffmpeg failed\n");
+      std::exit(1);
+    }
+    return secs_since(start);
+  };
+  ours();
+  peer();
+  constexpr int kPairs = 9;
+  std::vector<double> our_times, peer_times, ratios;
+  for (int i = 0; i < kPairs; ++i) {
+    our_times.push_back(ours());
+    peer_times.push_back(peer());
+    ratios.push_back(our_times.back() / peer_times.back());
   }
   player.handle(audio::bgm::Stop{});
-  std::vector<double> peer;
-  for (int i = 0; i < 3; ++i) {
-    const auto start = Clock::now();
-    run_program({"ffmpeg", "-loglevel", "error", "-i", track, "-t", "3000", "-f", "null", "-"});
-    peer.push_back(secs_since(start));
-  }
+  const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
   std::printf(
-      "Play at 50:00 of a 60-minute MP3: %.4f s (goal <= 0.2 s); ffmpeg decoding 0:00-50:00: %.3f s; "
-      "ratio %.4fx\n",
-      median(ours), median(peer), median(ours) / median(peer));
+      "Play at 50:00 of a 60-minute MP3: %.4f s (goal <= 0.2 s); ffmpeg -ss 3000 -i (input seek, 0.1 s decoded): "
+      "%.4f s; median of %d paired ratios %.3fx (range %.3fx to %.3fx)\n",
+      median(our_times), median(peer_times), kPairs, median(ratios), *low, *high);
 }
 
 }  // namespace

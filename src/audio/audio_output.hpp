@@ -16,11 +16,15 @@ class AudioSink {
   // cannot take it (the source is then dropped).
   virtual bool append(std::unique_ptr<SampleSource> source) = 0;
   virtual void set_volume(float factor) = 0;
-  // Clears the pause flag.
-  virtual void play() = 0;
+  // Clears the pause flag and wakes a resting device; false when the device
+  // cannot be woken (it has gone away).
+  virtual bool play() = 0;
   // Drops every queued source, sets the pause flag and returns once the
   // output has let go of them.
   virtual void clear() = 0;
+  // Lets the device rest (no callback, no wake-ups) when nothing is left to
+  // play; answers whether it rests. play() wakes it again.
+  virtual bool rest_if_idle() = 0;
 };
 
 // An opened output device; it pulls the samples of its sink on its own

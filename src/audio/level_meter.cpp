@@ -44,9 +44,19 @@ std::optional<BgmMeterUpdate> MeterReporter::next_frame(MeterState& meter) {
 
 void bgm_meter_thread(shell::AppHandle app, std::shared_ptr<MeterState> meter) {
   MeterReporter reporter;
+  // Ticks still owed after a wake-up: the new track's first samples may take
+  // a few callbacks to reach the meter.
+  uint32_t grace_ticks = 0;
   for (;;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(METER_INTERVAL_MS));
     if (auto frame = reporter.next_frame(*meter)) app.emit("bgm-meter-update", to_json(*frame));
+    if (!reporter.silent()) continue;
+    if (grace_ticks > 0) {
+      --grace_ticks;
+      continue;
+    }
+    meter->track_started.wait();  // at rest nothing plays, so nothing would be sent
+    grace_ticks = METER_IDLE_FRAMES;
   }
 }
 

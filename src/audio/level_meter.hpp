@@ -35,6 +35,8 @@ class MeterReporter {
   // The frame to emit, or nullopt once more than METER_IDLE_FRAMES idle
   // frames came in a row.
   std::optional<BgmMeterUpdate> next_frame(MeterState& meter);
+  // True once frames no longer go out: more than METER_IDLE_FRAMES idle ones in a row.
+  bool silent() const { return idle_frames_ > METER_IDLE_FRAMES; }
 
  private:
   // Meter thread only.
@@ -43,7 +45,8 @@ class MeterReporter {
 };
 
 // The meter thread's body: every METER_INTERVAL_MS, one frame to the pages
-// as "bgm-meter-update". Never returns.
+// as "bgm-meter-update", while music plays and for METER_IDLE_FRAMES after;
+// then it sleeps until the player starts a track. Never returns.
 [[noreturn]] void bgm_meter_thread(shell::AppHandle app, std::shared_ptr<MeterState> meter);
 
 }  // namespace audio

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "audio/wake_signal.hpp"
+
 namespace audio {
 
 // Peaks and play position, shared by the metering source (audio callback
@@ -12,6 +14,9 @@ struct MeterState {
   float left_peak = 0.0f;   // left (or only) channel, since the meter last read it
   float right_peak = 0.0f;  // stays 0 unless the source has exactly two channels
   double position_secs = 0.0;
+  // Player thread -> meter thread: a track started, so the resting meter
+  // ticks again. Its own lock; the audio callback never touches it.
+  WakeSignal track_started;
 };
 
 }  // namespace audio

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "audio/bgm_limits.hpp"
 #include "audio/decoder.hpp"
 #include "audio/meter_source.hpp"
 #include "audio/source_adaptors.hpp"
@@ -12,8 +13,12 @@ namespace {
 
 constexpr double kTwoTo64 = 18446744073709551616.0;
 
-// Both become durations: finite, not negative, below 2^64 seconds.
-bool is_valid_duration(double secs) { return std::isfinite(secs) && secs >= 0.0 && secs < kTwoTo64; }
+// The start offset becomes a duration: finite, not negative, below 2^64
+// seconds. One past the track's end costs no more than decoding the track.
+bool is_valid_offset(double secs) { return std::isfinite(secs) && secs >= 0.0 && secs < kTwoTo64; }
+
+// A fade-in must be finite and not negative; past MAX_FADE_SECS it is clamped.
+bool is_valid_fade(float secs) { return std::isfinite(secs) && secs >= 0.0f; }
 
 uint64_t frames_in(double secs, uint32_t rate) {
   const double frames = std::floor(secs * static_cast<double>(rate));
@@ -34,8 +39,8 @@ uint64_t repeat_capacity(const SampleSource& source, uint64_t start_frame) {
 
 std::expected<std::unique_ptr<SampleSource>, std::string> build_playback_chain(const bgm::Play& play,
                                                                                std::shared_ptr<MeterState> meter) {
-  if (!is_valid_duration(play.start_secs)) return std::unexpected("start offset out of range");
-  if (!is_valid_duration(play.fade_in_secs)) return std::unexpected("fade-in length out of range");
+  if (!is_valid_offset(play.start_secs)) return std::unexpected("start offset out of range");
+  if (!is_valid_fade(play.fade_in_secs)) return std::unexpected("fade-in length out of range");
 
   auto decoded = open_decoder(play.path);
   if (!decoded) return std::unexpected(std::move(decoded).error());
@@ -44,7 +49,8 @@ std::expected<std::unique_ptr<SampleSource>, std::string> build_playback_chain(c
   const uint64_t start_frame = frames_in(play.start_secs, chain->sample_rate());
   const uint64_t capacity = play.repeat_one ? repeat_capacity(*chain, start_frame) : 0;
   skip_frames(*chain, start_frame);
-  if (play.fade_in_secs > 0.0f) chain = std::make_unique<FadeInSource>(std::move(chain), play.fade_in_secs);
+  const float fade_in_secs = bounded_fade_secs(play.fade_in_secs);
+  if (fade_in_secs > 0.0f) chain = std::make_unique<FadeInSource>(std::move(chain), fade_in_secs);
   if (play.repeat_one) {
     try {
       chain = std::make_unique<RepeatSource>(std::move(chain), capacity);

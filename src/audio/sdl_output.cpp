@@ -5,8 +5,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
+#include "audio/library_log.hpp"
 #include "audio/sink_mixer.hpp"
 
 namespace audio {
@@ -17,12 +19,38 @@ namespace {
 constexpr auto kClearPoll = std::chrono::milliseconds(1);
 constexpr int kClearPolls = 250;
 
+// SDL keeps one audio driver per process. It stays initialised only while a
+// device is open, so that resting outputs leave no driver thread behind
+// (ALSA's hotplug poll wakes ten times a second).
+std::mutex driver_mutex;
+int driver_users = 0;  // guarded by driver_mutex
+
+bool acquire_driver(const std::string& driver) {
+  std::lock_guard lock(driver_mutex);
+  const char* current = SDL_GetCurrentAudioDriver();
+  if (!current || !(driver.empty() || driver == current)) {
+    // A different driver re-initialises SDL's audio.
+    if (SDL_AudioInit(driver.empty() ? nullptr : driver.c_str()) != 0) {
+      if (driver_users == 0) SDL_AudioQuit();
+      return false;
+    }
+  }
+  ++driver_users;
+  return true;
+}
+
+void release_driver() {
+  std::lock_guard lock(driver_mutex);
+  if (--driver_users == 0) SDL_AudioQuit();
+}
+
 // Shared by an output and its sink; the callback's user data.
 struct SdlDevice {
-  // Player thread only; 0 once the device is closed.
-  SDL_AudioDeviceID id = 0;
   // Set once.
+  SdlOutputOptions options;
   OutputFormat format{};
+  // Player thread only; 0 while the device rests and once it is closed.
+  SDL_AudioDeviceID id = 0;
   // Written by the player thread, read on the audio callback thread.
   std::atomic<SinkMixer*> mixer{nullptr};
 };
@@ -36,6 +64,39 @@ void SDLCALL pull_samples(void* user, Uint8* stream, int len) {
   } else {
     std::memset(stream, 0, static_cast<size_t>(len));
   }
+}
+
+// Opens the device and starts its callback. The first opening takes the
+// device's own rate and channel count; a wake-up asks for that same format,
+// which the sink's mixer was made for, and lets SDL convert if it changed.
+bool open_device(SdlDevice& device, bool first) {
+  if (!acquire_driver(device.options.driver)) return false;
+  SDL_AudioSpec want{};
+  want.freq = first ? device.options.sample_rate : static_cast<int>(device.format.sample_rate);
+  want.format = AUDIO_F32SYS;
+  want.channels = first ? 2 : static_cast<Uint8>(device.format.channels);
+  want.samples = device.options.buffer_frames;
+  want.callback = pull_samples;
+  want.userdata = &device;
+  SDL_AudioSpec have{};
+  const int changes = first ? SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE : 0;
+  const char* name = device.options.device.empty() ? nullptr : device.options.device.c_str();
+  const SDL_AudioDeviceID id = SDL_OpenAudioDevice(name, 0, &want, &have, changes);
+  if (id == 0) {
+    release_driver();
+    return false;
+  }
+  if (first) device.format = {static_cast<uint32_t>(have.freq), have.channels};
+  device.id = id;
+  SDL_PauseAudioDevice(id, 0);  // the callback runs from now on; the sink's pause flag silences it
+  return true;
+}
+
+void close_device(SdlDevice& device) {
+  if (device.id == 0) return;
+  SDL_CloseAudioDevice(device.id);  // returns once the callback thread has ended
+  device.id = 0;
+  release_driver();
 }
 
 class SdlSink final : public AudioSink {
@@ -53,19 +114,33 @@ class SdlSink final : public AudioSink {
 
   bool append(std::unique_ptr<SampleSource> source) override { return mixer_->append(std::move(source)); }
   void set_volume(float factor) override { mixer_->set_volume(factor); }
-  void play() override { mixer_->set_paused(false); }
+
+  bool play() override {
+    if (device_->id == 0 && !open_device(*device_, false)) return false;
+    mixer_->set_paused(false);
+    return true;
+  }
 
   void clear() override {
     mixer_->release_finished();
     const uint64_t ticket = mixer_->request_clear();
-    for (int i = 0; i < kClearPolls && !mixer_->clear_done(ticket); ++i) std::this_thread::sleep_for(kClearPoll);
+    if (device_->id != 0) {
+      for (int i = 0; i < kClearPolls && !mixer_->clear_done(ticket); ++i) std::this_thread::sleep_for(kClearPoll);
+    }
     if (!mixer_->clear_done(ticket)) {
-      // The callback has stopped (a lost device): clear with it locked out.
+      // A resting device or a stopped callback (a lost device): clear with it locked out.
       if (device_->id != 0) SDL_LockAudioDevice(device_->id);
       mixer_->clear_excluded();
       if (device_->id != 0) SDL_UnlockAudioDevice(device_->id);
     }
     mixer_->release_finished();
+  }
+
+  bool rest_if_idle() override {
+    mixer_->release_finished();
+    if (!mixer_->idle()) return false;
+    close_device(*device_);  // it was pulling silence only, so closing makes no click
+    return true;
   }
 
  private:
@@ -76,10 +151,7 @@ class SdlSink final : public AudioSink {
 class SdlOutput final : public AudioOutput {
  public:
   explicit SdlOutput(std::shared_ptr<SdlDevice> device) : device_(std::move(device)) {}
-  ~SdlOutput() override {
-    SDL_CloseAudioDevice(device_->id);  // returns once the callback thread has ended
-    device_->id = 0;
-  }
+  ~SdlOutput() override { close_device(*device_); }
   SdlOutput(const SdlOutput&) = delete;
   SdlOutput& operator=(const SdlOutput&) = delete;
 
@@ -92,33 +164,13 @@ class SdlOutput final : public AudioOutput {
   std::shared_ptr<SdlDevice> device_;
 };
 
-// SDL keeps one audio driver per process; a different driver re-initialises it.
-bool ensure_driver(const std::string& driver) {
-  const char* current = SDL_GetCurrentAudioDriver();
-  if (current && (driver.empty() || driver == current)) return true;
-  return SDL_AudioInit(driver.empty() ? nullptr : driver.c_str()) == 0;
-}
-
 }  // namespace
 
 std::unique_ptr<AudioOutput> open_sdl_output(const SdlOutputOptions& options) {
-  if (!ensure_driver(options.driver)) return nullptr;
+  route_library_logs();  // a machine without a sound card makes ALSA complain at every opening
   auto device = std::make_shared<SdlDevice>();
-  SDL_AudioSpec want{};
-  want.freq = options.sample_rate;
-  want.format = AUDIO_F32SYS;
-  want.channels = 2;
-  want.samples = options.buffer_frames;
-  want.callback = pull_samples;
-  want.userdata = device.get();
-  SDL_AudioSpec have{};
-  const SDL_AudioDeviceID id =
-      SDL_OpenAudioDevice(options.device.empty() ? nullptr : options.device.c_str(), 0, &want, &have,
-                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
-  if (id == 0) return nullptr;
-  device->id = id;
-  device->format = {static_cast<uint32_t>(have.freq), have.channels};
-  SDL_PauseAudioDevice(id, 0);  // the callback runs from now on; the sink's pause flag silences it
+  device->options = options;
+  if (!open_device(*device, true)) return nullptr;
   return std::make_unique<SdlOutput>(std::move(device));
 }
 

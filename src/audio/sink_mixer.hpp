@@ -46,6 +46,9 @@ class SinkMixer {
   void clear_excluded();
   // Frees the sources that the callback has let go of.
   void release_finished();
+  // Nothing left to play: paused, or every source handed back. Player thread,
+  // after release_finished().
+  bool idle() const { return paused_.load(std::memory_order_acquire) || held_ == 0; }
 
   // Runs on the audio callback thread: fills `frames` device frames.
   void render(float* out, size_t frames);

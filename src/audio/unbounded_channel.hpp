@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -87,15 +88,31 @@ class UnboundedChannel {
     std::optional<T> recv() {
       std::unique_lock lock(core_->mutex);
       core_->ready.wait(lock, [this] { return !core_->queue.empty() || core_->senders == 0; });
-      if (core_->queue.empty()) return std::nullopt;
-      T value = std::move(core_->queue.front());
-      core_->queue.pop_front();
-      return value;
+      return pop(lock);
+    }
+
+    // As recv(), but also nullopt when nothing came within `timeout`;
+    // senders_left() tells the two apart.
+    std::optional<T> recv_for(std::chrono::milliseconds timeout) {
+      std::unique_lock lock(core_->mutex);
+      core_->ready.wait_for(lock, timeout, [this] { return !core_->queue.empty() || core_->senders == 0; });
+      return pop(lock);
+    }
+
+    bool senders_left() const {
+      std::lock_guard lock(core_->mutex);
+      return core_->senders > 0;
     }
 
    private:
     friend class UnboundedChannel;
     explicit Receiver(std::shared_ptr<Core> core) : core_(std::move(core)) {}
+    std::optional<T> pop(std::unique_lock<std::mutex>&) {
+      if (core_->queue.empty()) return std::nullopt;
+      T value = std::move(core_->queue.front());
+      core_->queue.pop_front();
+      return value;
+    }
     std::shared_ptr<Core> core_;
   };
 

@@ -2,7 +2,10 @@
 
 #include <sndfile.h>
 
+#include <chrono>
 #include <cmath>
+#include <limits>
+#include <stdexcept>
 #include <thread>
 
 #include "audio/bgm_player.hpp"
@@ -91,6 +94,69 @@ TEST_F(Player, ShortAndNonsenseFadeOutsTakeOneStep) {
     expect_volumes(fake->volumes(), {0.6f, 0.0f, 0.6f});
     EXPECT_EQ(fake->ops().back(), "clear") << secs;
   }
+}
+
+// A fade-out on a clock of its own: the steps add up instead of sleeping, and
+// a fade that would hold the player past a minute and a second throws.
+class PlayerOnVirtualClock : public Player {
+ protected:
+  std::unique_ptr<BgmPlayer> start_player() {
+    return std::make_unique<BgmPlayer>(app.handle(), meter, fake->opener(), [this](std::chrono::milliseconds step) {
+      waited += step;
+      if (waited > std::chrono::seconds(61)) throw std::runtime_error("the fade-out held the player past a minute");
+    });
+  }
+  std::chrono::milliseconds waited{0};
+};
+
+TEST_F(PlayerOnVirtualClock, AFadeOutLastsAMinuteAtMostAndThePlayAfterItIsHeard) {
+  using std::chrono::milliseconds;
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::vector<std::pair<float, milliseconds>> cases = {
+      {1e9f, milliseconds(60000)},  {inf, milliseconds(60000)}, {3e38f, milliseconds(60000)},
+      {60.0f, milliseconds(60000)}, {2.0f, milliseconds(2000)}, {0.0f, milliseconds(50)},
+      {-inf, milliseconds(50)},     {NAN, milliseconds(50)},
+  };
+  for (const auto& [secs, length] : cases) {
+    fake = std::make_shared<test::FakeAudio>();
+    waited = milliseconds(0);
+    auto player = start_player();
+    player->handle(play_of(track));
+    ASSERT_NO_THROW(player->handle(bgm::FadeOutStop{secs})) << secs;
+    EXPECT_EQ(waited, length) << secs;
+    player->handle(play_of(track));
+    ASSERT_TRUE(fake->playing()) << secs;
+    const auto heard = test::drain(*fake->playing(), 5000);
+    ASSERT_EQ(heard.size(), 2000u) << secs;
+    EXPECT_EQ(fake->volumes().back(), 1.0f) << secs;
+  }
+}
+
+TEST_F(Player, SongGainsStayFiniteWithinSixtyDecibels) {
+  const float inf = std::numeric_limits<float>::infinity();  // what a volumeDb of 1e308 becomes
+  const std::vector<std::pair<float, float>> cases = {
+      {inf, 1000.0f}, {1e30f, 1000.0f}, {60.0f, 1000.0f}, {10.0f, 3.16228f}, {0.0f, 1.0f},
+      {-20.0f, 0.1f}, {-60.0f, 0.001f}, {-1e30f, 0.001f}, {-inf, 0.001f},
+  };
+  auto player = start_player();
+  for (const auto& [db, factor] : cases) {
+    player->handle(bgm::UpdateSongVolumeAdjust{db});
+    const float adjusted = fake->volumes().back();
+    player->handle(play_of(track, db));
+    const float played = fake->volumes().back();
+    for (const float got : {adjusted, played}) {
+      EXPECT_TRUE(std::isfinite(got)) << db;
+      EXPECT_NEAR(got, factor, factor * 1e-4f) << db;
+    }
+  }
+}
+
+TEST_F(Player, AMasterVolumeOutsideZeroToOneIsClamped) {
+  auto player = start_player();
+  for (const float volume : {5.0f, -1.0f, std::numeric_limits<float>::infinity()}) {
+    player->handle(bgm::SetMasterVolume{volume});
+  }
+  expect_volumes(fake->volumes(), {1.0f, 0.0f, 1.0f});
 }
 
 TEST_F(Player, AMutedFadeOutStaysSilentThroughout) {

@@ -19,10 +19,19 @@ class FakeSink final : public audio::AudioSink {
     return true;
   }
   void set_volume(float factor) override { audio_->record("volume", factor); }
-  void play() override { audio_->record("play"); }
+  bool play() override {
+    audio_->record("play");
+    return true;
+  }
   void clear() override {
     audio_->record("clear");
     queue_.clear();
+  }
+  // Nothing drains the queue here, so only a cleared sink rests.
+  bool rest_if_idle() override {
+    if (!queue_.empty()) return false;
+    audio_->record("rest");
+    return true;
   }
   audio::SampleSource* last() { return queue_.empty() ? nullptr : queue_.back().get(); }
 

@@ -12,7 +12,7 @@ namespace test {
 // One operation on a fake output or sink, in the order the player made them.
 struct AudioCall {
   std::string op;      // "open N", "open failed", "sink N", "close output N", "close sink N",
-                       // "append", "volume", "play", "clear"
+                       // "append", "volume", "play", "clear", "rest"
   float value = 0.0f;  // the factor of "volume"
 };
 

@@ -48,6 +48,19 @@ TEST_F(PlaybackChain, RepeatStartsEveryPassAtTheOffsetWithANewFadeIn) {
   EXPECT_NEAR(meter->position_secs, 34.7, 1e-9);  // counts on past the 32 s of the file
 }
 
+TEST_F(PlaybackChain, AFadeInLongerThanAMinuteReachesFullGainAfterOne) {
+  const std::string path = dir.file("dc.wav");
+  test::write_sound_file(path, {kWavFloat, 1000, 1, 62000, test::constant_signal(0.5f)});
+  for (const float fade : {61.0f, 1e9f, 3e38f}) {
+    auto source = chain({path, 0.0, fade, 0.0f, false});
+    ASSERT_TRUE(source);
+    const auto out = test::drain(*source, 62000);
+    ASSERT_EQ(out.size(), 62000u);
+    EXPECT_NEAR(out[30000], 0.25f, 1e-6) << fade;  // halfway through the 60 s fade
+    EXPECT_EQ(out[61000], 0.5f) << fade;
+  }
+}
+
 TEST_F(PlaybackChain, SixteenBitSamplesAreDividedBy32768) {
   const std::string path = dir.file("pcm16.wav");
   SF_INFO info{};

@@ -165,4 +165,27 @@ TEST_F(PlayerOnDisk, RepeatReplaysFromTheStartOffsetWithANewFadeIn) {
   }
 }
 
+TEST_F(PlayerOnDisk, TheOutputRestsOnceTheMusicEndsAndWakesForTheNextPlay) {
+  send(bgm::Play{constant_track("short.wav", 0.5f, 0.2), 0.0, 0.0f, 0.0f, false});
+  output_when([](const auto& s) { return count_of(s, 0.5f) == kRate / 5; });
+  // A running disk device writes silence without end; a resting one writes nothing.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  size_t last_size = 0;
+  auto unchanged_since = std::chrono::steady_clock::now();
+  for (;;) {
+    const size_t size = test::read_floats(output).size();
+    const auto now = std::chrono::steady_clock::now();
+    if (size != last_size) {
+      last_size = size;
+      unchanged_since = now;
+    } else if (now - unchanged_since > std::chrono::milliseconds(500)) {
+      break;
+    }
+    ASSERT_LT(now, deadline) << "the output never came to rest";
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  send(bgm::Play{constant_track("next.wav", -0.25f, 1.0), 0.0, 0.0f, 0.0f, false});
+  output_when([](const auto& s) { return count_of(s, -0.25f) > kRate / 2; });
+}
+
 }  // namespace
