@@ -49,10 +49,13 @@ chroot_pids() {
 }
 mounted=()
 xvfb=
-cleanup() {
+stop_chroot_processes() {
   local pids
   mapfile -t pids < <(chroot_pids)
-  [ "${#pids[@]}" -gt 0 ] && kill -KILL "${pids[@]}" 2>/dev/null
+  [ "${#pids[@]}" -eq 0 ] || kill "-$1" "${pids[@]}" 2>/dev/null || true
+}
+cleanup() {
+  stop_chroot_processes KILL
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
   local i
   for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount -l "${mounted[i]}" || true; done
@@ -63,9 +66,10 @@ packages() {
   chroot "$root" dpkg-query -W -f='${Installed-Size}\n' |
     awk '{ n++; kb += $1 } END { printf "%d packages, %.1f GB installed", n, kb / 1024 / 1024 }'
 }
+# A command in the folder with a bare environment, as a fresh login has.
 in_chroot() {
   chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    LANG=C.UTF-8 TERM=dumb "$@"
+    LANG=C.UTF-8 TERM=dumb "${extra_ca[@]}" "$@"
 }
 
 start=$(date +%s)
@@ -73,6 +77,15 @@ say "bootstrapping Debian 12 into $root"
 debootstrap --include=git bookworm "$root" "$mirror" >"$logs/debootstrap.log" 2>&1 ||
   { say "debootstrap failed; see $logs/debootstrap.log"; exit 1; }
 git clone --quiet ${branch:+--branch "$branch"} "$repo" "$root/root/tandrel"
+# This machine's own certificate authorities (a proxy on its way out, say):
+# trusted in the folder too once ca-certificates is installed there, and
+# handed to Node, whose own list does not have them.
+extra_ca=()
+if compgen -G "/usr/local/share/ca-certificates/*.crt" >/dev/null; then
+  mkdir -p "$root/usr/local/share/ca-certificates"
+  cp /usr/local/share/ca-certificates/*.crt "$root/usr/local/share/ca-certificates/"
+  extra_ca=(NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt)
+fi
 say "base system and git: $(packages), $(($(date +%s) - start)) s"
 
 for fs in proc sys dev dev/pts dev/shm tmp; do
@@ -100,9 +113,7 @@ rm -f "$displayfile"
 window_shown() { DISPLAY=$display xwininfo -name "Pelmo Tandrel" 2>/dev/null | grep -q 'IsViewable'; }
 step_start=$(date +%s)
 say "step 1: ./make.sh run (log: $logs/run.log)"
-setsid chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-  LANG=C.UTF-8 TERM=dumb DISPLAY="$display" \
-  /bin/bash -c "cd /root/tandrel && exec flock $lock ./make.sh run" >"$logs/run.log" 2>&1 &
+in_chroot DISPLAY="$display" /bin/bash -c "cd /root/tandrel && exec flock $lock ./make.sh run" >"$logs/run.log" 2>&1 &
 run=$!
 outcome="no window within $run_timeout s"
 while [ $(($(date +%s) - step_start)) -lt "$run_timeout" ]; do
@@ -123,7 +134,7 @@ while [ $(($(date +%s) - step_start)) -lt "$run_timeout" ]; do
   fi
   sleep 2
 done
-kill -TERM -- "-$run" 2>/dev/null || true
+stop_chroot_processes TERM
 wait "$run" 2>/dev/null || true
 run_seconds=$(($(date +%s) - step_start))
 run_packages=$(packages)
