@@ -15,10 +15,11 @@ run_packages=(
   libxtst-dev libx11-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic fonts-noto-color-emoji
 )
-# tests/e2e/run.sh, the OBS harness, bench/*.sh, fuzz/run.sh, the audio tests' fixtures and `make format`.
+# tests/e2e/run.sh, the OBS harness, bench/*.sh, fuzz/run.sh, the audio tests' fixtures, `make format`
+# and tools/make_icons.py.
 test_packages=(
   webkit2gtk-driver xvfb xauth x11-utils dbus dbus-x11 gnome-keyring obs-studio pulseaudio curl
-  ffmpeg sox libsox-fmt-all clang-format clang-14 libclang-rt-14-dev
+  ffmpeg sox libsox-fmt-all clang-format clang-14 libclang-rt-14-dev python3
 )
 
 case $set_name in
