@@ -1,18 +1,28 @@
 # Top-level entry points. `make run` and `make test` do all the set-up on a
-# fresh Debian 12 machine (run as root or with sudo).
+# Debian 12 machine (run as root or with sudo); ./make.sh first installs make.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# The package set of tools/install-deps.sh: the app alone, or everything the tests call.
+DEPS_SET ?= run
+test bench: DEPS_SET = test
 
-.PHONY: all deps page native run test test-native test-page test-e2e bench format clean
+.PHONY: all deps page native run test test-native test-page test-e2e bench format clean FORCE
 
 all: native
 
 deps:
-	./tools/install-deps.sh
+	./tools/install-deps.sh $(DEPS_SET)
 
-# npm ci only when the lock file changed since the last install.
-page/node_modules/.installed: page/package-lock.json | deps
+# The Node the modules were installed with, rewritten only when it changes:
+# native add-ons fetched under one Node are missing under another.
+page/node_modules/.node-version: FORCE | deps
+	@mkdir -p $(@D)
+	@node --version | cmp -s - $@ || node --version >$@
+
+# npm ci only when the lock file or Node changed since the last install.
+page/node_modules/.installed: page/package-lock.json page/node_modules/.node-version | deps
 	cd page && npm ci --no-audit --no-fund
+	node --version >page/node_modules/.node-version
 	touch $@
 
 page: deps page/node_modules/.installed

@@ -1,17 +1,35 @@
 #!/usr/bin/env bash
-# Installs every system package the build, the app and the tests need (Debian 12).
-# Safe to run again: apt-get skips what is already there.
+# Installs the system packages of one set on Debian 12, and a new enough Node:
+#   run   what building and running the app needs (the default)
+#   test  the run set and what the tests, benchmarks and fuzzing call
+# Safe to run again: only what is missing is installed.
+# Usage: tools/install-deps.sh [run|test]
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+set_name=${1:-run}
 
-packages=(
-  build-essential cmake ninja-build pkg-config clang-format
-  libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver
-  libboost1.81-dev nlohmann-json3-dev libcurl4-openssl-dev libre2-dev libbrotli-dev libssl-dev
-  libsdl2-dev libsndfile1-dev libvorbis-dev libtag1-dev libsecret-1-dev libxtst-dev libx11-dev
-  libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
-  ca-certificates xvfb xauth x11-utils dbus dbus-x11 gnome-keyring obs-studio pulseaudio
-  sox libsox-fmt-all ffmpeg fonts-ipafont-gothic
+run_packages=(
+  build-essential cmake ninja-build pkg-config ca-certificates
+  libgtk-3-dev libwebkit2gtk-4.1-dev libboost1.81-dev nlohmann-json3-dev libcurl4-openssl-dev libre2-dev
+  libbrotli-dev libssl-dev libsdl2-dev libasound2-dev libsndfile1-dev libvorbis-dev libtag1-dev libsecret-1-dev
+  libxtst-dev libx11-dev libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-ipafont-gothic fonts-noto-color-emoji
 )
+# tests/e2e/run.sh, the OBS harness, bench/*.sh, fuzz/run.sh, the audio tests' fixtures, `make format`
+# and tools/make_icons.py.
+test_packages=(
+  webkit2gtk-driver xvfb xauth x11-utils dbus dbus-x11 gnome-keyring obs-studio pulseaudio curl
+  ffmpeg sox libsox-fmt-all clang-format clang-14 libclang-rt-14-dev python3
+)
+
+case $set_name in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: $0 [run|test]" >&2
+    exit 2
+    ;;
+esac
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
@@ -29,4 +47,19 @@ if [ "${#missing[@]}" -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   "${sudo_cmd[@]}" apt-get update -q
   "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The page's tools need the Node of page/package.json's "engines" (">=X.Y");
+# Debian 12 has 18, so an older one gets Node 22 from the npm registry.
+wanted=$(node -p 'require(process.argv[1]).engines.node.replace(/^>=\s*/, "")' "$root/page/package.json")
+node_is_new_enough() { dpkg --compare-versions "$(node --version | tr -d v)" ge "$wanted"; }
+if ! node_is_new_enough; then
+  echo "install-deps: Node $(node --version) is older than the page's $wanted; installing Node 22 with npm"
+  "${sudo_cmd[@]}" npm install --global --no-audit --no-fund node@22
+  hash -r
+  if ! node_is_new_enough; then
+    echo "install-deps: the page needs Node $wanted or newer, but \`node\` is still $(node --version)" \
+      "($(command -v node)); put $(npm prefix --global)/bin first in PATH" >&2
+    exit 1
+  fi
 fi

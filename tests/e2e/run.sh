@@ -7,6 +7,9 @@ root=$(cd "$here/../.." && pwd)
 build=${BUILD_DIR:-$root/build}
 app=$build/src/tandrel-automation
 [ -x "$app" ] || { echo "e2e: $app is missing; build first" >&2; exit 1; }
+for tool in Xvfb dbus-launch dbus-send gnome-keyring-daemon WebKitWebDriver curl obs pulseaudio xprop node; do
+  command -v "$tool" >/dev/null || { echo "e2e: $tool is missing; run tools/install-deps.sh test" >&2; exit 1; }
+done
 
 pids=()
 cleanup() {
@@ -16,6 +19,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Polls a check every 0.1 s for up to 10 s; on a time-out says what it waited
+# for and where to look, and ends the run.
+wait_for() {
+  local what=$1 log=$2
+  shift 2
+  for _ in $(seq 100); do "$@" && return; sleep 0.1; done
+  echo "e2e: gave up after 10 s waiting for $what; see $log" >&2
+  exit 1
+}
+
 free_port() {
   node -e "const s=require('net').createServer();s.listen(0,'127.0.0.1',()=>{console.log(s.address().port);s.close()})"
 }
@@ -23,7 +36,7 @@ free_port() {
 displayfile=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1200x2000x24 -nolisten tcp 3>"$displayfile" >"$build/e2e-xvfb.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 50); do [ -s "$displayfile" ] && break; sleep 0.1; done
+wait_for "Xvfb to give its display number" "$build/e2e-xvfb.log" test -s "$displayfile"
 export DISPLAY=":$(tr -d '\n' <"$displayfile")"
 rm -f "$displayfile"
 
@@ -60,17 +73,17 @@ eval "$(dbus-launch --sh-syntax)"
 pids+=("$DBUS_SESSION_BUS_PID")
 printf 'e2e-keyring' | gnome-keyring-daemon --foreground --unlock --components=secrets >"$build/e2e-keyring.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 50); do
+secrets_owned() {
   dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
-    string:org.freedesktop.secrets 2>/dev/null | grep -q 'boolean true' && break
-  sleep 0.1
-done
+    string:org.freedesktop.secrets 2>/dev/null | grep -q 'boolean true'
+}
+wait_for "gnome-keyring to own org.freedesktop.secrets" "$build/e2e-keyring.log" secrets_owned
 export E2E_SANDBOX=$sandbox
 
 port=$(free_port)
 WebKitWebDriver --port="$port" >"$build/e2e-webdriver.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 50); do curl -sf "http://127.0.0.1:$port/status" >/dev/null && break; sleep 0.1; done
+wait_for "WebKitWebDriver on port $port" "$build/e2e-webdriver.log" curl -sf -o /dev/null "http://127.0.0.1:$port/status"
 
 export X_CLOSE_WINDOWS=$build/tests/e2e/tools/x_close_windows
 export TANDREL_APP=$app WEBDRIVER_URL=http://127.0.0.1:$port E2E_ARTIFACTS=$build/e2e
