@@ -73,5 +73,6 @@ pids+=($!)
 for _ in $(seq 50); do curl -sf "http://127.0.0.1:$port/status" >/dev/null && break; sleep 0.1; done
 
 export X_CLOSE_WINDOWS=$build/tests/e2e/tools/x_close_windows
+export X_FIRST_FRAMES=$build/tests/e2e/tools/x_first_frames
 export TANDREL_APP=$app WEBDRIVER_URL=http://127.0.0.1:$port E2E_ARTIFACTS=$build/e2e
 node --test --test-concurrency=1 ${E2E_ONLY:-"$here"/*.test.mjs}
