@@ -86,5 +86,6 @@ pids+=($!)
 wait_for "WebKitWebDriver on port $port" "$build/e2e-webdriver.log" curl -sf -o /dev/null "http://127.0.0.1:$port/status"
 
 export X_CLOSE_WINDOWS=$build/tests/e2e/tools/x_close_windows
+export X_FIRST_FRAMES=$build/tests/e2e/tools/x_first_frames
 export TANDREL_APP=$app WEBDRIVER_URL=http://127.0.0.1:$port E2E_ARTIFACTS=$build/e2e
 node --test --test-concurrency=1 ${E2E_ONLY:-"$here"/*.test.mjs}

@@ -32,22 +32,23 @@ TEST(ApplicationContext, IdentityAndPackage) {
   EXPECT_EQ(context.config.build.dev_server_url->to_string(), "http://127.0.0.1:1420/");
   EXPECT_EQ(context.config.build.page_folder, "../dist");
   EXPECT_EQ(context.config.bundle.icons,
-            (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
-                                      "icons/icon.icns", "icons/icon.ico"}));
+            (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns",
+                                      "icons/icon.ico"}));
 }
 
-TEST(ApplicationContext, MainWindowDiffersFromTheDefaultInSevenFields) {
+TEST(ApplicationContext, MainWindowDiffersFromTheDefaultInEightFields) {
   const auto context = built();
   ASSERT_EQ(context.config.app.windows.size(), 1u);
   const shell::WindowDefinition& main = context.config.app.windows[0];
   shell::WindowDefinition expected;  // the shell defaults...
-  expected.title = "Pelmo Tandrel";  // ...and the seven fields of the main window
+  expected.title = "Pelmo Tandrel";  // ...and the eight fields of the main window
   expected.inner_width = 1080;
   expected.inner_height = 1920;
   expected.resizable = false;
   expected.visible = false;
   expected.decorations = false;
   expected.file_drop_enabled = false;
+  expected.background_color = shell::Rgba{0x1d, 0x21, 0x28, 0xff};  // the page's background, from the first frame
   EXPECT_EQ(main.label, "main");
   EXPECT_EQ(main.page, "index.html");
   EXPECT_EQ(main.title, expected.title);
@@ -56,6 +57,7 @@ TEST(ApplicationContext, MainWindowDiffersFromTheDefaultInSevenFields) {
   EXPECT_EQ(main.visible, expected.visible);
   EXPECT_EQ(main.decorations, expected.decorations);
   EXPECT_EQ(main.file_drop_enabled, expected.file_drop_enabled);
+  EXPECT_EQ(main.background_color, expected.background_color);
   EXPECT_TRUE(main.create_at_start && main.maximizable && main.minimizable && main.closable && main.focus);
   EXPECT_TRUE(main.shadow && main.focusable);
   EXPECT_FALSE(main.zoom_hotkeys_enabled || main.fullscreen || main.maximized || main.center);

@@ -2,6 +2,7 @@ import { ExternalLink, Radio, Settings, Tv } from "lucide-react";
 import { MUSIC_SITE_URL, TWITCH_DASHBOARD_URL } from "../endpoints";
 import type { Platform } from "../events";
 import { openUrl } from "../shell/opener";
+import { cn, CONTROL } from "../ui/classes";
 
 interface Props {
   platform: Platform;
@@ -22,38 +23,40 @@ export default function Header({ platform, studioUrl, onPlatform, onSettings }: 
       ? "Open YouTube Studio"
       : "YouTube Studio URL is not set"
     : "Open Twitch Dashboard";
+  // Below 640 px the platform buttons show their icons only.
   const switchButton = (active: boolean, color: string) =>
-    `flex items-center gap-1 rounded px-3 py-1 text-xs font-bold ${active ? `${color} text-white` : "text-slate-400"}`;
+    cn(CONTROL, "flex items-center gap-1 rounded px-2 py-1 text-xs font-bold sm:px-3", active ? [color, "text-white"] : "text-slate-400");
+  const iconButton = cn(CONTROL, "shrink-0 rounded border border-edge bg-panel p-2 text-slate-300");
   return (
-    <header className="flex items-center gap-3 border-b border-edge px-4 py-3">
-      <span className="h-2 w-2 animate-pulse rounded-full bg-emerald-400" />
+    <header className="flex items-center gap-2 border-b border-edge px-2 py-3 sm:gap-3 sm:px-4">
+      <span className="h-2 w-2 shrink-0 animate-pulse rounded-full bg-emerald-400" />
       <button
-        className="flex flex-col items-start rounded border border-edge bg-panel px-3 py-1 text-left"
+        className={cn(CONTROL, "flex min-w-0 flex-col items-start rounded border border-edge bg-panel px-3 py-1 text-left")}
         title="ブラウザで新しいBGMを探す"
         onClick={() => open(MUSIC_SITE_URL)}
       >
-        <span className="text-xs font-bold text-slate-200">PELMO Soundcrate</span>
-        <span className="flex items-center gap-1 text-[10px] text-emerald-400">
+        <span className="max-w-full truncate text-xs font-bold text-slate-200">PELMO Soundcrate</span>
+        <span className="flex items-center gap-1 whitespace-nowrap text-[10px] text-emerald-400">
           GET NEW BGM <ExternalLink size={10} />
         </span>
       </button>
-      <div className="ml-auto flex rounded border border-edge bg-panel p-1">
-        <button className={switchButton(youtube, "bg-rose-600")} onClick={() => onPlatform("youtube")}>
-          <Radio size={14} /> YouTube
+      <div className="ml-auto flex shrink-0 rounded border border-edge bg-panel p-1">
+        <button className={switchButton(youtube, "bg-rose-600")} title="YouTube" onClick={() => onPlatform("youtube")}>
+          <Radio size={14} /> <span className="hidden sm:inline">YouTube</span>
         </button>
-        <button className={switchButton(!youtube, "bg-purple-600")} onClick={() => onPlatform("twitch")}>
-          <Tv size={14} /> Twitch
+        <button className={switchButton(!youtube, "bg-purple-600")} title="Twitch" onClick={() => onPlatform("twitch")}>
+          <Tv size={14} /> <span className="hidden sm:inline">Twitch</span>
         </button>
       </div>
       <button
-        className="rounded border border-edge bg-panel p-2 text-slate-300 disabled:opacity-30"
+        className={cn(iconButton, "disabled:opacity-30")}
         title={dashboardTitle}
         disabled={!dashboardUrl}
         onClick={() => open(dashboardUrl)}
       >
         <ExternalLink size={16} />
       </button>
-      <button className="rounded border border-edge bg-panel p-2 text-slate-300" onClick={onSettings} aria-label="settings">
+      <button className={iconButton} onClick={onSettings} aria-label="settings">
         <Settings size={16} />
       </button>
     </header>

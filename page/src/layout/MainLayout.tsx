@@ -8,6 +8,7 @@ import { invoke } from "../shell/core";
 import CornerHandles from "./CornerHandles";
 import Header from "./Header";
 import { launchOrConnectObs } from "./launch";
+import { PendingScene } from "./pendingScene";
 import PreviewCanvas from "./PreviewCanvas";
 import SceneTile from "./SceneTile";
 import StatusCells from "./StatusCells";
@@ -35,6 +36,13 @@ export default function MainLayout() {
   const micBar = useRef<HTMLDivElement>(null);
   const connected = useRef(obs.isConnected);
   connected.current = obs.isConnected;
+  const [pendingScene, setPendingScene] = useState("");
+  const pending = useRef<PendingScene | null>(null);
+  pending.current ??= new PendingScene(setPendingScene);
+
+  // A reported program scene or a dropped link ends the pressed look of a click.
+  useEffect(() => pending.current?.end(), [obs.currentScene, obs.isConnected]);
+  useEffect(() => () => pending.current?.end(), []);
 
   // OBS's program scene becomes the local scene and a scene-change.
   useEffect(() => {
@@ -49,6 +57,7 @@ export default function MainLayout() {
   const goTo = useCallback(
     (target: string) => {
       if (connected.current) {
+        pending.current?.begin(target);
         void obs.setScene(target.toUpperCase());
       } else {
         setLocalScene(target);
@@ -124,15 +133,17 @@ export default function MainLayout() {
         onSettings={() => setSettingsOpen({ highlightIp: false })}
       />
       <div className="no-scrollbar flex min-h-0 flex-1 flex-col gap-3 overflow-y-auto p-4">
+        {/* Below 768 px the status column goes under the preview, at full width. */}
         <div className="grid grid-cols-12 gap-3">
-          <div className="col-span-8">
+          <div className="col-span-12 md:col-span-8">
             <PreviewCanvas isConnected={obs.isConnected} image={obs.previewImage} />
           </div>
-          <div className="no-scrollbar col-span-4 flex flex-col gap-2 overflow-y-auto">
+          <div className="no-scrollbar col-span-12 flex min-w-0 flex-col gap-2 overflow-y-auto md:col-span-4">
             <SceneTile
               label="MAIN"
               badge={main.toUpperCase()}
               active={localScene === main || localScene === "main"}
+              pending={pendingScene === main}
               className="h-[90px] max-h-[140px] min-h-[90px]"
               onClick={() => selectScene("main")}
               {...tileProps(main)}
@@ -156,12 +167,13 @@ export default function MainLayout() {
             <StreamButtons isStreaming={obs.isStreaming} isRecording={obs.isRecording} onRecord={() => void obs.toggleRecord()} />
           </div>
         </div>
-        <div className="grid grid-cols-4 gap-3">
+        <div className="grid grid-cols-2 gap-3 sm:grid-cols-4">
           {TILE_SCENES.map((id) => (
             <SceneTile
               key={id}
               label={id.toUpperCase()}
               active={localScene === id}
+              pending={pendingScene === id}
               className="aspect-video"
               onClick={() => selectScene(id)}
               {...tileProps(id)}

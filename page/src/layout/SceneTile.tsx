@@ -1,10 +1,13 @@
 import { Music, SlidersHorizontal } from "lucide-react";
 import { convertFileSrc } from "../shell/core";
+import { cn, CONTROL } from "../ui/classes";
 
 interface Props {
   label: string;
   badge?: string;
   active: boolean;
+  // Clicked, OBS has not switched yet: pressed in, but not lit.
+  pending?: boolean;
   hasMusic: boolean;
   hasPreset: boolean;
   thumbnail?: string;
@@ -14,14 +17,19 @@ interface Props {
 }
 
 export default function SceneTile(props: Props) {
-  const { label, badge, active, hasMusic, hasPreset, thumbnail } = props;
+  const { label, badge, active, pending = false, hasMusic, hasPreset, thumbnail } = props;
   return (
     <button
       data-scene-tile={label}
       data-active={active}
-      className={`relative overflow-hidden rounded-lg border text-left ${
-        active ? "translate-y-px border-emerald-500 bg-[#23272f] shadow-inner" : "border-edge bg-panel shadow"
-      } ${props.className ?? ""}`}
+      data-pending={pending}
+      className={cn(
+        CONTROL,
+        "relative overflow-hidden rounded-lg border border-edge bg-panel text-left shadow enabled:hover:border-slate-500",
+        (active || pending) && "translate-y-px bg-[#23272f] shadow-inner",
+        active ? "border-emerald-500 enabled:hover:border-emerald-500" : pending && "border-emerald-500/50",
+        props.className,
+      )}
       onClick={props.onClick}
       onContextMenu={(e) => {
         e.preventDefault();
@@ -35,10 +43,10 @@ export default function SceneTile(props: Props) {
           className="absolute inset-0 h-full w-full object-cover opacity-60 mix-blend-luminosity"
         />
       )}
-      <div className="relative flex h-full flex-col justify-between p-3">
-        <div className="flex items-center gap-2">
-          <span className={`h-2 w-2 rounded-full ${active ? "bg-emerald-400 shadow-[0_0_6px] shadow-emerald-400" : "bg-slate-600"}`} />
-          <span className={`text-sm font-black tracking-widest ${active ? "text-emerald-400" : "text-slate-300"}`}>
+      <div className="relative flex h-full flex-col justify-between p-2 sm:p-3">
+        <div className="flex min-w-0 flex-wrap items-center gap-x-2 gap-y-1">
+          <span className={`h-2 w-2 shrink-0 rounded-full ${active ? "bg-emerald-400 shadow-[0_0_6px] shadow-emerald-400" : "bg-slate-600"}`} />
+          <span className={`truncate text-sm font-black tracking-widest ${active ? "text-emerald-400" : "text-slate-300"}`}>
             {label}
           </span>
           {badge && <span className="rounded bg-app px-1 font-mono text-[10px] text-slate-400">[{badge}]</span>}

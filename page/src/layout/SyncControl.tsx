@@ -1,4 +1,5 @@
 import { Loader2 } from "lucide-react";
+import { cn, CONTROL } from "../ui/classes";
 
 interface Props {
   isConnected: boolean;
@@ -13,7 +14,7 @@ interface Props {
 export default function SyncControl({ isConnected, hasHotkey, busy, status, showHint, onLaunch, onHint }: Props) {
   return (
     <div className="flex flex-col gap-1">
-      <div className="flex items-center justify-between rounded border border-edge bg-panel px-3 py-2">
+      <div className="flex items-center justify-between gap-2 rounded border border-edge bg-panel px-3 py-2">
         <span className="text-[10px] font-bold tracking-widest text-slate-500">SYNC</span>
         {isConnected ? (
           <span id="obs-sync-state" className="text-xs font-bold text-emerald-400">
@@ -22,7 +23,7 @@ export default function SyncControl({ isConnected, hasHotkey, busy, status, show
         ) : (
           <button
             id="obs-launch"
-            className="flex items-center gap-1 rounded bg-emerald-600 px-2 py-1 text-xs font-bold text-white disabled:opacity-60"
+            className={cn(CONTROL, "flex min-w-0 items-center gap-1 rounded bg-emerald-600 px-2 py-1 text-xs font-bold text-white disabled:opacity-60")}
             disabled={busy}
             onClick={onLaunch}
           >
@@ -32,7 +33,7 @@ export default function SyncControl({ isConnected, hasHotkey, busy, status, show
         )}
       </div>
       {!isConnected && showHint && (
-        <button id="obs-address-hint" className="rounded border border-amber-500 px-2 py-1 text-xs text-amber-400" onClick={onHint}>
+        <button id="obs-address-hint" className={cn(CONTROL, "rounded border border-amber-500 px-2 py-1 text-xs text-amber-400")} onClick={onHint}>
           OBS起動中・接続不可: サーバーIPを確認
         </button>
       )}

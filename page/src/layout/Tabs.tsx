@@ -1,4 +1,5 @@
 import { useState, type ReactNode } from "react";
+import { cn, CONTROL } from "../ui/classes";
 
 export type TabId = "mixer" | "player" | "chat";
 const TABS: { id: TabId; label: string }[] = [
@@ -17,9 +18,11 @@ export default function Tabs({ panels }: { panels: Record<TabId, ReactNode> }) {
           <button
             key={id}
             data-tab={id}
-            className={`flex-1 py-2 text-xs font-black tracking-widest ${
-              selected === id ? "border-b-2 border-emerald-400 text-emerald-400" : "text-slate-500"
-            }`}
+            className={cn(
+              CONTROL,
+              "flex-1 py-2 text-xs font-black tracking-widest",
+              selected === id ? "border-b-2 border-emerald-400 text-emerald-400" : "text-slate-500",
+            )}
             onClick={() => setSelected(id)}
           >
             {label}

@@ -1,5 +1,6 @@
 import { Minus, Square, X } from "lucide-react";
 import { appWindow } from "../shell/window";
+import { cn, CONTROL } from "../ui/classes";
 
 interface Props {
   portrait: boolean;
@@ -8,7 +9,7 @@ interface Props {
 }
 
 export default function TitleBar({ portrait, onMaximize, onMouseDown }: Props) {
-  const button = "flex h-8 w-10 items-center justify-center text-slate-400 hover:bg-edge hover:text-white";
+  const button = cn(CONTROL, "flex h-8 w-10 items-center justify-center text-slate-400 enabled:hover:bg-edge enabled:hover:text-white");
   return (
     <div
       className="flex h-8 shrink-0 items-center justify-between bg-titlebar"
@@ -19,7 +20,8 @@ export default function TitleBar({ portrait, onMaximize, onMouseDown }: Props) {
         }
       }}
     >
-      <span className="pointer-events-none pl-3 font-mono text-[10px] font-bold tracking-widest text-slate-500">
+      {/* Starts clear of the top-left resize handle. */}
+      <span className="pointer-events-none pl-8 font-mono text-[10px] font-bold tracking-widest text-slate-500">
         PELMO TANDREL
       </span>
       <div className="flex">
@@ -27,7 +29,7 @@ export default function TitleBar({ portrait, onMaximize, onMouseDown }: Props) {
           <Minus size={14} />
         </button>
         <button
-          className={`${button} disabled:opacity-30`}
+          className={cn(button, "disabled:opacity-30")}
           disabled={!portrait}
           title={portrait ? "最大化 / 元に戻す" : "横画面モニターでは最大化できません"}
           onClick={() => onMaximize()}
@@ -35,7 +37,7 @@ export default function TitleBar({ portrait, onMaximize, onMouseDown }: Props) {
         >
           <Square size={12} />
         </button>
-        <button className={`${button} hover:bg-rose-600`} onClick={() => appWindow.close()} aria-label="close">
+        <button className={cn(button, "enabled:hover:bg-rose-600")} onClick={() => appWindow.close()} aria-label="close">
           <X size={14} />
         </button>
       </div>

@@ -27,3 +27,45 @@ describe("corner resize", () => {
     expect(cornerResize("bottom-right", start, 1001).height).toBe(Math.round(541 / (9 / 16)));
   });
 });
+
+describe("corner resize on a monitor", () => {
+  const monitor = { x: 0, y: 0, width: 1200, height: 2000 };
+  // Window 540 x 960 at (100, 50): right edge 640, bottom 1010.
+  it.each([
+    // corner, cursor x, expected width: the title bar stays on the monitor
+    ["top-left", 0, Math.floor(1010 * (9 / 16))], // the top edge stops at the monitor's top
+    ["top-right", 5000, Math.floor(1010 * (9 / 16))],
+    ["bottom-left", 0, 640], // the left edge stops at the monitor's left
+    ["bottom-right", 5000, 1100], // the right edge stops at the monitor's right
+    ["top-left", 1000 - 20, 560], // inside the monitor nothing changes
+  ] as const)("from the %s corner to x %d is %d wide", (corner, x, width) => {
+    const rect = cornerResize(corner, start, x, monitor);
+    expect(rect.width).toBe(width);
+    expect(rect.height).toBe(Math.round(width / (9 / 16)));
+    const position = rect.position ?? start;
+    expect(position.y).toBeGreaterThanOrEqual(monitor.y);
+    expect(position.x).toBeGreaterThanOrEqual(monitor.x);
+    expect(position.x + rect.width).toBeLessThanOrEqual(monitor.x + monitor.width);
+  });
+
+  it("lets a window already past an edge shrink but not grow", () => {
+    const high = { ...start, y: -100 };
+    expect(cornerResize("top-left", high, 900, monitor).width).toBe(540);
+    expect(cornerResize("top-left", high, 1100, monitor).width).toBe(440);
+  });
+
+  it("keeps the 360 x 640 minimum on a small monitor", () => {
+    expect(cornerResize("top-left", start, 5000, { x: 0, y: 0, width: 300, height: 500 })).toMatchObject({
+      width: 360,
+      height: 640,
+    });
+  });
+
+  it("works on a monitor that is not the first one", () => {
+    const second = { x: 1200, y: 300, width: 1200, height: 2000 };
+    const rect = cornerResize("top-left", { ...start, x: 1300, y: 400 }, 0, second);
+    expect(rect.position!.y).toBe(400 + 960 - rect.height);
+    expect(rect.position!.y).toBeGreaterThanOrEqual(300);
+    expect(rect.position!.y).toBeLessThan(302);
+  });
+});

@@ -1,6 +1,23 @@
 import { useCallback, useEffect, useRef, useState } from "react";
-import { appWindow } from "../shell/window";
-import { cornerResize, RESIZABLE_RESTORE_DELAY_MS, WINDOW_STATE_DEBOUNCE_MS, type Corner } from "./frame";
+import { appWindow, type Monitor } from "../shell/window";
+import {
+  cornerResize,
+  RESIZABLE_RESTORE_DELAY_MS,
+  WINDOW_STATE_DEBOUNCE_MS,
+  type Corner,
+  type MonitorArea,
+} from "./frame";
+
+function logicalArea(monitor: Monitor | null): MonitorArea | undefined {
+  if (!monitor) return undefined;
+  const scale = monitor.scaleFactor || 1;
+  return {
+    x: monitor.position.x / scale,
+    y: monitor.position.y / scale,
+    width: monitor.size.width / scale,
+    height: monitor.size.height / scale,
+  };
+}
 
 // The page-drawn frame: window flags, maximize, title-bar drag, corner resize.
 export function useWindowFrame() {
@@ -86,9 +103,15 @@ export function useWindowFrame() {
     const width = window.innerWidth;
     const height = window.innerHeight;
     let position = { x: 0, y: 0 };
+    let monitor: MonitorArea | undefined;
     try {
-      const [outer, scale] = await Promise.all([appWindow.outerPosition(), appWindow.scaleFactor()]);
+      const [outer, scale, current] = await Promise.all([
+        appWindow.outerPosition(),
+        appWindow.scaleFactor(),
+        appWindow.currentMonitor(),
+      ]);
       position = { x: outer.x / scale, y: outer.y / scale };
+      monitor = logicalArea(current);
     } catch (error) {
       console.error("Resize failed", error);
       return;
@@ -97,7 +120,7 @@ export function useWindowFrame() {
     const onMove = (move: MouseEvent) => {
       cancelAnimationFrame(frame);
       frame = requestAnimationFrame(async () => {
-        const rect = cornerResize(corner, { screenX, width, height, ...position }, move.screenX);
+        const rect = cornerResize(corner, { screenX, width, height, ...position }, move.screenX, monitor);
         try {
           await appWindow.setSize(rect.width, rect.height);
           if (rect.position) await appWindow.setPosition(rect.position.x, rect.position.y);

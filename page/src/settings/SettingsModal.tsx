@@ -4,6 +4,7 @@ import { sendWindowEvent } from "../events";
 import { open as openDialog } from "../shell/dialog";
 import { readDir } from "../shell/fs";
 import { appDataDir, join } from "../shell/path";
+import { cn, CONTROL } from "../ui/classes";
 import { HOTKEY_MODIFIERS, captureHotkeyKey, hasModifier, mainKeyOf, toggleHotkeyModifier } from "./hotkey";
 import { readObsConnectionSettings, saveObsPassword } from "./obsSettings";
 import { settingsStore } from "./settingsStore";
@@ -64,7 +65,8 @@ function Section({ title, children }: { title: string; children: React.ReactNode
   );
 }
 
-const input = "rounded border border-edge bg-app px-2 py-1 text-sm text-slate-100 outline-none focus:border-emerald-500";
+const input = "min-w-0 rounded border border-edge bg-app px-2 py-1 text-sm text-slate-100 outline-none focus:border-emerald-500";
+const smallButton = cn(CONTROL, "shrink-0 rounded border border-edge px-2 text-xs text-slate-300 disabled:opacity-30");
 
 export default function SettingsModal({ onClose, highlightIp = false }: { onClose: () => void; highlightIp?: boolean }) {
   const [values, setValues] = useState<Values>(DEFAULTS);
@@ -188,7 +190,7 @@ export default function SettingsModal({ onClose, highlightIp = false }: { onClos
   };
 
   const pasteButton = (key: "obsIp" | "obsPassword" | "youtubeStudioUrl") => (
-    <button type="button" className="rounded border border-edge px-2 text-[10px] text-slate-300" title="クリップボードから貼り付け" onClick={() => paste(key)}>
+    <button type="button" className={cn(smallButton, "text-[10px]")} title="クリップボードから貼り付け" onClick={() => paste(key)}>
       <ClipboardPaste size={12} className="inline" /> PASTE
     </button>
   );
@@ -202,19 +204,19 @@ export default function SettingsModal({ onClose, highlightIp = false }: { onClos
       >
         <div className="flex items-center justify-between border-b border-edge px-4 py-3">
           <h2 className="text-sm font-black tracking-widest">APP SETTINGS</h2>
-          <button onClick={close} aria-label="close settings">
+          <button className={cn(CONTROL, "rounded p-1 enabled:hover:bg-edge")} onClick={close} aria-label="close settings">
             <X size={16} />
           </button>
         </div>
         <div className="no-scrollbar flex flex-col gap-6 overflow-y-auto p-4">
           <Section title="OBS Connection">
-            <div className="grid grid-cols-2 gap-4">
+            <div className="grid grid-cols-1 gap-4 sm:grid-cols-2">
               <div className="flex flex-col gap-2">
                 <div className="text-xs text-slate-300">WebSocket接続情報</div>
                 <MenuPath steps={["OBS", "ツール", "WebSocketサーバー設定", "接続情報を表示"]} />
                 <Field label="サーバーIP (推測)" highlight={highlightIp} badge={highlightIp ? "要確認 (IP変更の可能性)" : undefined}>
                   <div className="flex gap-1">
-                    <input id="settings-obs-ip" className={`${input} flex-1 ${highlightIp ? "border-amber-500" : ""}`} value={values.obsIp} onChange={(e) => set("obsIp", e.target.value)} />
+                    <input id="settings-obs-ip" className={cn(input, "flex-1", highlightIp && "border-amber-500")} value={values.obsIp} onChange={(e) => set("obsIp", e.target.value)} />
                     {pasteButton("obsIp")}
                   </div>
                 </Field>
@@ -227,7 +229,7 @@ export default function SettingsModal({ onClose, highlightIp = false }: { onClos
                     {pasteButton("obsPassword")}
                   </div>
                 </Field>
-                <label className="flex items-center gap-2 text-xs">
+                <label className="flex cursor-pointer items-center gap-2 text-xs">
                   <input id="settings-obs-autoconnect" type="checkbox" checked={values.obsAutoConnect} onChange={(e) => set("obsAutoConnect", e.target.checked)} />
                   起動時に自動接続する
                 </label>
@@ -251,7 +253,7 @@ export default function SettingsModal({ onClose, highlightIp = false }: { onClos
                     <button
                       key={modifier}
                       data-modifier={modifier}
-                      className={`rounded border px-2 py-1 text-xs ${hasModifier(values.obsHotkey, modifier) ? "border-emerald-500 bg-emerald-600 text-white" : "border-edge text-slate-400"}`}
+                      className={cn(CONTROL, "rounded border border-edge px-2 py-1 text-xs text-slate-400", hasModifier(values.obsHotkey, modifier) && "border-emerald-500 bg-emerald-600 text-white")}
                       onClick={() => set("obsHotkey", toggleHotkeyModifier(values.obsHotkey, modifier))}
                     >
                       {modifier}
@@ -261,7 +263,7 @@ export default function SettingsModal({ onClose, highlightIp = false }: { onClos
                 <div className="text-[10px] text-slate-500">MAIN KEY</div>
                 <button
                   id="settings-hotkey-key"
-                  className={`${input} text-left`}
+                  className={cn(CONTROL, input, "text-left")}
                   onKeyDown={(e) => {
                     e.preventDefault();
                     const next = captureHotkeyKey(values.obsHotkey, e.key);
@@ -270,7 +272,7 @@ export default function SettingsModal({ onClose, highlightIp = false }: { onClos
                 >
                   {mainKey || "フォーカスしてキーを1つ押す (Backspaceで消去)"}
                 </button>
-                <button className="rounded border border-edge px-2 py-1 text-xs disabled:opacity-30" disabled={!values.obsHotkey} onClick={() => set("obsHotkey", "")}>
+                <button className={cn(smallButton, "py-1")} disabled={!values.obsHotkey} onClick={() => set("obsHotkey", "")}>
                   CLEAR HOTKEY
                 </button>
                 <div className="rounded border border-edge bg-app p-2 text-[11px] leading-relaxed text-slate-300">
@@ -295,10 +297,10 @@ export default function SettingsModal({ onClose, highlightIp = false }: { onClos
             <Field label="BGM ROOT DIRECTORY">
               <div className="flex gap-1">
                 <input readOnly className={`${input} flex-1`} placeholder="No folder selected" value={values.bgmRootPath} />
-                <button className="rounded border border-edge px-2 text-xs" onClick={browse}>
+                <button className={smallButton} onClick={browse}>
                   <FolderOpen size={12} className="inline" /> BROWSE
                 </button>
-                <button className="rounded border border-edge px-2 text-xs disabled:opacity-30" title="RE-SCAN FOLDERS" disabled={!values.bgmRootPath} onClick={() => scanSubFolders(values.bgmRootPath)}>
+                <button className={smallButton} title="RE-SCAN FOLDERS" disabled={!values.bgmRootPath} onClick={() => scanSubFolders(values.bgmRootPath)}>
                   <RefreshCw size={12} />
                 </button>
               </div>
@@ -306,7 +308,7 @@ export default function SettingsModal({ onClose, highlightIp = false }: { onClos
             <Field label="TRACK METADATA STORAGE (TRACK.JSON)">
               <div className="flex gap-1">
                 <input readOnly className={`${input} flex-1 select-text`} value={trackPath || "Locating..."} />
-                <button className="rounded border border-edge px-2 text-xs disabled:opacity-30" disabled={!trackPath} onClick={copyTrackPath}>
+                <button className={smallButton} disabled={!trackPath} onClick={copyTrackPath}>
                   <Copy size={12} className="inline" /> {copied ? "COPIED" : "COPY"}
                 </button>
               </div>
@@ -327,7 +329,7 @@ export default function SettingsModal({ onClose, highlightIp = false }: { onClos
           </Section>
           <Section title="UI Appearance">
             <Field label="MEMO TEXT SIZE">
-              <select className={`${input} appearance-none`} value={values.memoFontSize} onChange={(e) => set("memoFontSize", e.target.value as MemoSize)}>
+              <select className={cn(input, "cursor-pointer appearance-none")} value={values.memoFontSize} onChange={(e) => set("memoFontSize", e.target.value as MemoSize)}>
                 <option value="sm">Small (11px)</option>
                 <option value="md">Medium (12px)</option>
                 <option value="lg">Large (14px)</option>
@@ -347,7 +349,7 @@ export default function SettingsModal({ onClose, highlightIp = false }: { onClos
           <span id="settings-message" className="text-xs text-slate-400">
             {message}
           </span>
-          <button id="settings-save" className="rounded bg-emerald-600 px-4 py-2 text-xs font-black text-white disabled:opacity-50" disabled={saving} onClick={save}>
+          <button id="settings-save" className={cn(CONTROL, "rounded bg-emerald-600 px-4 py-2 text-xs font-black text-white disabled:opacity-50")} disabled={saving} onClick={save}>
             SAVE CONFIG
           </button>
         </div>

@@ -10,6 +10,13 @@ export interface PhysicalSize {
   height: number;
 }
 
+export interface Monitor {
+  name: string;
+  position: PhysicalPosition;
+  size: PhysicalSize;
+  scaleFactor: number;
+}
+
 // The page's own window. Sizes and positions set are logical pixels; those
 // read back are physical.
 export const appWindow = {
@@ -26,6 +33,7 @@ export const appWindow = {
   outerPosition: () => shellCall<PhysicalPosition>("window", "outer_position"),
   outerSize: () => shellCall<PhysicalSize>("window", "outer_size"),
   scaleFactor: () => shellCall<number>("window", "scale_factor"),
+  currentMonitor: () => shellCall<Monitor | null>("window", "current_monitor"),
   onMoved: (handler: (position: PhysicalPosition) => void): Promise<UnlistenFn> =>
     listen<PhysicalPosition>("window:moved", (e) => handler(e.payload)),
   onResized: (handler: (size: PhysicalSize) => void): Promise<UnlistenFn> =>

@@ -23,6 +23,7 @@ WindowDefinition main_window_definition() {
   window.visible = false;
   window.decorations = false;
   window.file_drop_enabled = false;
+  window.background_color = Rgba{0x1d, 0x21, 0x28, 0xff};  // the page's own background: no light flash at start
   return window;
 }
 
@@ -43,7 +44,8 @@ void build_application_context(PageAssetTable assets, std::optional<ApplicationC
   config.app.windows.push_back(main_window_definition());
   config.app.security = security_settings();
   config.app.global_page_object = true;
-  config.build.dev_server_url = parsed_or_throw(parse_url(builtin::kDevServerUrl), "invalid development server address");
+  config.build.dev_server_url =
+      parsed_or_throw(parse_url(builtin::kDevServerUrl), "invalid development server address");
   config.build.page_folder = "../dist";
   config.bundle.icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns",
                          "icons/icon.ico"};

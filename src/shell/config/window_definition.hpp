@@ -15,6 +15,7 @@ enum class WindowTheme { light, dark };
 
 struct Rgba {
   std::uint8_t r = 0, g = 0, b = 0, a = 255;
+  bool operator==(const Rgba&) const = default;
 };
 
 // One configured window. The member initialisers are the shell's defaults;

@@ -1,5 +1,6 @@
 #include "shell/gtk/window.hpp"
 
+#include <cstdio>
 #include <cstring>
 
 namespace shell::gtk {
@@ -17,6 +18,21 @@ std::expected<void, std::string> apply_icon(GtkWindow* window, const WindowIcon&
   gtk_window_set_icon(window, pixbuf);
   g_object_unref(pixbuf);
   return {};
+}
+
+GdkRGBA to_gdk(const Rgba& color) { return {color.r / 255.0, color.g / 255.0, color.b / 255.0, color.a / 255.0}; }
+
+// The window itself paints the colour too, so the frames before the web view
+// draws are not the theme's grey.
+void paint_window_background(GtkWindow* window, const Rgba& color) {
+  char rule[96];
+  std::snprintf(rule, sizeof rule, "window { background-color: rgba(%u, %u, %u, %.3f); }", color.r, color.g, color.b,
+                color.a / 255.0);
+  GtkCssProvider* css = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(css, rule, -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window)), GTK_STYLE_PROVIDER(css),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(css);
 }
 
 }  // namespace
@@ -51,17 +67,17 @@ std::expected<NativeWindow, std::string> build_window(const WindowBuildOptions& 
   if (def.center) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
   if (def.visible_on_all_workspaces) gtk_window_stick(window);
 
-  WebKitWebView* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", options.content,
-                                                     "is-controlled-by-automation",
-                                                     options.controlled_by_automation, nullptr));
+  WebKitWebView* view =
+      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", options.content,
+                                   "is-controlled-by-automation", options.controlled_by_automation, nullptr));
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_enable_javascript(settings, TRUE);
   webkit_settings_set_enable_developer_extras(settings, def.devtools.value_or(false));
   if (def.user_agent) webkit_settings_set_user_agent(settings, def.user_agent->c_str());
   if (def.background_color) {
-    const GdkRGBA rgba{def.background_color->r / 255.0, def.background_color->g / 255.0,
-                       def.background_color->b / 255.0, def.background_color->a / 255.0};
+    const GdkRGBA rgba = to_gdk(*def.background_color);
     webkit_web_view_set_background_color(view, &rgba);
+    paint_window_background(window, *def.background_color);
   }
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   gtk_widget_show(GTK_WIDGET(view));

@@ -1,0 +1,46 @@
+import { renderToStaticMarkup } from "react-dom/server";
+import { twMerge } from "tailwind-merge";
+import { describe, expect, it } from "vitest";
+import MainLayout from "../layout/MainLayout";
+import { OBSProvider } from "../obs/OBSProvider";
+import { FakeObsClient } from "../obs/testing";
+import SettingsModal from "../settings/SettingsModal";
+
+// Two utilities that set the same property on one element: which one shows
+// depends on stylesheet order, not on the markup, so the markup must not have any.
+function conflictingClasses(markup: string): string[] {
+  const conflicts: string[] = [];
+  for (const [, classes] of markup.matchAll(/class="([^"]*)"/g)) {
+    const written = classes!.split(/\s+/).filter(Boolean);
+    const kept = new Set(twMerge(classes!).split(" "));
+    const dropped = written.filter((name) => !kept.has(name));
+    if (dropped.length) conflicts.push(`${dropped.join(" ")} lost in: ${classes}`);
+  }
+  return conflicts;
+}
+
+const SCREENS: [string, () => React.ReactElement][] = [
+  [
+    "the main window",
+    () => (
+      <OBSProvider createClient={() => new FakeObsClient()}>
+        <MainLayout />
+      </OBSProvider>
+    ),
+  ],
+  ["the settings dialog", () => <SettingsModal onClose={() => {}} />],
+  ["the settings dialog with the address field highlighted", () => <SettingsModal onClose={() => {}} highlightIp />],
+];
+
+describe("class names", () => {
+  it.each(SCREENS)("never set one property twice on an element of %s", (_, screen) => {
+    expect(conflictingClasses(renderToStaticMarkup(screen()))).toEqual([]);
+  });
+
+  it("give the highlighted address field its amber border", () => {
+    const markup = renderToStaticMarkup(<SettingsModal onClose={() => {}} highlightIp />);
+    const field = markup.match(/<input id="settings-obs-ip" class="([^"]*)"/)?.[1] ?? "";
+    expect(field.split(" ")).toContain("border-amber-500");
+    expect(field.split(" ")).not.toContain("border-edge");
+  });
+});

@@ -1,0 +1,10 @@
+import { twMerge } from "tailwind-merge";
+
+// Joins class lists; of two utilities for one property the later one stays,
+// so a variant's colour never loses to a base colour by stylesheet order.
+export const cn = twMerge;
+
+// Every clickable control: a hand cursor, lighter under the pointer, pressed
+// in while held; a disabled one reacts to none of it.
+export const CONTROL =
+  "cursor-pointer transition enabled:hover:brightness-125 enabled:active:translate-y-px enabled:active:brightness-90 disabled:cursor-not-allowed";

@@ -1,0 +1,89 @@
+// x_first_frames NAME MILLISECONDS: waits (up to 30 s) for a viewable
+// top-level window titled NAME on $DISPLAY, then for MILLISECONDS grabs its
+// pixels about every 40 ms and prints one line per frame: "<ms since the window
+// showed> <share of light pixels>", a light pixel having every channel at 0xc0
+// or above, sampled on a 16 px grid. Exit 0 after sampling, 1 when the window
+// never showed, 2 on bad use.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+Window find_viewable(Display* d, const char* name) {
+  Window root = 0, parent = 0, found = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return 0;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(d, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+    char* title = nullptr;
+    if (XFetchName(d, children[i], &title) && title) {
+      if (std::strcmp(title, name) == 0) found = children[i];
+      XFree(title);
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+// Share of light pixels of one frame; negative when the window is gone.
+double light_share(Display* d, Window w) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(d, w, &attributes) || attributes.map_state != IsViewable) return -1;
+  XImage* image = XGetImage(d, w, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+  if (!image) return -1;
+  int light = 0, total = 0;
+  for (int y = 8; y < attributes.height; y += 16) {
+    for (int x = 8; x < attributes.width; x += 16) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      const unsigned r = (pixel >> 16) & 0xff, g = (pixel >> 8) & 0xff, b = pixel & 0xff;
+      light += r >= 0xc0 && g >= 0xc0 && b >= 0xc0;
+      ++total;
+    }
+  }
+  XDestroyImage(image);
+  return total ? static_cast<double>(light) / total : -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: x_first_frames NAME MILLISECONDS\n");
+    return 2;
+  }
+  const long span_ms = std::strtol(argv[2], nullptr, 10);
+  Display* d = XOpenDisplay(nullptr);
+  if (!d || span_ms <= 0) {
+    std::fprintf(stderr, "x_first_frames: no display, or a bad span\n");
+    return 2;
+  }
+  // A grab of a window that goes away meanwhile is an X error; carry on.
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  const auto give_up = Clock::now() + std::chrono::seconds(30);
+  Window w = 0;
+  while (!(w = find_viewable(d, argv[1])) && Clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (!w) return 1;
+  const auto shown = Clock::now();
+  for (auto now = shown; now - shown < std::chrono::milliseconds(span_ms); now = Clock::now()) {
+    const double share = light_share(d, w);
+    if (share < 0) break;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - shown).count();
+    std::printf("%lld %.3f\n", static_cast<long long>(ms), share);
+    std::fflush(stdout);
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  }
+  XCloseDisplay(d);
+  return 0;
+}
