@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "shell/bounded_json.hpp"
 #include "shell/services/atomic_write.hpp"
 
 namespace shell {
@@ -29,10 +30,13 @@ std::expected<nlohmann::json, std::string> StoreFiles::read_file(std::string_vie
   if (!in) return std::unexpected("cannot read store file " + path->string());
   std::ostringstream text;
   text << in.rdbuf();
-  nlohmann::json value = nlohmann::json::parse(text.str(), nullptr, false);
-  if (value.is_discarded()) return std::unexpected("store file " + path->string() + " is not valid JSON");
-  if (!value.is_object()) return std::unexpected("store file " + path->string() + " does not hold a JSON object");
-  return value;
+  auto parsed = parse_bounded_json(text.str());
+  if (!parsed && parsed.error() == JsonRefusal::too_deep) {
+    return std::unexpected("store file " + path->string() + " is " + too_deep_text());
+  }
+  if (!parsed) return std::unexpected("store file " + path->string() + " is not valid JSON");
+  if (!parsed->is_object()) return std::unexpected("store file " + path->string() + " does not hold a JSON object");
+  return std::move(*parsed);
 }
 
 std::expected<nlohmann::json*, std::string> StoreFiles::store(std::string_view name) {
