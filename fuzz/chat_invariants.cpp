@@ -73,18 +73,10 @@ void check_wire_forms(const chat::ChatMessage& message) {
   const std::string text = chat::serialize_chat_message(message);
   const auto parsed = nlohmann::ordered_json::parse(text, nullptr, /*allow_exceptions=*/false);
   require(!parsed.is_discarded(), "the relay text is not JSON");
-  const nlohmann::json payload = chat::chat_message_to_json(message);
-  std::string payload_text;
-  try {
-    payload_text = payload.dump();  // what the shell's emit writes
-  } catch (const nlohmann::json::exception&) {
-    require(false, "the event payload cannot be written (invalid UTF-8)");
-  }
   if (message.timestamp <= std::numeric_limits<std::uint64_t>::max()) {
     // The JSON library writes compact text with the same escapes, so the
     // bytes must agree exactly.
     require(parsed.dump() == text, "the relay text is not compact JSON in the declared key order");
-    require(nlohmann::json::parse(text) == payload, "the relay text and the event payload differ");
   } else {
     const std::string digits = "\"timestamp\":" + chat::to_decimal(message.timestamp) + ",";
     require(text.find(digits) != std::string::npos, "a timestamp beyond 64 bits is not written in full");

@@ -17,8 +17,8 @@ bool is_escaped_text(std::string_view html);
 // them, with an escaped emote id in each.
 bool is_escaped_text_with_emote_images(std::string_view html);
 
-// The relay text is compact JSON whose bytes, key order and values are those
-// of the page's event payload, and that payload can be written out.
+// The one text of the page's event and the relay is compact JSON in the
+// declared key order with the timestamp in full.
 void check_wire_forms(const chat::ChatMessage& message);
 
 }  // namespace fuzz

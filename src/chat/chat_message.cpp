@@ -1,8 +1,8 @@
 #include "chat/chat_message.hpp"
 
-#include <cstdint>
-#include <limits>
 #include <string_view>
+
+#include "chat/chat_message_fields.hpp"
 
 namespace chat {
 namespace {
@@ -52,54 +52,37 @@ void append_json_string(std::string& out, std::string_view text) {
   out += '"';
 }
 
-void append_key(std::string& out, std::string_view key, bool first = false) {
-  if (!first) out += ',';
-  out += '"';
-  out += key;
-  out += "\":";
+void append_value(std::string& out, const std::string& text) { append_json_string(out, text); }
+void append_value(std::string& out, u128 number) { append_decimal(out, number); }
+void append_value(std::string& out, bool flag) { out += flag ? "true" : "false"; }
+void append_value(std::string& out, const std::optional<SuperchatInfo>& superchat);
+
+template <class Record>
+void append_object(std::string& out, const Record& record) {
+  out += '{';
+  bool first = true;
+  visit_fields<Record>([&](const auto& field) {
+    if (!first) out += ',';
+    first = false;
+    out += '"';
+    out += field.name;  // the table's keys need no escapes
+    out += "\":";
+    append_value(out, record.*field.member);
+  });
+  out += '}';
 }
 
-void append_superchat(std::string& out, const SuperchatInfo& info) {
-  out += '{';
-  append_key(out, "amount", true);
-  append_json_string(out, info.amount);
-  append_key(out, "color");
-  append_json_string(out, info.color);
-  append_key(out, "message");
-  append_json_string(out, info.message);
-  out += '}';
+void append_value(std::string& out, const std::optional<SuperchatInfo>& superchat) {
+  if (superchat) {
+    append_object(out, *superchat);
+  } else {
+    out += "null";
+  }
 }
 
 }  // namespace
 
-void append_chat_message_json(std::string& out, const ChatMessage& m) {
-  out += '{';
-  append_key(out, "id", true);
-  append_json_string(out, m.id);
-  append_key(out, "platform");
-  append_json_string(out, m.platform);
-  append_key(out, "author_name");
-  append_json_string(out, m.author_name);
-  append_key(out, "author_icon");
-  append_json_string(out, m.author_icon);
-  append_key(out, "author_color");
-  append_json_string(out, m.author_color);
-  append_key(out, "message");
-  append_json_string(out, m.message);
-  append_key(out, "timestamp");
-  append_decimal(out, m.timestamp);
-  append_key(out, "is_member");
-  out += m.is_member ? "true" : "false";
-  append_key(out, "is_moderator");
-  out += m.is_moderator ? "true" : "false";
-  append_key(out, "superchat");
-  if (m.superchat) {
-    append_superchat(out, *m.superchat);
-  } else {
-    out += "null";
-  }
-  out += '}';
-}
+void append_chat_message_json(std::string& out, const ChatMessage& message) { append_object(out, message); }
 
 std::string serialize_chat_message(const ChatMessage& message) {
   std::string out;
@@ -109,33 +92,8 @@ std::string serialize_chat_message(const ChatMessage& message) {
 
 std::string serialize_superchat_info(const SuperchatInfo& info) {
   std::string out;
-  append_superchat(out, info);
+  append_object(out, info);
   return out;
-}
-
-nlohmann::json chat_message_to_json(const ChatMessage& m) {
-  nlohmann::json timestamp;
-  if (m.timestamp <= std::numeric_limits<std::uint64_t>::max()) {
-    timestamp = static_cast<std::uint64_t>(m.timestamp);
-  } else {
-    timestamp = static_cast<double>(m.timestamp);
-  }
-  nlohmann::json superchat = nullptr;
-  if (m.superchat) {
-    superchat = {{"amount", m.superchat->amount}, {"color", m.superchat->color}, {"message", m.superchat->message}};
-  }
-  return {
-      {"id", m.id},
-      {"platform", m.platform},
-      {"author_name", m.author_name},
-      {"author_icon", m.author_icon},
-      {"author_color", m.author_color},
-      {"message", m.message},
-      {"timestamp", std::move(timestamp)},
-      {"is_member", m.is_member},
-      {"is_moderator", m.is_moderator},
-      {"superchat", std::move(superchat)},
-  };
 }
 
 }  // namespace chat

@@ -3,8 +3,6 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "chat/decimal.hpp"
 
 namespace chat {
@@ -34,13 +32,9 @@ struct ChatMessage {
 };
 
 // Compact JSON with the keys in declared order and the timestamp in full
-// decimal; the text that relay clients receive.
+// decimal: the one text that the page's event and the relay clients receive.
 std::string serialize_chat_message(const ChatMessage& message);
 void append_chat_message_json(std::string& out, const ChatMessage& message);
 std::string serialize_superchat_info(const SuperchatInfo& info);
-
-// The same object as a JSON value, for the shell's event payload. A
-// timestamp beyond 64 bits becomes a floating-point number there.
-nlohmann::json chat_message_to_json(const ChatMessage& message);
 
 }  // namespace chat

@@ -6,6 +6,7 @@
 #include "chat/decimal.hpp"
 #include "chat/escape_html.hpp"
 #include "chat/publish.hpp"
+#include "shell/bounded_json.hpp"
 
 namespace chat {
 namespace {
@@ -116,9 +117,9 @@ void handle_chat_json_response(const json& data, const shell::AppHandle& app) {
 }
 
 void on_chat_json_received(const shell::AppHandle& app, const std::string& payload_json) {
-  const json data = json::parse(payload_json, nullptr, /*allow_exceptions=*/false);
-  if (data.is_discarded()) return;
-  handle_chat_json_response(data, app);
+  const auto data = shell::parse_bounded_json(payload_json);
+  if (!data) return;  // not JSON, or nested too deep for a live-chat response
+  handle_chat_json_response(*data, app);
 }
 
 }  // namespace chat

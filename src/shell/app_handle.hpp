@@ -56,8 +56,12 @@ class AppHandle {
   explicit AppHandle(std::shared_ptr<AppCore> core) : core_(std::move(core)) {}
 
   // Serialises once and emits to every window.
-  void emit(std::string_view event, const nlohmann::json& payload) const {
-    if (core_ && core_->events) core_->events->emit_to_all(event, payload.dump());
+  void emit(std::string_view event, const nlohmann::json& payload) const { emit_json_text(event, payload.dump()); }
+
+  // Emits text that is already valid JSON, unchanged: the page reads its keys
+  // in the text's order and its numbers from the digits as written.
+  void emit_json_text(std::string_view event, std::string payload_json) const {
+    if (core_ && core_->events) core_->events->emit_to_all(event, std::move(payload_json));
   }
 
   // Registers the one shared value of type T; a second registration of the

@@ -1,10 +1,18 @@
 #include "shell/ipc.hpp"
 
+#include "shell/bounded_json.hpp"
+#include "shell/lone_surrogates.hpp"
+
 namespace shell {
 
 std::expected<IpcEnvelope, std::string> parse_envelope(std::string_view text) {
-  nlohmann::json message = nlohmann::json::parse(text, nullptr, false);
-  if (message.is_discarded()) return std::unexpected("invalid IPC message: not JSON");
+  // One unpaired surrogate in a chat text must not cost the whole call.
+  const std::optional<std::string> mended = replace_lone_surrogate_escapes(text);
+  auto parsed = parse_bounded_json(mended ? std::string_view(*mended) : text);
+  if (!parsed && parsed.error() == JsonRefusal::too_deep)
+    return std::unexpected("invalid IPC message: " + too_deep_text());
+  if (!parsed) return std::unexpected("invalid IPC message: not JSON");
+  nlohmann::json& message = *parsed;
   if (!message.is_object()) return std::unexpected("invalid IPC message: not an object");
   const auto cmd = message.find("cmd");
   if (cmd == message.end() || !cmd->is_string()) {

@@ -7,6 +7,7 @@
 #include "chat/chat_tx.hpp"
 #include "chat/published_messages.hpp"
 #include "core/command_router.hpp"
+#include "shell/ipc.hpp"
 #include "support/call_command.hpp"
 
 namespace {
@@ -94,6 +95,41 @@ TEST(ChatCommands, ListenerAndCommandPublishTheSameMessages) {
   test::TestApp by_command;
   call(by_command, "handle_chat_json_response", {{"data", json::parse(fixture_text("chat/live_chat_response.json"))}});
   EXPECT_EQ(test::published_messages(by_event), test::published_messages(by_command));
+}
+
+// One unpaired surrogate in the hook script's text costs that character,
+// not the response: every message of it is published.
+TEST(ChatCommands, HandleChatJsonResponseKeepsAResponseWithALoneSurrogate) {
+  test::TestApp app;
+  const auto text_message = [](const std::string& id, const std::string& escaped) {
+    return R"({"addChatItemAction":{"item":{"liveChatTextMessageRenderer":{"id":")" + id +
+           R"(","message":{"runs":[{"text":")" + escaped + R"("}]}}}}})";
+  };
+  const std::string envelope_text =
+      R"({"cmd":"handle_chat_json_response","url":"https://www.youtube.com/live_chat","args":{"data":)"
+      R"({"continuationContents":{"liveChatContinuation":{"actions":[)" +
+      text_message("a", R"(hi \ud83d)") + "," + text_message("b", R"(ok \ud83d\ude00)") + "]}}}}}";
+  const auto envelope = shell::parse_envelope(envelope_text);
+  ASSERT_TRUE(envelope) << envelope.error();
+  EXPECT_TRUE(call(app, envelope->cmd, envelope->args).ok);
+
+  const auto messages = test::published_messages(app);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0].message, "hi \xEF\xBF\xBD");
+  EXPECT_EQ(messages[1].message, "ok \xF0\x9F\x98\x80");
+}
+
+// The listener reads outside text too: a payload nested past the bound is
+// dropped like one that is not JSON, and the walk goes on with the next.
+TEST(ChatCommands, ListenerDropsPayloadsNestedTooDeep) {
+  test::TestApp& app = test::lasting_app();
+  chat::register_chat_json_listener(app.handle());
+  for (std::size_t depth : {10'000, 200'000}) {
+    app.handle().deliver_to_native(
+        "chat-json-received", R"({"continuationContents":)" + std::string(depth, '[') + std::string(depth, ']') + "}");
+  }
+  app.handle().deliver_to_native("chat-json-received", fixture_text("chat/live_chat_response.json"));
+  ASSERT_TRUE(test::eventually([&] { return test::published_messages(app).size() == 3; }));
 }
 
 TEST(ChatCommands, GenerateOverlayHtmlWritesIntoTheTemporaryFolder) {

@@ -73,10 +73,13 @@ TEST(ChatMessageJson, WritesTimestampsInFullDecimal) {
   }
 }
 
-TEST(ChatMessageJson, EventPayloadHoldsTheSameObject) {
+// An independent writer that keeps key order agrees byte for byte.
+TEST(ChatMessageJson, IsTheCompactJsonOfTheSameObjectInDeclaredOrder) {
   ChatMessage m = twitch_line();
-  m.superchat = SuperchatInfo{"$5.00", "#00e5ff", "x"};
-  EXPECT_EQ(chat::chat_message_to_json(m), json::parse(chat::serialize_chat_message(m)));
+  m.superchat = SuperchatInfo{"$5.00", "#00e5ff", "x \"y\"\n"};
+  const std::string text = chat::serialize_chat_message(m);
+  EXPECT_EQ(nlohmann::ordered_json::parse(text).dump(), text);
+  EXPECT_EQ(*chat::decode_chat_message(json::parse(text)), m);
 }
 
 // Decoding -------------------------------------------------------------------

@@ -39,6 +39,25 @@ TEST(PublishChatMessage, EmitsTheEventThenSendsTheSameJsonText) {
   EXPECT_EQ(drain(rx), std::vector<std::string>{chat::serialize_chat_message(m)});
 }
 
+// The page reads the relay's bytes: keys in the record's order, not sorted,
+// and a timestamp beyond 64 bits as its full digits.
+TEST(PublishChatMessage, ThePageEventCarriesTheRelayTextByteForByte) {
+  test::TestApp app;
+  auto rx = chat::chat_tx()->subscribe();
+  chat::ChatMessage with_superchat = numbered(2, 1);
+  with_superchat.superchat = chat::SuperchatInfo{"¥500", "#00e5ff", "&lt;ok&gt;"};
+  chat::ChatMessage far_future = numbered(2, 2);
+  far_future.timestamp = (chat::u128{1} << 64) + 7;
+  for (const auto& m : {numbered(2, 0), with_superchat, far_future}) chat::publish_chat_message(app.handle(), m);
+
+  const auto texts = drain(rx);
+  const auto events = app.events->events();
+  ASSERT_EQ(texts.size(), 3u);
+  ASSERT_EQ(events.size(), 3u);
+  for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(events[i].payload_text, texts[i]);
+  EXPECT_NE(events[2].payload_text.find("\"timestamp\":18446744073709551623,"), std::string::npos);
+}
+
 TEST(PublishChatMessage, WithoutReceiversOnlyTheEventGoesOut) {
   test::TestApp app;
   chat::publish_chat_message(app.handle(), numbered(1, 1));

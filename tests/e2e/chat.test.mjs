@@ -73,6 +73,8 @@ describe("chat capture and relay", () => {
   const clients = [];
 
   const forward = (msg) => invoke(session, "forward_chat_message", { msg });
+  // Each payload as the page holds it, written back to JSON text: key order
+  // and values must be the relay frame's, byte for byte.
   const pageMessages = () => session.execute("return window.__e2eChat.splice(0)");
 
   async function pageReceives(count) {
@@ -108,7 +110,7 @@ describe("chat capture and relay", () => {
       `const done = arguments[0];
        window.__e2eChat = [];
        window.__TANDREL__.event
-         .listen("chat-message-received", (e) => window.__e2eChat.push(e.payload))
+         .listen("chat-message-received", (e) => window.__e2eChat.push(JSON.stringify(e.payload)))
          .then(() => done(true), (e) => done(String(e)));`,
     );
     assert.equal(listening, true);
@@ -123,7 +125,7 @@ describe("chat capture and relay", () => {
   it("publishes a recorded live-chat response to every relay client and to the page, in order", async () => {
     assert.deepEqual(await invoke(session, "handle_chat_json_response", { data: response }), { ok: null });
     for (const client of clients) assert.deepEqual(await client.take(expectedLines.length), expectedLines);
-    assert.deepEqual(await pageReceives(expectedLines.length), expectedLines.map((line) => JSON.parse(line)));
+    assert.deepEqual(await pageReceives(expectedLines.length), expectedLines);
   });
 
   it("forwards a message given as the ten-element array exactly as its object form", async () => {
@@ -135,7 +137,7 @@ describe("chat capture and relay", () => {
     assert.deepEqual(await forward([...array, ["¥500", "#00e5ff", "&lt;ありがとう&gt;"]]), { ok: null });
     assert.deepEqual(await forward(JSON.parse(wire)), { ok: null });
     for (const client of clients) assert.deepEqual(await client.take(2), [wire, wire]);
-    assert.deepEqual(await pageReceives(2), [JSON.parse(wire), JSON.parse(wire)]);
+    assert.deepEqual(await pageReceives(2), [wire, wire]);
   });
 
   it("rejects a message that does not decode and publishes nothing for it", async () => {
@@ -157,6 +159,6 @@ describe("chat capture and relay", () => {
       const [text] = await client.take(1);
       assert.equal(JSON.parse(text).id, "after-bad");
     }
-    assert.deepEqual((await pageReceives(1)).map((m) => m.id), ["after-bad"]);
+    assert.deepEqual((await pageReceives(1)).map((m) => JSON.parse(m).id), ["after-bad"]);
   });
 });

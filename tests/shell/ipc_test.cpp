@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/acl/grant_authority.hpp"
+#include "shell/bounded_json.hpp"
 #include "shell/ipc.hpp"
 #include "support/recording_reply.hpp"
 #include "support/test_app.hpp"
@@ -33,6 +34,55 @@ TEST(ParseEnvelope, RejectsMalformedMessages) {
   }
 }
 
+// A JavaScript string may hold half of a surrogate pair; the page's
+// JSON.stringify writes it as an escape that the JSON reader alone refuses.
+TEST(ParseEnvelope, ReadsUnpairedSurrogateEscapesAsReplacementCharacters) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {R"(\ud83d)", fffd},
+      {R"(a\ud83db)", "a" + fffd + "b"},
+      {R"(\uDE00 low)", fffd + " low"},
+      {R"(\ud83d\ude00)", "\xF0\x9F\x98\x80"},
+      {R"(\ud83d\ud83d\ude00)", fffd + "\xF0\x9F\x98\x80"},
+      {R"(\ude00\ud83d)", fffd + fffd},
+      {R"(\ud83d\u0041)", fffd + "A"},
+      {R"(\\ud83d)", R"(\ud83d)"},
+      {R"(\\\ud83d)", "\\" + fffd},
+      {R"(\u00e9\"\n)", "\xC3\xA9\"\n"},
+  };
+  for (const auto& [escaped, text] : cases) {
+    const auto envelope =
+        shell::parse_envelope(R"({"cmd":"x","args":{"s":")" + escaped + R"(","t":"\ud800"},"url":"u"})");
+    ASSERT_TRUE(envelope) << escaped << ": " << envelope.error();
+    EXPECT_EQ(envelope->args["s"], text) << escaped;
+    EXPECT_EQ(envelope->args["t"], fffd);
+  }
+  EXPECT_EQ(shell::parse_envelope(R"({"cmd":"x","url":"\ud83d)").error(), "invalid IPC message: not JSON");
+}
+
+std::string nested_arrays(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+// Deep nesting would overflow the UI thread's stack where the value is
+// copied or written out; it is refused before anything recurses into it.
+TEST(ParseEnvelope, RefusesNestingBeyondTheBoundOnBothChatPaths) {
+  const std::vector<std::pair<std::string, std::string>> paths = {
+      {R"({"url":"https://www.youtube.com/live_chat","cmd":"shell:event|emit","args":{"event":"chat-json-received","payload":)",
+       "}}"},
+      {R"({"url":"tandrel://localhost/","cmd":"handle_chat_json_response","args":{"data":)", "}}"},
+  };
+  for (const auto& [head, tail] : paths) {
+    // The envelope and the arguments take two of the levels.
+    const auto deepest = shell::parse_envelope(head + nested_arrays(shell::kMaxJsonDepth - 2) + tail);
+    EXPECT_TRUE(deepest) << head;
+    for (std::size_t depth :
+         {std::size_t{shell::kMaxJsonDepth - 1}, std::size_t{10'000}, std::size_t{100'000}, std::size_t{200'000}}) {
+      const auto envelope = shell::parse_envelope(head + nested_arrays(depth) + tail);
+      ASSERT_FALSE(envelope) << head << depth;
+      EXPECT_EQ(envelope.error(), "invalid IPC message: nested deeper than 512 levels");
+    }
+  }
+}
+
 TEST(ClassifyCaller, OnlyTheOwnOriginIsLocal) {
   using shell::CallerKind;
   const std::vector<std::pair<std::string, CallerKind>> cases = {
@@ -56,18 +106,18 @@ struct RouteProbe {
   std::vector<std::string> reached;
 
   std::string route(std::string cmd, nlohmann::json args, std::string url, std::string window = "main") {
-    shell::CallRouting routing{&authority,
-                               [this](shell::CommandCall& call) {
-                                 if (call.name != "greet") return false;
-                                 reached.push_back("router:" + call.name);
-                                 call.reply.resolve(nullptr);
-                                 return true;
-                               },
-                               [this](shell::ServiceCall& call) {
-                                 reached.push_back("service:" + call.service + "|" + call.op + "/" +
-                                                   std::to_string(call.grants.size()));
-                                 call.reply.resolve(nullptr);
-                               }};
+    shell::CallRouting routing{
+        &authority,
+        [this](shell::CommandCall& call) {
+          if (call.name != "greet") return false;
+          reached.push_back("router:" + call.name);
+          call.reply.resolve(nullptr);
+          return true;
+        },
+        [this](shell::ServiceCall& call) {
+          reached.push_back("service:" + call.service + "|" + call.op + "/" + std::to_string(call.grants.size()));
+          call.reply.resolve(nullptr);
+        }};
     test::AnswerBox box;
     const auto kind = shell::classify_caller(url, kOrigin);
     shell::route_page_call({std::move(cmd), std::move(args), std::move(url)}, kind, std::move(window), app.handle(),
@@ -90,15 +140,24 @@ TEST(RoutePageCall, DecidesByCallerGrantAndName) {
       {"Greet", {}, local, "main", "Command Greet not found"},
       {"play_bgm", {}, local, "main", "Command play_bgm not found"},
       {"greet", {}, popout, "youtube-chat-monitor", "Command greet not allowed by ACL"},
-      {"handle_chat_json_response", {}, popout, "youtube-chat-monitor",
+      {"handle_chat_json_response",
+       {},
+       popout,
+       "youtube-chat-monitor",
        "Command handle_chat_json_response not allowed by ACL"},
       {"shell:fs|read_dir", {}, local, "main", "service:fs|read_dir/3"},
       {"shell:fs|write_file", {}, local, "main", "Command shell:fs|write_file not allowed by ACL"},
       {"shell:window_state|filename", {}, local, "other", "Command shell:window_state|filename not allowed by ACL"},
       {"shell:event|emit", chat, popout, "youtube-chat-monitor", "service:event|emit/1"},
-      {"shell:event|emit", {{"event", "chat-message-received"}}, popout, "youtube-chat-monitor",
+      {"shell:event|emit",
+       {{"event", "chat-message-received"}},
+       popout,
+       "youtube-chat-monitor",
        "Command shell:event|emit not allowed by ACL"},
-      {"shell:event|emit", {{"event", "Chat-json-received"}}, popout, "youtube-chat-monitor",
+      {"shell:event|emit",
+       {{"event", "Chat-json-received"}},
+       popout,
+       "youtube-chat-monitor",
        "Command shell:event|emit not allowed by ACL"},
       {"shell:event|emit", chat, "http://www.youtube.com/live_chat", "youtube-chat-monitor",
        "Command shell:event|emit not allowed by ACL"},

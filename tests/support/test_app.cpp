@@ -4,7 +4,8 @@ namespace test {
 
 void RecordingEvents::emit_to_all(std::string_view event, std::string payload_json) {
   std::lock_guard lock(mutex_);
-  events_.push_back({std::string(event), nlohmann::json::parse(payload_json)});
+  nlohmann::json payload = nlohmann::json::parse(payload_json);
+  events_.push_back({std::string(event), std::move(payload), std::move(payload_json)});
 }
 
 std::vector<EmittedEvent> RecordingEvents::events() {
@@ -12,8 +13,7 @@ std::vector<EmittedEvent> RecordingEvents::events() {
   return events_;
 }
 
-TestApp::TestApp()
-    : events(std::make_shared<RecordingEvents>()), core(std::make_shared<shell::AppCore>(events)) {
+TestApp::TestApp() : events(std::make_shared<RecordingEvents>()), core(std::make_shared<shell::AppCore>(events)) {
   core->runtime.start(2);
   core->blocking.start();
 }

@@ -14,6 +14,7 @@ namespace test {
 struct EmittedEvent {
   std::string name;
   nlohmann::json payload;
+  std::string payload_text;  // exactly as the app handed it over
 };
 
 // Records every event the app emits.

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <optional>
 
+#include "shell/bounded_json.hpp"
 #include "shell/services/atomic_write.hpp"
 #include "shell/services/confined_folder.hpp"
 #include "shell/services/corrupt_file.hpp"
@@ -47,10 +48,11 @@ struct ParsedStore {
 
 ParsedStore parse_store(const std::optional<std::string>& bytes) {
   if (!bytes) return {{}, "is larger than 64 MiB"};
-  nlohmann::json value = nlohmann::json::parse(*bytes, nullptr, false);
-  if (value.is_discarded()) return {{}, "is not valid JSON"};
-  if (!value.is_object()) return {{}, "does not hold a JSON object"};
-  return {std::move(value), {}};
+  auto value = parse_bounded_json(*bytes);
+  if (!value && value.error() == JsonRefusal::too_deep) return {{}, "is " + too_deep_text()};
+  if (!value) return {{}, "is not valid JSON"};
+  if (!value->is_object()) return {{}, "does not hold a JSON object"};
+  return {std::move(*value), {}};
 }
 
 // Why the folder of store `name` could not be opened.

@@ -2,12 +2,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "shell/bounded_json.hpp"
+
 namespace shell {
 
 std::map<std::string, SavedWindowState> parse_window_states(std::string_view text) {
   std::map<std::string, SavedWindowState> states;
-  const nlohmann::json file = nlohmann::json::parse(text, nullptr, false);
-  if (!file.is_object()) return states;
+  const auto parsed = parse_bounded_json(text);
+  if (!parsed || !parsed->is_object()) return states;
+  const nlohmann::json& file = *parsed;
   for (const auto& [label, value] : file.items()) {
     if (!value.is_object()) continue;
     SavedWindowState s;
