@@ -1,0 +1,56 @@
+// The music library as a React context: TrackProvider holds it, useTrack
+// reads and changes it.
+import { createContext, useContext, useEffect, useMemo, useRef, useSyncExternalStore, type ReactNode } from "react";
+import { Store } from "../shell/store";
+import type { TrackOps } from "./browserActions";
+import { foldersChange, playlistsChange, sceneAssignmentChange, songMetadataChange } from "./libraryChanges";
+import { TrackLibrary, type TrackStore } from "./trackLibrary";
+
+export const TRACK_FILE = "track.json";
+
+export type TrackContextValue = TrackOps;
+
+const TrackContext = createContext<TrackContextValue | null>(null);
+
+let trackFile: Promise<Store> | undefined;
+// The shell's track.json, loaded once; a failed load is tried again next time.
+function openTrackFile(): Promise<TrackStore> {
+  trackFile ??= Store.load(TRACK_FILE).catch((error: unknown) => {
+    trackFile = undefined;
+    throw error;
+  });
+  return trackFile;
+}
+
+interface Props {
+  children: ReactNode;
+  // The store file; tests pass a fake.
+  openStore?: () => Promise<TrackStore>;
+}
+
+export function TrackProvider({ children, openStore = openTrackFile }: Props) {
+  const library = useRef<TrackLibrary | null>(null);
+  library.current ??= new TrackLibrary(openStore);
+  const lib = library.current;
+  const trackData = useSyncExternalStore(lib.subscribe, lib.getData, lib.getData);
+
+  useEffect(() => void lib.start(), [lib]);
+
+  const value = useMemo<TrackContextValue>(
+    () => ({
+      trackData,
+      updateSongMetadata: (songId, fields) => lib.change(songMetadataChange(songId, fields)),
+      setFolders: (folders) => lib.change(foldersChange(folders)),
+      updatePlaylists: (playlists) => lib.change(playlistsChange(playlists)),
+      updateSceneAssignment: (sceneId, assignment) => lib.change(sceneAssignmentChange(sceneId, assignment)),
+    }),
+    [lib, trackData],
+  );
+  return <TrackContext.Provider value={value}>{children}</TrackContext.Provider>;
+}
+
+export function useTrack(): TrackContextValue {
+  const value = useContext(TrackContext);
+  if (!value) throw new Error("useTrack must be used within a TrackProvider");
+  return value;
+}
