@@ -26,7 +26,8 @@ export default function Header({ platform, studioUrl, onPlatform, onSettings }: 
     `flex items-center gap-1 rounded px-3 py-1 text-xs font-bold ${active ? `${color} text-white` : "text-slate-400"}`;
   return (
     <header className="flex items-center gap-3 border-b border-edge px-4 py-3">
-      <span className="h-2 w-2 animate-pulse rounded-full bg-emerald-400" />
+      {/* Steady: an endless pulse keeps the web view painting at rest, cores taken from OBS. */}
+      <span className="h-2 w-2 rounded-full bg-emerald-400" />
       <button
         className="flex flex-col items-start rounded border border-edge bg-panel px-3 py-1 text-left"
         title="ブラウザで新しいBGMを探す"
