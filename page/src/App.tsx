@@ -1,5 +1,6 @@
 import MainLayout from "./layout/MainLayout";
 import PartBoundary from "./layout/PartBoundary";
+import { TrackProvider } from "./music/TrackProvider";
 import { OBSProvider } from "./obs/OBSProvider";
 
 // Nests the shared providers around the main window shell; a fault that no
@@ -8,7 +9,9 @@ export default function App() {
   return (
     <PartBoundary part="WINDOW">
       <OBSProvider>
-        <MainLayout />
+        <TrackProvider>
+          <MainLayout />
+        </TrackProvider>
       </OBSProvider>
     </PartBoundary>
   );

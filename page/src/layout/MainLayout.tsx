@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { onWindowEvent, sendWindowEvent, type Platform } from "../events";
+import { useTrack } from "../music/TrackProvider";
 import { useOBS } from "../obs/OBSProvider";
 import {
   hasEnabledPreset,
@@ -35,6 +36,7 @@ const sleep = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve,
 // the three tabs.
 export default function MainLayout() {
   const obs = useOBS();
+  const { sceneAssignments } = useTrack().trackData;
   const frame = useWindowFrame();
   const [data, setData] = useAppData();
   const platform: Platform = data.platform ?? "youtube";
@@ -133,7 +135,7 @@ export default function MainLayout() {
   const main = mainSceneOf(platform);
   const status = statusView(obs);
   const tileProps = (id: string) => ({
-    hasMusic: false,
+    hasMusic: Object.hasOwn(sceneAssignments, id),
     hasPreset: hasEnabledPreset(data.presets[id]),
     thumbnail: data.thumbnails[id] || undefined,
     onContextMenu: () => {},

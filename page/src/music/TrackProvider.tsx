@@ -10,7 +10,8 @@ export const TRACK_FILE = "track.json";
 
 export type TrackContextValue = TrackOps;
 
-const TrackContext = createContext<TrackContextValue | null>(null);
+// Exported for tests that render a part with fixed library data.
+export const TrackContext = createContext<TrackContextValue | null>(null);
 
 let trackFile: Promise<Store> | undefined;
 // The shell's track.json, loaded once; a failed load is tried again next time.

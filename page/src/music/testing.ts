@@ -2,8 +2,10 @@
 // can be held back or made to fail.
 import type { TrackOps } from "./browserActions";
 import { foldersChange, playlistsChange, sceneAssignmentChange, songMetadataChange } from "./libraryChanges";
-import type { TrackData } from "./trackData";
+import { createElement, type ReactNode } from "react";
+import { DEFAULT_TRACK_DATA, type TrackData } from "./trackData";
 import { TrackLibrary, type TrackStore } from "./trackLibrary";
+import { TrackContext } from "./TrackProvider";
 
 export class FakeTrackStore implements TrackStore {
   // What the file holds after each completed save, in order.
@@ -61,4 +63,16 @@ export async function fakeLibrary(initial: Partial<TrackData> = {}) {
     updateSceneAssignment: (scene, assignment) => library.change(sceneAssignmentChange(scene, assignment)),
   });
   return { store, library, ops, data: () => library.getData() };
+}
+
+// Renders `children` with fixed library data; the operations change nothing.
+export function WithTrackData({ data, children }: { data: Partial<TrackData>; children: ReactNode }) {
+  const value: TrackOps = {
+    trackData: { ...DEFAULT_TRACK_DATA, ...data },
+    updateSongMetadata: async () => {},
+    setFolders: async () => {},
+    updatePlaylists: async () => {},
+    updateSceneAssignment: async () => {},
+  };
+  return createElement(TrackContext.Provider, { value }, children);
 }

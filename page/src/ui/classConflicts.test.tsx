@@ -2,6 +2,7 @@ import { renderToStaticMarkup } from "react-dom/server";
 import { twMerge } from "tailwind-merge";
 import { describe, expect, it } from "vitest";
 import MainLayout from "../layout/MainLayout";
+import { WithTrackData } from "../music/testing";
 import { OBSProvider } from "../obs/OBSProvider";
 import { FakeObsClient } from "../obs/testing";
 import SettingsModal from "../settings/SettingsModal";
@@ -24,7 +25,9 @@ const SCREENS: [string, () => React.ReactElement][] = [
     "the main window",
     () => (
       <OBSProvider createClient={() => new FakeObsClient()}>
-        <MainLayout />
+        <WithTrackData data={{}}>
+          <MainLayout />
+        </WithTrackData>
       </OBSProvider>
     ),
   ],
