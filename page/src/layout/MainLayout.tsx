@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { onWindowEvent, sendWindowEvent, type Platform } from "../events";
+import BgmPlayer from "../music/BgmPlayer";
 import { useTrack } from "../music/TrackProvider";
 import { useOBS } from "../obs/OBSProvider";
 import {
@@ -222,7 +223,7 @@ export default function MainLayout() {
           </div>
         </PartBoundary>
         <PartBoundary part="TABS">
-          <Tabs panels={{ mixer: null, player: null, chat: null }} />
+          <Tabs panels={{ mixer: null, player: <BgmPlayer />, chat: null }} />
         </PartBoundary>
       </div>
       {!frame.maximized && <CornerHandles onStart={frame.startCornerResize} />}

@@ -57,6 +57,7 @@ describe("file names", () => {
     ["C:\\BGM\\talk\\a.mp3", "a.mp3"],
     ["/home/u/bgm/talk/b.MP3", "b.MP3"],
     ["D:/mixed\\c.wav", "c.wav"],
+    ["/home/u/bgm/a \\ b.mp3", "a \\ b.mp3"],
   ])("the song id of %s is %s", (path, id) => {
     expect(songIdOf(path)).toBe(id);
   });

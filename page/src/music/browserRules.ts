@@ -9,8 +9,9 @@ export const isAudioFile = (name: string) => AUDIO_EXTENSIONS.some((ext) => name
 // The file name without its last extension.
 export const trackNameOf = (fileName: string) => fileName.replace(/\.[^./\\]*$/, "");
 
-// The song id: the last path segment.
-export const songIdOf = (path: string) => path.split(/[\\/]/).at(-1) ?? path;
+// The song id: the last path segment. A POSIX path separates with "/" only,
+// since "\\" is a character of its file names there.
+export const songIdOf = (path: string) => path.split(path.startsWith("/") ? "/" : /[\\/]/).at(-1) ?? path;
 
 // A file inside a folder, with the separator the folder path already uses.
 export function joinPath(folder: string, name: string): string {

@@ -3,6 +3,7 @@ import { twMerge } from "tailwind-merge";
 import { describe, expect, it } from "vitest";
 import MainLayout from "../layout/MainLayout";
 import { WithTrackData } from "../music/testing";
+import TrackEditor from "../music/TrackEditor";
 import { OBSProvider } from "../obs/OBSProvider";
 import { FakeObsClient } from "../obs/testing";
 import SettingsModal from "../settings/SettingsModal";
@@ -32,6 +33,19 @@ const SCREENS: [string, () => React.ReactElement][] = [
     ),
   ],
   ["the settings dialog", () => <SettingsModal onClose={() => {}} />],
+  [
+    "the track editor",
+    () => (
+      <TrackEditor
+        track={{ id: "a.mp3", name: "a", path: "/m/a.mp3" }}
+        values={{ title: "", artist: "", sceneAssign: "intro", note: "", fadeIn: 0, fadeOut: 0, volumeAdjust: 3 }}
+        onChange={() => {}}
+        onGain={() => {}}
+        onSave={() => {}}
+        onClose={() => {}}
+      />
+    ),
+  ],
   ["the settings dialog with the address field highlighted", () => <SettingsModal onClose={() => {}} highlightIp />],
 ];
 

@@ -1,0 +1,90 @@
+import { Music, Settings2 } from "lucide-react";
+import { cn, CONTROL } from "../ui/classes";
+import type { TrackItem } from "./trackData";
+
+interface Props {
+  track: TrackItem;
+  title: string;
+  artist: string;
+  badge: string;
+  attributes: string[];
+  memo: string;
+  memoClass: string;
+  current: boolean;
+  playing: boolean;
+  dragged: boolean;
+  // The bright line above the card where a dragged one would land.
+  dropLine: boolean;
+  onPlay: () => void;
+  onMenu: (x: number, y: number) => void;
+  onEdit: () => void;
+  onDragStart: (transfer: DataTransfer) => void;
+  onDragOver: () => void;
+  onDrop: (transfer: DataTransfer) => void;
+  onDragEnd: () => void;
+}
+
+export default function TrackCard(props: Props) {
+  return (
+    <div
+      data-track={props.track.id}
+      draggable
+      className={cn(
+        "group relative cursor-grab rounded border border-edge bg-panel p-2 transition hover:border-slate-500",
+        props.current && "border-emerald-500 bg-emerald-500/10 hover:border-emerald-500",
+        props.dragged && "opacity-40",
+        props.dropLine && "before:absolute before:inset-x-0 before:-top-1 before:h-0.5 before:bg-emerald-300",
+      )}
+      onDoubleClick={props.onPlay}
+      onContextMenu={(e) => {
+        e.preventDefault();
+        props.onMenu(e.clientX, e.clientY);
+      }}
+      onDragStart={(e) => {
+        e.dataTransfer.effectAllowed = "copyMove";
+        props.onDragStart(e.dataTransfer);
+      }}
+      onDragOver={(e) => {
+        e.preventDefault();
+        e.dataTransfer.dropEffect = "move";
+        props.onDragOver();
+      }}
+      onDrop={(e) => {
+        e.preventDefault();
+        e.stopPropagation();
+        props.onDrop(e.dataTransfer);
+      }}
+      onDragEnd={props.onDragEnd}
+    >
+      <div className="flex min-w-0 items-start gap-2">
+        {props.current && props.playing && <Music size={14} className="mt-0.5 shrink-0 animate-pulse text-emerald-400" />}
+        <div className="min-w-0 flex-1">
+          <div data-track-title className="truncate text-sm font-bold text-slate-100">
+            {props.title}
+          </div>
+          {props.artist && <div className="truncate text-xs text-slate-400">{props.artist}</div>}
+        </div>
+        <div className="flex shrink-0 flex-wrap items-center justify-end gap-1 text-[10px]">
+          {props.badge && (
+            <span data-scene-badge className="rounded bg-emerald-500/20 px-1 font-bold text-emerald-400">
+              {props.badge}
+            </span>
+          )}
+          {props.attributes.map((mark, i) => (
+            <span key={i} className="rounded bg-app px-1 text-slate-300">
+              {mark}
+            </span>
+          ))}
+          <button
+            className={cn(CONTROL, "rounded p-0.5 text-slate-400 opacity-0 group-hover:opacity-100 enabled:hover:bg-edge")}
+            aria-label="edit track"
+            onClick={props.onEdit}
+          >
+            <Settings2 size={12} />
+          </button>
+        </div>
+      </div>
+      <div className={cn("mt-1 break-words", props.memoClass)}>{props.memo}</div>
+    </div>
+  );
+}

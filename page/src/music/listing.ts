@@ -1,0 +1,61 @@
+// Reading the music root, a folder and a playlist into folders and tracks.
+import type { DirEntry } from "../shell/fs";
+import { folderIconFor, isAudioFile, joinPath, orderTracks, songIdOf, trackNameOf } from "./browserRules";
+import type { TrackItem } from "./trackData";
+
+export interface MusicFolder {
+  id: string;
+  name: string;
+  path: string;
+  icon: string;
+}
+
+// The answer of read_audio_metadata as the page reads it.
+export interface AudioTags {
+  title?: string | null;
+  artist?: string | null;
+  duration_secs?: number;
+}
+
+export interface ListingDeps {
+  readDir(path: string): Promise<DirEntry[]>;
+  readTags(path: string): Promise<AudioTags>;
+}
+
+export async function scanRootFolders(root: string, deps: Pick<ListingDeps, "readDir">): Promise<MusicFolder[]> {
+  const entries = await deps.readDir(root);
+  return entries
+    .filter((entry) => entry.isDirectory && entry.name)
+    .map((entry) => ({ id: entry.name, name: entry.name, path: joinPath(root, entry.name), icon: folderIconFor(entry.name) }));
+}
+
+const text = (value: unknown) => (typeof value === "string" && value !== "" ? value : undefined);
+
+// A track with its tags; a failed read lists it by its file name.
+async function trackFor(path: string, deps: Pick<ListingDeps, "readTags">): Promise<TrackItem> {
+  const id = songIdOf(path);
+  const item: TrackItem = { id, name: trackNameOf(id), path };
+  try {
+    const tags = await deps.readTags(path);
+    const id3Title = text(tags?.title);
+    const id3Artist = text(tags?.artist);
+    if (id3Title) item.id3Title = id3Title;
+    if (id3Artist) item.id3Artist = id3Artist;
+  } catch (error) {
+    console.warn("Failed to read ID3:", error);
+  }
+  return item;
+}
+
+// The folder's audio files with their tags, the stored order first.
+export async function scanFolderTracks(folder: MusicFolder, order: string[] | undefined, deps: ListingDeps) {
+  const entries = await deps.readDir(folder.path);
+  const files = entries.filter((entry) => entry.isFile && entry.name && isAudioFile(entry.name));
+  const items = await Promise.all(files.map((entry) => trackFor(joinPath(folder.path, entry.name), deps)));
+  return orderTracks(items, order);
+}
+
+// A playlist's paths as tracks, in play order; a path that no longer exists
+// is listed by its name.
+export const loadTrackItems = (paths: string[], deps: Pick<ListingDeps, "readTags">) =>
+  Promise.all(paths.map((path) => trackFor(path, deps)));

@@ -1,0 +1,78 @@
+// The browser's selection and what it lists: the root's folders and the
+// tracks of the selected folder or playlist.
+import { useEffect, useRef, useState } from "react";
+import { invoke } from "../shell/core";
+import { readDir } from "../shell/fs";
+import { loadTrackItems, scanFolderTracks, scanRootFolders, type AudioTags, type ListingDeps, type MusicFolder } from "./listing";
+import type { TrackData, TrackItem } from "./trackData";
+
+export type BrowserView = "folder" | "playlist";
+
+const disk: ListingDeps = {
+  readDir,
+  readTags: (path) => invoke<AudioTags>("read_audio_metadata", { path }),
+};
+
+export function useListing(root: string, rescans: number, data: Pick<TrackData, "folders" | "playlists">) {
+  const [view, setView] = useState<BrowserView>("folder");
+  const [folderId, setFolderId] = useState("");
+  const [playlistName, setPlaylistName] = useState("");
+  const [folders, setFolders] = useState<MusicFolder[]>([]);
+  const [tracks, setTracks] = useState<TrackItem[]>([]);
+  // Only the newest listing is shown; an older one that finishes later is dropped.
+  const generation = useRef(0);
+  const order = useRef(data.folders);
+  order.current = data.folders;
+
+  useEffect(() => {
+    if (!root) return;
+    let current = true;
+    scanRootFolders(root, disk).then(
+      (found) => {
+        if (!current) return;
+        setFolders(found);
+        if (found.length && view === "folder" && !folderId) setFolderId(found[0]!.id);
+      },
+      (error: unknown) => console.error("Failed to read BGM root directory:", error),
+    );
+    return () => {
+      current = false;
+    };
+  }, [root, view, folderId, rescans]);
+
+  useEffect(() => {
+    const folder = folders.find((f) => f.id === folderId);
+    if (view === "folder" && !folder) return;
+    if (view === "playlist" && !playlistName) return;
+    const mine = ++generation.current;
+    const listed =
+      view === "folder"
+        ? scanFolderTracks(folder!, order.current[folder!.id], disk)
+        : loadTrackItems(data.playlists[playlistName] ?? [], disk);
+    listed.then(
+      (items) => mine === generation.current && setTracks(items),
+      (error: unknown) => {
+        console.error("Failed to scan songs:", error);
+        if (mine === generation.current) setTracks([]);
+      },
+    );
+  }, [view, folderId, playlistName, folders, data.playlists]);
+
+  return {
+    view,
+    folderId,
+    playlistName,
+    folders,
+    tracks,
+    setTracks,
+    showFolder(id: string) {
+      setView("folder");
+      setFolderId(id);
+    },
+    showPlaylist(name: string) {
+      if (!name) setView("folder");
+      else setView("playlist");
+      setPlaylistName(name);
+    },
+  };
+}
