@@ -23,12 +23,12 @@ function fakeDisk(folders: Record<string, DirEntry[]>, tags: Record<string, Audi
 afterEach(() => vi.restoreAllMocks());
 
 describe("scanRootFolders", () => {
-  it("lists the named sub-folders in directory order with their icons", async () => {
-    const disk = fakeDisk({ "/bgm": [dir("Standby BGM"), file("x.mp3"), dir("talk"), dir(""), dir("misc")] });
+  it("lists the named sub-folders by name, letter case aside, with their icons", async () => {
+    const disk = fakeDisk({ "/bgm": [dir("talk"), file("x.mp3"), dir("Standby BGM"), dir(""), dir("misc")] });
     expect(await scanRootFolders("/bgm", disk)).toEqual([
+      { id: "misc", name: "misc", path: "/bgm/misc", icon: "📁" },
       { id: "Standby BGM", name: "Standby BGM", path: "/bgm/Standby BGM", icon: "🌅" },
       { id: "talk", name: "talk", path: "/bgm/talk", icon: "💬" },
-      { id: "misc", name: "misc", path: "/bgm/misc", icon: "📁" },
     ]);
   });
 });
@@ -37,11 +37,11 @@ describe("scanFolderTracks", () => {
   const misc = { id: "misc", name: "misc", path: "/bgm/misc", icon: "📁" };
   const disk = () =>
     fakeDisk(
-      { "/bgm/misc": [file("a.wav"), file("b.MP3"), file("c.txt"), file("d.m4a"), dir("sub.mp3")] },
+      { "/bgm/misc": [file("d.m4a"), file("b.MP3"), file("c.txt"), file("a.wav"), dir("sub.mp3")] },
       { "/bgm/misc/a.wav": { title: "Tone A", artist: "Sox", duration_secs: 1 }, "/bgm/misc/b.MP3": { title: "", artist: "B" } },
     );
 
-  it("lists the three audio files with their tags in directory order", async () => {
+  it("lists the three audio files with their tags by name", async () => {
     expect(await scanFolderTracks(misc, undefined, disk())).toEqual([
       { id: "a.wav", name: "a", path: "/bgm/misc/a.wav", id3Title: "Tone A", id3Artist: "Sox" },
       { id: "b.MP3", name: "b", path: "/bgm/misc/b.MP3", id3Artist: "B" },

@@ -22,8 +22,16 @@ export interface ListingDeps {
   readTags(path: string): Promise<AudioTags>;
 }
 
+// A folder's entries by name, letter case aside, as Windows lists them: the
+// order of a POSIX listing says nothing to the user.
+async function listByName(path: string, deps: Pick<ListingDeps, "readDir">): Promise<DirEntry[]> {
+  const key = (entry: DirEntry) => entry.name.toUpperCase();
+  const entries = await deps.readDir(path);
+  return [...entries].sort((a, b) => (key(a) < key(b) ? -1 : key(a) > key(b) ? 1 : 0));
+}
+
 export async function scanRootFolders(root: string, deps: Pick<ListingDeps, "readDir">): Promise<MusicFolder[]> {
-  const entries = await deps.readDir(root);
+  const entries = await listByName(root, deps);
   return entries
     .filter((entry) => entry.isDirectory && entry.name)
     .map((entry) => ({ id: entry.name, name: entry.name, path: joinPath(root, entry.name), icon: folderIconFor(entry.name) }));
@@ -49,7 +57,7 @@ async function trackFor(path: string, deps: Pick<ListingDeps, "readTags">): Prom
 
 // The folder's audio files with their tags, the stored order first.
 export async function scanFolderTracks(folder: MusicFolder, order: string[] | undefined, deps: ListingDeps) {
-  const entries = await deps.readDir(folder.path);
+  const entries = await listByName(folder.path, deps);
   const files = entries.filter((entry) => entry.isFile && entry.name && isAudioFile(entry.name));
   const items = await Promise.all(files.map((entry) => trackFor(joinPath(folder.path, entry.name), deps)));
   return orderTracks(items, order);

@@ -297,7 +297,7 @@ export default function SettingsModal({ onClose, highlightIp = false }: { onClos
             <Field label="BGM ROOT DIRECTORY">
               <div className="flex gap-1">
                 <input readOnly className={`${input} flex-1`} placeholder="No folder selected" value={values.bgmRootPath} />
-                <button className={smallButton} onClick={browse}>
+                <button id="settings-bgm-browse" className={smallButton} onClick={browse}>
                   <FolderOpen size={12} className="inline" /> BROWSE
                 </button>
                 <button className={smallButton} title="RE-SCAN FOLDERS" disabled={!values.bgmRootPath} onClick={() => scanSubFolders(values.bgmRootPath)}>
