@@ -8,7 +8,6 @@
 #include <taglib/mp4file.h>
 #include <taglib/mpegfile.h>
 #include <taglib/textidentificationframe.h>
-#include <taglib/tfilestream.h>
 #include <taglib/vorbisfile.h>
 #include <taglib/wavfile.h>
 #include <taglib/xiphcomment.h>
@@ -20,6 +19,7 @@
 #include <filesystem>
 #include <type_traits>
 
+#include "audio/bounded_tag_stream.hpp"
 #include "shell/services/regular_file.hpp"
 
 namespace audio {
@@ -97,14 +97,20 @@ double duration_of(const TagLib::AudioProperties& properties) {
   return static_cast<double>(properties.lengthInMilliseconds()) / 1000.0;
 }
 
-// The format's reader on an open stream; MPEG and FLAC also take the ID3v2
-// frame factory, the default one here.
+// Real files take 6 to 40 reads (a few per tag and header, more for an MP4
+// file's boxes); past the bound the file reads as ending there.
+constexpr unsigned kMaxTagReads = 256;
+
+// The format's reader on an open stream, reading the properties in TagLib's
+// fast style (from the headers); MPEG and FLAC also take the ID3v2 frame
+// factory, the default one here.
 template <class File>
 File open_as(TagLib::IOStream* stream) {
+  constexpr auto fast = TagLib::AudioProperties::Fast;
   if constexpr (std::is_same_v<File, TagLib::MPEG::File> || std::is_same_v<File, TagLib::FLAC::File>) {
-    return File(stream, TagLib::ID3v2::FrameFactory::instance());
+    return File(stream, TagLib::ID3v2::FrameFactory::instance(), true, fast);
   } else {
-    return File(stream);
+    return File(stream, true, fast);
   }
 }
 
@@ -117,7 +123,7 @@ std::optional<AudioMetadata> read_as(const std::string& path, Choose choose) {
   auto opened = shell::open_regular_file(path);
   if (!opened) return std::nullopt;
   const int fd = opened->release();
-  TagLib::FileStream stream(fd, /*openReadOnly=*/true);  // closes fd once it holds it
+  BoundedTagStream stream(fd, kMaxTagReads);  // closes fd once it holds it
   if (!stream.isOpen()) {
     ::close(fd);
     return std::nullopt;

@@ -29,6 +29,7 @@ class AudioMetadataFiles : public ::testing::Test {
             "mp3"},
            "track.MP3");
     ffmpeg({"-id3v2_version", "0", "-write_id3v1", "0", "-f", "mp3"}, "v1only.mp3");
+    ffmpeg({"-metadata", "title=Song", "-write_xing", "0", "-write_id3v1", "0", "-f", "mp3"}, "cbr.mp3");
     test::append_id3v1(dir->file("v1only.mp3"), "Old Title", "Old Artist");
     ffmpeg({"-metadata", "artist=New Artist", "-id3v2_version", "3", "-write_id3v1", "0", "-f", "mp3"}, "both.mp3");
     test::append_id3v1(dir->file("both.mp3"), "Old Title", "Old Artist");
@@ -96,6 +97,30 @@ TEST_F(AudioMetadataFiles, AFifoOrADeviceAnswersTheDefaultsWithoutWaiting) {
     EXPECT_FALSE(m->title || m->artist) << path;
     EXPECT_EQ(m->duration_secs, 0.0) << path;
   }
+}
+
+// The reads run on the UI thread: a file that holds no stream where its
+// format puts one must not make the tag reader walk all of it.
+TEST_F(AudioMetadataFiles, ALargeFileWithoutAStreamIsAnsweredWithoutReadingItAll) {
+  constexpr std::uintmax_t kLarge = 256u << 20;  // sparse: zeros that take no disk
+  std::vector<std::string> paths;
+  for (const char* name : {"zeros.mp3", "zeros.wav", "zeros.flac", "zeros.ogg", "zeros.m4a"}) {
+    std::ofstream(dir->file(name)).close();
+    std::filesystem::resize_file(dir->file(name), kLarge);
+    paths.push_back(dir->file(name));
+  }
+  // One second of sound, then zeros up to the end, without a frame count to trust.
+  std::filesystem::copy_file(dir->file("cbr.mp3"), dir->file("padded.mp3"));
+  std::filesystem::resize_file(dir->file("padded.mp3"), kLarge);
+  for (const std::string& path : paths) {
+    const auto m = test::returns_within(std::chrono::seconds(5), [path] { return audio::read_audio_metadata(path); });
+    ASSERT_TRUE(m) << path << " is read whole";
+    EXPECT_FALSE(m->title || m->artist) << path;
+  }
+  const std::string padded = dir->file("padded.mp3");
+  const auto m = test::returns_within(std::chrono::seconds(5), [padded] { return audio::read_audio_metadata(padded); });
+  ASSERT_TRUE(m) << "padded.mp3 is read whole";
+  EXPECT_EQ(m->title, "Song");
 }
 
 TEST(AudioMetadataJson, KeysWithNullForAbsentTexts) {
