@@ -51,11 +51,12 @@ test-e2e:
 # build folder and temporary folders. The runs that start the app hold the
 # end-to-end lock (the app binds the fixed relay port).
 BENCH_PROGRAMS = src/tandrel-bench bench/bare-webview bench/chat/privmsg_bench bench/chat/relay_bench_server \
-	bench/chat/relay_load bench/chat/relay_app_bench tests/e2e/tools/x_close_windows
+	bench/chat/relay_load bench/chat/relay_app_bench tests/e2e/tools/x_close_windows src/tandrel-automation
 bench:
 	@for p in $(BENCH_PROGRAMS); do [ -x $(BUILD)/$$p ] || { $(MAKE) native; break; }; done
 	BUILD_DIR=$(abspath $(BUILD)) flock /tmp/tandrel-e2e.lock bench/startup.sh
 	BUILD_DIR=$(abspath $(BUILD)) flock /tmp/tandrel-e2e.lock bench/idle.sh
+	BUILD_DIR=$(abspath $(BUILD)) flock /tmp/tandrel-e2e.lock bench/music/browse.sh
 	BUILD_DIR=$(abspath $(BUILD)) bench/chat/run.sh
 	$(BUILD)/bench/audio/audio_bench
 

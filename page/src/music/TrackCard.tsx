@@ -30,7 +30,8 @@ export default function TrackCard(props: Props) {
       data-track={props.track.id}
       draggable
       className={cn(
-        "group relative cursor-grab rounded border border-edge bg-panel p-2 transition hover:border-slate-500",
+        // Cards out of view skip layout and paint: a folder of hundreds renders in one short frame.
+        "group relative cursor-grab rounded border border-edge bg-panel p-2 transition [contain-intrinsic-size:auto_72px] [content-visibility:auto] hover:border-slate-500",
         props.current && "border-emerald-500 bg-emerald-500/10 hover:border-emerald-500",
         props.dragged && "opacity-40",
         props.dropLine && "before:absolute before:inset-x-0 before:-top-1 before:h-0.5 before:bg-emerald-300",
