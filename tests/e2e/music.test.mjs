@@ -18,7 +18,7 @@ let session;
 
 // A one-second tone made by sox, tagged and encoded by ffmpeg.
 function tone(file, tags) {
-  const wav = join(root, "tone.wav");
+  const wav = join(E2E_SANDBOX, "tone.wav");
   execFileSync("sox", ["-n", "-r", "44100", "-c", "2", wav, "synth", "1", "sine", "440"]);
   const metadata = Object.entries(tags).flatMap(([key, value]) => ["-metadata", `${key}=${value}`]);
   execFileSync("ffmpeg", ["-loglevel", "error", "-y", "-i", wav, ...metadata, file]);
@@ -59,6 +59,14 @@ async function restart() {
   await start();
 }
 
+// Ends the app; the later suites start without a music root or a library.
+async function finish(musicRoot) {
+  await session?.close().catch(() => {});
+  writeFileSync(join(dataFolder, "settings.json"), JSON.stringify({ obsAutoConnect: false }));
+  rmSync(trackFile, { force: true });
+  rmSync(musicRoot, { recursive: true, force: true });
+}
+
 const storedTracks = () => JSON.parse(readFileSync(trackFile, "utf8"));
 
 // Saves run in the background: waits until track.json holds what `check` wants.
@@ -76,7 +84,7 @@ const cardTitles = () => session.execute("return [...document.querySelectorAll('
 // inputs set the way React hears them.
 const PAGE_HELPERS = `
   window.__music = {
-    card: (id) => document.querySelector('[data-track="' + id + '"]'),
+    card: (id) => document.querySelector('[data-track="' + CSS.escape(id) + '"]'),
     drag(from, onto) {
       const data = new DataTransfer();
       const fire = (element, type) => element.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: data }));
@@ -118,13 +126,7 @@ describe("music library and browser", () => {
     await start();
   });
 
-  after(async () => {
-    await session?.close().catch(() => {});
-    // The later suites start without a music root or a library.
-    writeFileSync(join(dataFolder, "settings.json"), JSON.stringify({ obsAutoConnect: false }));
-    rmSync(trackFile, { force: true });
-    rmSync(root, { recursive: true, force: true });
-  });
+  after(() => finish(root));
 
   it("lists the root chosen in the settings dialog, its first folder selected, three tracks with tag titles", async () => {
     assert.equal(await session.execute("return document.querySelector('[data-bgm-player]').textContent.includes('Unset')"), true);
@@ -293,5 +295,85 @@ describe("track.json from elsewhere", () => {
     const aside = readdirSync(dataFolder).filter((name) => name.startsWith("track.json.corrupt-"));
     assert.equal(aside.length, 1);
     assert.equal(readFileSync(join(dataFolder, aside[0]), "utf8"), corrupt);
+  });
+});
+
+describe("bad input", () => {
+  const oddRoot = join(E2E_SANDBOX, "home", "music-odd");
+  const quoted = `it's "q" \\ 🎵.mp3`;
+  const long = "l".repeat(200) + ".mp3";
+
+  before(async () => {
+    rmSync(oddRoot, { recursive: true, force: true });
+    for (const folder of ["odd", "vanishing"]) mkdirSync(join(oddRoot, folder), { recursive: true });
+    tone(join(oddRoot, "odd", quoted), {});
+    tone(join(oddRoot, "odd", long), {});
+    tone(join(oddRoot, "vanishing", "v.mp3"), { title: "Soon Gone" });
+    writeFileSync(join(dataFolder, "settings.json"), JSON.stringify({ obsAutoConnect: false, bgmRootPath: oddRoot }));
+    writeFileSync(
+      trackFile,
+      JSON.stringify({
+        folders: [1, 2],
+        playlists: { Lost: ["/nowhere/missing.mp3", 5], Bad: "x" },
+        songs: { "x.mp3": [], [quoted]: { title: 7, note: "kept memo" } },
+        sceneAssignments: { intro: "song", pause: { type: "playlist", id: "Lost" } },
+        volumePresets: [],
+      }),
+    );
+    await start();
+    await helpers();
+    // Counts the tag reads the page asks for.
+    await session.execute(`
+      window.__tagReads = 0;
+      const post = window.postMessage.bind(window);
+      window.postMessage = (message, origin) => {
+        if (message?.cmd === "read_audio_metadata") window.__tagReads++;
+        post(message, origin);
+      };`);
+  });
+
+  after(() => finish(oddRoot));
+
+  it("lists odd file names, and keeps what it can of a track.json of the wrong shapes", async () => {
+    await waitUntil("return document.querySelectorAll('[data-track]').length === 2", "the odd folder's tracks");
+    assert.deepEqual(await cardTitles(), [quoted.replace(/\.mp3$/, ""), long.replace(/\.mp3$/, "")]);
+    assert.ok(await session.execute("return window.__music.card(arguments[0]).textContent.includes('kept memo')", [quoted]));
+    assert.equal(await session.execute("return document.querySelector('[data-playlist=Lost]').textContent"), "Lost1");
+    assert.equal(await session.execute("return document.querySelector('[data-playlist=Bad]')"), null);
+    assert.equal(await hasMusicBadge("PAUSE"), true);
+    assert.equal(await hasMusicBadge("INTRO"), false);
+    assert.equal(await session.execute("return document.querySelector('[data-part-fault]')"), null);
+  });
+
+  it("lists a playlist's missing path by its name", async () => {
+    await click("[data-playlist=Lost]");
+    await waitUntil("return document.querySelector('[data-track=\"missing.mp3\"]') !== null", "the missing track");
+    assert.deepEqual(await cardTitles(), ["missing"]);
+  });
+
+  it("reads each tag once per listing, and not again when a playlist changes", async () => {
+    const reads = () => session.execute("return window.__tagReads");
+    const before = await reads();
+    await click("[data-folder=vanishing]");
+    await waitUntil("return document.querySelector('[data-track=\"v.mp3\"]') !== null", "the vanishing folder");
+    await new Promise((r) => setTimeout(r, 300));
+    assert.equal((await reads()) - before, 1);
+    await menuOn("v.mp3");
+    await click("[data-add-to=Lost]");
+    await waitUntil("return document.querySelector('[data-playlist=Lost]').textContent === 'Lost2'", "the added track");
+    await new Promise((r) => setTimeout(r, 300));
+    assert.equal((await reads()) - before, 1);
+    await storedWhen((stored) => stored.playlists?.Lost?.length === 2, "the saved playlist");
+    assert.deepEqual(storedTracks().folders, {});
+    assert.deepEqual(storedTracks().sceneAssignments, { pause: { type: "playlist", id: "Lost" } });
+  });
+
+  it("shows an empty list for a folder that vanished while listed", async () => {
+    await click("[data-folder=odd]");
+    await waitUntil("return document.querySelectorAll('[data-track]').length === 2", "the odd folder");
+    rmSync(join(oddRoot, "vanishing"), { recursive: true });
+    await click("[data-folder=vanishing]");
+    await waitUntil("return document.querySelector('[data-track-list]').textContent === 'No Audio Files Found'", "the empty list");
+    await waitUntil("return document.querySelector('[data-folder=vanishing]') === null", "the folder gone from the sidebar");
   });
 });

@@ -8,6 +8,9 @@ import type { TrackData, TrackItem } from "./trackData";
 
 export type BrowserView = "folder" | "playlist";
 
+const sameFolders = (a: MusicFolder[], b: MusicFolder[]) =>
+  a.length === b.length && a.every((folder, i) => folder.path === b[i]!.path);
+
 const disk: ListingDeps = {
   readDir,
   readTags: (path) => invoke<AudioTags>("read_audio_metadata", { path }),
@@ -30,7 +33,8 @@ export function useListing(root: string, rescans: number, data: Pick<TrackData, 
     scanRootFolders(root, disk).then(
       (found) => {
         if (!current) return;
-        setFolders(found);
+        // The same folders again keep their list, so the listing is not read twice.
+        setFolders((old) => (sameFolders(old, found) ? old : found));
         if (found.length && view === "folder" && !folderId) setFolderId(found[0]!.id);
       },
       (error: unknown) => console.error("Failed to read BGM root directory:", error),
@@ -40,15 +44,16 @@ export function useListing(root: string, rescans: number, data: Pick<TrackData, 
     };
   }, [root, view, folderId, rescans]);
 
+  // A folder's listing does not hang on the playlists: re-reading every tag
+  // of a large folder when a song is added to a playlist would hold the UI thread.
+  const playlistPaths = view === "playlist" ? data.playlists[playlistName] : undefined;
   useEffect(() => {
     const folder = folders.find((f) => f.id === folderId);
     if (view === "folder" && !folder) return;
     if (view === "playlist" && !playlistName) return;
     const mine = ++generation.current;
     const listed =
-      view === "folder"
-        ? scanFolderTracks(folder!, order.current[folder!.id], disk)
-        : loadTrackItems(data.playlists[playlistName] ?? [], disk);
+      view === "folder" ? scanFolderTracks(folder!, order.current[folder!.id], disk) : loadTrackItems(playlistPaths ?? [], disk);
     listed.then(
       (items) => mine === generation.current && setTracks(items),
       (error: unknown) => {
@@ -56,7 +61,7 @@ export function useListing(root: string, rescans: number, data: Pick<TrackData, 
         if (mine === generation.current) setTracks([]);
       },
     );
-  }, [view, folderId, playlistName, folders, data.playlists]);
+  }, [view, folderId, playlistName, folders, playlistPaths]);
 
   return {
     view,
