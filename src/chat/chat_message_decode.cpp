@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "core/command_args.hpp"
+#include "command/command_args.hpp"
 
 namespace chat {
 namespace {
@@ -15,7 +15,7 @@ constexpr std::string_view kChatMessage = "struct ChatMessage";
 constexpr std::string_view kSuperchatInfo = "struct SuperchatInfo";
 
 Error invalid_type(const json& found, std::string_view expected) {
-  return Error("invalid type: " + core::describe_json_value(found) + ", expected " + std::string(expected));
+  return Error("invalid type: " + command::describe_json_value(found) + ", expected " + std::string(expected));
 }
 
 Error invalid_length(std::size_t length, std::string_view expected) {
@@ -40,7 +40,7 @@ std::expected<u128, std::string> read_timestamp(const json& v) {
   if (v.is_number_unsigned()) return v.get<std::uint64_t>();
   if (v.is_number_integer()) {
     const auto signed_value = v.get<std::int64_t>();
-    if (signed_value < 0) return Error("invalid value: " + core::describe_json_value(v) + ", expected u128");
+    if (signed_value < 0) return Error("invalid value: " + command::describe_json_value(v) + ", expected u128");
     return static_cast<std::uint64_t>(signed_value);
   }
   return invalid_type(v, "u128");
