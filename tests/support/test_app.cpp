@@ -12,10 +12,8 @@ std::vector<EmittedEvent> RecordingEvents::events() {
   return events_;
 }
 
-TestApp::TestApp()
-    : events(std::make_shared<RecordingEvents>()), core(std::make_shared<shell::AppCore>(events)) {
+TestApp::TestApp() : events(std::make_shared<RecordingEvents>()), core(std::make_shared<shell::AppCore>(events)) {
   core->runtime.start(2);
-  core->blocking.start();
 }
 
 }  // namespace test

@@ -17,7 +17,6 @@
 namespace shell::gtk {
 namespace {
 
-constexpr const char* kBridgeWorld = "tandrel";
 constexpr std::string_view kShellVersion = "1.0.0";
 
 std::string event_script(std::string_view event, const std::string& payload_json) {
@@ -195,7 +194,6 @@ int App::run(ApplicationContext context) {
 
   auto* backend = new gtk::Backend(*this, std::move(context));  // lives as long as the process
   backend->core->runtime.start(default_worker_count());
-  backend->core->blocking.start();
 
   WebKitWebContext* web = webkit_web_context_get_default();
   const std::string scheme(builtin::kPageScheme);

@@ -2,8 +2,8 @@
 
 #include <boost/asio/post.hpp>
 
-#include "shell/assets/utf8_lossy.hpp"
 #include "shell/services/regular_file.hpp"
+#include "text/utf8_lossy.hpp"
 
 namespace fs = std::filesystem;
 
@@ -91,10 +91,10 @@ CommandResult handle_fs_call(const FsAccess& access, const ServiceCall& call) {
     // writes it out as the array of numbers the page receives.
     if (op == "read_file")
       return nlohmann::json::binary(nlohmann::json::binary_t::container_type(bytes->begin(), bytes->end()));
-    const std::string text = utf8_lossy(*bytes);
-    if (op == "read_text_file") return text;
+    const std::string decoded = text::utf8_lossy(*bytes);
+    if (op == "read_text_file") return decoded;
     nlohmann::json lines = nlohmann::json::array();
-    std::string_view rest = text;
+    std::string_view rest = decoded;
     while (!rest.empty()) {
       const size_t end = rest.find('\n');
       std::string_view line = rest.substr(0, end);
