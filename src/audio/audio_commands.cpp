@@ -14,7 +14,8 @@ using command::CommandArgs;
 using command::CommandResult;
 
 // Queues the command and answers null at once. A push fails only once the
-// player thread has ended; the command is then dropped, as designed.
+// player thread has ended; the command is then dropped, since nothing is
+// left to play it and the page learns of playing failures from events only.
 CommandResult queue(const BgmState& state, BgmCommand command) {
   (void)state.tx.send(std::move(command));
   return nullptr;
