@@ -1,11 +1,15 @@
 import MainLayout from "./layout/MainLayout";
+import PartBoundary from "./layout/PartBoundary";
 import { OBSProvider } from "./obs/OBSProvider";
 
-// Nests the shared providers around the main window shell.
+// Nests the shared providers around the main window shell; a fault that no
+// part of the window catches still leaves a fallback, never an empty window.
 export default function App() {
   return (
-    <OBSProvider>
-      <MainLayout />
-    </OBSProvider>
+    <PartBoundary part="WINDOW">
+      <OBSProvider>
+        <MainLayout />
+      </OBSProvider>
+    </PartBoundary>
   );
 }

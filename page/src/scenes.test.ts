@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { hasEnabledPreset, migrateLegacyScenes, sceneForClick, sceneForRequest } from "./scenes";
+import { hasEnabledPreset, migrateLegacyScenes, sceneAfterObsLoss, sceneForClick, sceneForRequest } from "./scenes";
 
 describe("scene selection", () => {
   it.each([
@@ -16,6 +16,17 @@ describe("scene selection", () => {
   it("a request for main in capitals on twitch targets the twitch main scene, with no toggle back", () => {
     expect(sceneForRequest("MAIN", "twitch")).toBe("main_twitch");
     expect(sceneForRequest("intro", "youtube")).toBe("intro");
+  });
+});
+
+describe("the lit tile after OBS went away", () => {
+  it.each([
+    ["intro", "intro", ""],
+    ["main_youtube", "main_youtube", ""],
+    ["pause", "intro", "pause"],
+    ["", "standby", ""],
+  ])("local scene %j, last from OBS %j: %j", (local, fromObs, lit) => {
+    expect(sceneAfterObsLoss(local, fromObs)).toBe(lit);
   });
 });
 

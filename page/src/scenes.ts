@@ -68,3 +68,9 @@ export function migrateLegacyScenes<P>(
 export function hasEnabledPreset(entries: Keyed<{ enabled?: boolean }> | undefined): boolean {
   return Object.values(entries ?? {}).some((entry) => entry?.enabled === true);
 }
+
+// The lit tile once OBS is gone: a scene that came from OBS is no longer
+// live and goes dark; one chosen locally stays.
+export function sceneAfterObsLoss(localScene: string, lastFromObs: string): string {
+  return localScene === lastFromObs ? "" : localScene;
+}

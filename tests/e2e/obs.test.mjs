@@ -16,6 +16,7 @@ import {
   reloadPage,
   setObsPassword,
   showsLink,
+  statusCells,
   waitFor,
   waitForPage,
   watchPort,
@@ -28,6 +29,11 @@ const { TANDREL_APP, WEBDRIVER_URL, E2E_ARTIFACTS } = process.env;
 
 async function keepScreenshot(session, name) {
   mkdirSync(E2E_ARTIFACTS, { recursive: true });
+  // The web view paints nothing while OBS's window hides it; once it shows
+  // again, let it paint the page as it is before taking the picture.
+  await session.executeAsync(`const done = arguments[0];
+    requestAnimationFrame(() => requestAnimationFrame(() => done()));
+    setTimeout(done, 2000);`);
   writeFileSync(join(E2E_ARTIFACTS, name), await session.screenshot());
 }
 
@@ -216,12 +222,28 @@ describe("the app's OBS link against OBS Studio", () => {
     await waitFor(() => readdirSync(obs.recordDir).length > 0, "a recording in the harness folder");
   });
 
-  it("after OBS is killed during a stream, retries on its own until OBS is back", async (t) => {
+  it("after OBS is killed during a stream, shows nothing live and retries on its own until OBS is back", async (t) => {
     if (!shown) return t.skip("the main window does not show the OBS link");
     await waitFor(async () => (await linkView(session)).synced, "SYNCED");
+    await waitFor(async () => {
+      const cells = await statusCells(session);
+      return parseFloat(cells.micBar) > 0 && cells.encode === "OK" && (await linkView(session)).activeTiles.length === 1;
+    }, "a live MIC level, ENCODE OK and a lit tile");
     await writeSettings(session, { lastStreamSession: true });
     await obs.kill();
     await waitFor(async () => !(await linkView(session)).synced, "the link to show disconnected");
+    // OBS's last level, health and scene are no longer live.
+    assert.deepEqual(await statusCells(session), {
+      mic: "OFFLINE",
+      micBar: "0%",
+      network: "",
+      encode: "--",
+      render: "--",
+      stream: "STREAM START",
+      record: "RECORD START",
+    });
+    assert.deepEqual((await linkView(session)).activeTiles, []);
+    await keepScreenshot(session, "obs-link-disconnected.png");
     const port = await watchPort(obs.port);
     try {
       await waitFor(() => port.attempts.length >= 2, "two reconnect attempts", 12_000);
@@ -232,6 +254,8 @@ describe("the app's OBS link against OBS Studio", () => {
     assert.ok(gap > 2_000, `attempts ${gap} ms apart, expected the 4 s loop`);
     await obs.restart();
     await waitFor(async () => (await linkView(session)).synced, "SYNCED again without a click", 15_000);
+    // The same program scene as before the loss lights its tile again.
+    await waitFor(async () => (await linkView(session)).activeTiles.includes("STANDBY"), "the STANDBY tile lit again");
   });
 
   it("after a stream that ended normally, does not retry once OBS is gone", async (t) => {

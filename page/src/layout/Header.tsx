@@ -29,7 +29,8 @@ export default function Header({ platform, studioUrl, onPlatform, onSettings }: 
   const iconButton = cn(CONTROL, "shrink-0 rounded border border-edge bg-panel p-2 text-slate-300");
   return (
     <header className="flex items-center gap-2 border-b border-edge px-2 py-3 sm:gap-3 sm:px-4">
-      <span className="h-2 w-2 shrink-0 animate-pulse rounded-full bg-emerald-400" />
+      {/* Steady: an endless pulse keeps the web view painting at rest, cores taken from OBS. */}
+      <span className="h-2 w-2 shrink-0 rounded-full bg-emerald-400" />
       <button
         className={cn(CONTROL, "flex min-w-0 flex-col items-start rounded border border-edge bg-panel px-3 py-1 text-left")}
         title="ブラウザで新しいBGMを探す"

@@ -1,7 +1,15 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { onWindowEvent, sendWindowEvent, type Platform } from "../events";
 import { useOBS } from "../obs/OBSProvider";
-import { hasEnabledPreset, isMainScene, mainSceneOf, sceneForClick, sceneForRequest, TILE_SCENES } from "../scenes";
+import {
+  hasEnabledPreset,
+  isMainScene,
+  mainSceneOf,
+  sceneAfterObsLoss,
+  sceneForClick,
+  sceneForRequest,
+  TILE_SCENES,
+} from "../scenes";
 import SettingsModal from "../settings/SettingsModal";
 import { settingsStore } from "../settings/settingsStore";
 import { invoke } from "../shell/core";
@@ -9,10 +17,11 @@ import CornerHandles from "./CornerHandles";
 import Header from "./Header";
 import { launchOrConnectObs } from "./launch";
 import { PendingScene } from "./pendingScene";
+import PartBoundary from "./PartBoundary";
 import PreviewCanvas from "./PreviewCanvas";
 import SceneTile from "./SceneTile";
 import StatusCells from "./StatusCells";
-import { micMeterWidth } from "./status";
+import { micMeterWidth, statusView } from "./status";
 import StreamButtons from "./StreamButtons";
 import SyncControl from "./SyncControl";
 import Tabs from "./Tabs";
@@ -44,15 +53,24 @@ export default function MainLayout() {
   useEffect(() => pending.current?.end(), [obs.currentScene, obs.isConnected]);
   useEffect(() => () => pending.current?.end(), []);
 
-  // OBS's program scene becomes the local scene and a scene-change.
+  // OBS's program scene becomes the local scene and a scene-change. The link
+  // empties the scene at each connect until OBS tells it: the same scene
+  // after a reconnect lights its tile again but sends no second scene-change.
   useEffect(() => {
-    if (!obs.currentScene) return;
+    if (!obs.isConnected || !obs.currentScene) return;
     const id = obs.currentScene.toLowerCase();
+    setLocalScene(id);
     if (id === lastForwarded.current) return;
     lastForwarded.current = id;
-    setLocalScene(id);
     sendWindowEvent("scene-change", id);
-  }, [obs.currentScene]);
+  }, [obs.currentScene, obs.isConnected]);
+
+  // OBS gone: its scene and its levels are no longer live.
+  useEffect(() => {
+    if (obs.isConnected) return;
+    setLocalScene((local) => sceneAfterObsLoss(local, lastForwarded.current));
+    if (micBar.current) micBar.current.style.width = "0%";
+  }, [obs.isConnected]);
 
   const goTo = useCallback(
     (target: string) => {
@@ -113,6 +131,7 @@ export default function MainLayout() {
   };
 
   const main = mainSceneOf(platform);
+  const status = statusView(obs);
   const tileProps = (id: string) => ({
     hasMusic: false,
     hasPreset: hasEnabledPreset(data.presets[id]),
@@ -125,65 +144,91 @@ export default function MainLayout() {
       className="relative flex h-screen w-screen select-none flex-col overflow-hidden rounded-lg border border-edge bg-app text-slate-100"
       onContextMenu={(e) => e.preventDefault()}
     >
-      <TitleBar portrait={frame.portrait} onMaximize={frame.toggleMaximize} onMouseDown={frame.onTitleBarMouseDown} />
-      <Header
-        platform={platform}
-        studioUrl={data.studioUrl}
-        onPlatform={switchPlatform}
-        onSettings={() => setSettingsOpen({ highlightIp: false })}
-      />
+      <PartBoundary part="TITLE BAR">
+        <TitleBar portrait={frame.portrait} onMaximize={frame.toggleMaximize} onMouseDown={frame.onTitleBarMouseDown} />
+      </PartBoundary>
+      <PartBoundary part="HEADER">
+        <Header
+          platform={platform}
+          studioUrl={data.studioUrl}
+          onPlatform={switchPlatform}
+          onSettings={() => setSettingsOpen({ highlightIp: false })}
+        />
+      </PartBoundary>
       <div className="no-scrollbar flex min-h-0 flex-1 flex-col gap-3 overflow-y-auto p-4">
         {/* Below 768 px the status column goes under the preview, at full width. */}
         <div className="grid grid-cols-12 gap-3">
           <div className="col-span-12 md:col-span-8">
-            <PreviewCanvas isConnected={obs.isConnected} image={obs.previewImage} />
+            <PartBoundary part="PREVIEW">
+              <PreviewCanvas isConnected={obs.isConnected} image={obs.previewImage} />
+            </PartBoundary>
           </div>
           <div className="no-scrollbar col-span-12 flex min-w-0 flex-col gap-2 overflow-y-auto md:col-span-4">
-            <SceneTile
-              label="MAIN"
-              badge={main.toUpperCase()}
-              active={localScene === main || localScene === "main"}
-              pending={pendingScene === main}
-              className="h-[90px] max-h-[140px] min-h-[90px]"
-              onClick={() => selectScene("main")}
-              {...tileProps(main)}
-            />
-            <SyncControl
-              isConnected={obs.isConnected}
-              hasHotkey={Boolean(data.hotkey)}
-              busy={launch.busy}
-              status={launch.status}
-              showHint={launch.hint}
-              onLaunch={launchOrConnect}
-              onHint={() => setSettingsOpen({ highlightIp: true })}
-            />
-            <StatusCells ref={micBar} isConnected={obs.isConnected} isStreaming={obs.isStreaming} stats={obs.obsStats} />
+            <PartBoundary part="MAIN">
+              <SceneTile
+                label="MAIN"
+                badge={main.toUpperCase()}
+                active={localScene === main || localScene === "main"}
+                pending={pendingScene === main}
+                className="h-[90px] max-h-[140px] min-h-[90px]"
+                onClick={() => selectScene("main")}
+                {...tileProps(main)}
+              />
+            </PartBoundary>
+            <PartBoundary part="SYNC">
+              <SyncControl
+                isConnected={obs.isConnected}
+                hasHotkey={Boolean(data.hotkey)}
+                busy={launch.busy}
+                status={launch.status}
+                showHint={launch.hint}
+                onLaunch={launchOrConnect}
+                onHint={() => setSettingsOpen({ highlightIp: true })}
+              />
+            </PartBoundary>
+            <PartBoundary part="STATUS">
+              <StatusCells ref={micBar} view={status} />
+            </PartBoundary>
             <div className="rounded border border-edge bg-panel px-2 py-1">
               <div className="text-[9px] font-bold tracking-widest text-slate-500">BGM PLAYING</div>
               <span id="status-bgm-title" className="block truncate text-xs text-slate-500">
                 NO BGM SELECTED
               </span>
             </div>
-            <StreamButtons isStreaming={obs.isStreaming} isRecording={obs.isRecording} onRecord={() => void obs.toggleRecord()} />
+            <PartBoundary part="STREAM">
+              <StreamButtons
+                isStreaming={status.streaming}
+                isRecording={status.recording}
+                onRecord={() => void obs.toggleRecord()}
+              />
+            </PartBoundary>
           </div>
         </div>
-        <div className="grid grid-cols-2 gap-3 sm:grid-cols-4">
-          {TILE_SCENES.map((id) => (
-            <SceneTile
-              key={id}
-              label={id.toUpperCase()}
-              active={localScene === id}
-              pending={pendingScene === id}
-              className="aspect-video"
-              onClick={() => selectScene(id)}
-              {...tileProps(id)}
-            />
-          ))}
-        </div>
-        <Tabs panels={{ mixer: null, player: null, chat: null }} />
+        <PartBoundary part="SCENES">
+          <div className="grid grid-cols-2 gap-3 sm:grid-cols-4">
+            {TILE_SCENES.map((id) => (
+              <SceneTile
+                key={id}
+                label={id.toUpperCase()}
+                active={localScene === id}
+                pending={pendingScene === id}
+                className="aspect-video"
+                onClick={() => selectScene(id)}
+                {...tileProps(id)}
+              />
+            ))}
+          </div>
+        </PartBoundary>
+        <PartBoundary part="TABS">
+          <Tabs panels={{ mixer: null, player: null, chat: null }} />
+        </PartBoundary>
       </div>
       {!frame.maximized && <CornerHandles onStart={frame.startCornerResize} />}
-      {settingsOpen && <SettingsModal highlightIp={settingsOpen.highlightIp} onClose={() => setSettingsOpen(null)} />}
+      {settingsOpen && (
+        <PartBoundary part="SETTINGS">
+          <SettingsModal highlightIp={settingsOpen.highlightIp} onClose={() => setSettingsOpen(null)} />
+        </PartBoundary>
+      )}
     </div>
   );
 }

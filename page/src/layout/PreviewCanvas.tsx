@@ -1,6 +1,6 @@
 import { useEffect, useRef } from "react";
+import { fitPicture, PREVIEW_CANVAS_SIZE, previewFrame } from "./preview";
 
-export const PREVIEW_CANVAS_SIZE = { width: 1920, height: 1080 };
 const BACKGROUND = "#1d2128";
 
 function drawText(context: CanvasRenderingContext2D, text: string) {
@@ -14,46 +14,38 @@ function drawText(context: CanvasRenderingContext2D, text: string) {
   context.fillText(text, width / 2, height / 2);
 }
 
-// OBS's program picture, redrawn every animation frame; the image is decoded
-// only when its data changes.
+function drawPicture(context: CanvasRenderingContext2D, picture: HTMLImageElement) {
+  const { x, y, width, height } = fitPicture(picture.naturalWidth, picture.naturalHeight);
+  context.fillStyle = BACKGROUND;
+  context.fillRect(0, 0, PREVIEW_CANVAS_SIZE.width, PREVIEW_CANVAS_SIZE.height);
+  context.drawImage(picture, x, y, width, height);
+}
+
+// OBS's program picture. The canvas keeps its pixels between changes, so it
+// is painted only when what it shows changes: nothing runs at rest.
 export default function PreviewCanvas({ isConnected, image }: { isConnected: boolean; image: string | null }) {
   const canvas = useRef<HTMLCanvasElement>(null);
-  const picture = useRef<{ src: string; element: HTMLImageElement } | null>(null);
-  const latest = useRef(image);
-  latest.current = image;
+  const { text, picture } = previewFrame(isConnected, image);
 
   useEffect(() => {
     const context = canvas.current?.getContext("2d");
     if (!context) return;
-    let frame = 0;
-    const draw = () => {
-      const src = latest.current;
-      if (!isConnected) {
-        drawText(context, "OBS SIGNAL STANDBY...");
-      } else if (!src) {
-        drawText(context, "OBS CONNECTED - WAITING FOR PREVIEW...");
-      } else {
-        if (picture.current?.src !== src) {
-          const element = new Image();
-          element.src = src;
-          picture.current = { src, element };
-        }
-        const element = picture.current.element;
-        if (element.complete && element.naturalWidth > 0) {
-          const { width, height } = PREVIEW_CANVAS_SIZE;
-          const scale = Math.min(width / element.naturalWidth, height / element.naturalHeight);
-          const w = element.naturalWidth * scale;
-          const h = element.naturalHeight * scale;
-          context.fillStyle = BACKGROUND;
-          context.fillRect(0, 0, width, height);
-          context.drawImage(element, (width - w) / 2, (height - h) / 2, w, h);
-        }
-      }
-      frame = requestAnimationFrame(draw);
+    if (text !== undefined) {
+      drawText(context, text);
+      return;
+    }
+    // Decoded once per new screenshot; while it loads the canvas keeps its last frame.
+    const element = new Image();
+    let current = true;
+    element.onload = () => {
+      if (current && element.naturalWidth > 0) drawPicture(context, element);
     };
-    frame = requestAnimationFrame(draw);
-    return () => cancelAnimationFrame(frame);
-  }, [isConnected]);
+    element.src = picture;
+    return () => {
+      current = false;
+      element.onload = null;
+    };
+  }, [text, picture]);
 
   return (
     <div className="aspect-video w-full overflow-hidden rounded-lg border border-edge bg-app">

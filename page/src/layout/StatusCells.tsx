@@ -1,18 +1,12 @@
 import { forwardRef } from "react";
+import type { CellView, StatusView, Tone } from "./status";
 
-export interface ObsStatsView {
-  renderHealth: number;
-  encodeHealth: number;
-  networkHealth: number;
-  currentBitrate: number;
-  micActive: boolean;
-}
-
-interface Props {
-  isConnected: boolean;
-  isStreaming: boolean;
-  stats: ObsStatsView;
-}
+const TEXT: Record<Tone, string> = {
+  live: "text-emerald-400",
+  alarm: "text-rose-500",
+  caution: "text-amber-400",
+  idle: "text-slate-500",
+};
 
 function Bar({ percent, color }: { percent: number; color: string }) {
   return (
@@ -31,41 +25,41 @@ function Cell({ label, children }: { label: string; children: React.ReactNode })
   );
 }
 
-// WARN below 90 %, else OK; the bar shows the figure while connected.
-function HealthCell(props: { label: string; value: number; warnColor: string; isConnected: boolean }) {
-  const warn = props.value < 90;
+function HealthCell({ label, view }: { label: string; view: CellView }) {
   return (
-    <Cell label={props.label}>
-      <div className={`text-xs font-bold ${warn ? props.warnColor : "text-emerald-400"}`}>{warn ? "WARN" : "OK"}</div>
-      <Bar percent={props.isConnected ? props.value : 0} color="bg-emerald-500" />
+    <Cell label={label}>
+      <div className={`text-xs font-bold ${TEXT[view.tone]}`}>{view.text}</div>
+      <Bar percent={view.percent} color="bg-emerald-500" />
     </Cell>
   );
 }
 
 // MIC, NETWORK, ENCODE and RENDER. The MIC bar's width is written straight to
 // the element (through the ref) for every meter event.
-const StatusCells = forwardRef<HTMLDivElement, Props>(function StatusCells({ isConnected, isStreaming, stats }, micBar) {
-  const micLive = isConnected && stats.micActive;
-  const networkBad = isConnected && stats.networkHealth < 75;
+const StatusCells = forwardRef<HTMLDivElement, { view: StatusView }>(function StatusCells({ view }, micBar) {
+  const { mic, network } = view;
   return (
     <div className="grid grid-cols-2 gap-1">
       <Cell label="MIC">
-        <div className={`text-xs font-bold ${!isConnected ? "text-slate-500" : micLive ? "text-emerald-400" : "text-rose-500"}`}>
-          {isConnected ? (stats.micActive ? "ACTIVE" : "MUTE") : "OFFLINE"}
-        </div>
+        <div className={`text-xs font-bold ${TEXT[mic.tone]}`}>{mic.text}</div>
         <div className="mt-1 h-1 overflow-hidden rounded bg-app">
-          <div ref={micBar} id="mic-meter-bar" className={`h-full ${micLive ? "bg-emerald-500" : "bg-rose-500"}`} style={{ width: "0%" }} />
+          <div
+            ref={micBar}
+            id="mic-meter-bar"
+            className={`h-full ${mic.barTone === "live" ? "bg-emerald-500" : "bg-rose-500"}`}
+            style={{ width: "0%" }}
+          />
         </div>
       </Cell>
       <Cell label="NETWORK">
-        <div className={`flex items-center gap-1 text-xs font-bold ${networkBad ? "text-rose-500" : "text-emerald-400"}`}>
-          {networkBad && <span className="h-1.5 w-1.5 animate-pulse rounded-full bg-rose-500" />}
-          {isStreaming ? `${Math.round(stats.currentBitrate)}k` : isConnected ? "OK" : ""}
+        <div className={`flex items-center gap-1 text-xs font-bold ${TEXT[network.tone]}`}>
+          {network.pulse && <span className="h-1.5 w-1.5 animate-pulse rounded-full bg-rose-500" />}
+          {network.text}
         </div>
-        <Bar percent={isConnected ? stats.networkHealth : 0} color={networkBad ? "bg-rose-500" : "bg-emerald-500"} />
+        <Bar percent={network.percent} color={network.pulse ? "bg-rose-500" : "bg-emerald-500"} />
       </Cell>
-      <HealthCell label="ENCODE" value={stats.encodeHealth} warnColor="text-rose-500" isConnected={isConnected} />
-      <HealthCell label="RENDER" value={stats.renderHealth} warnColor="text-amber-400" isConnected={isConnected} />
+      <HealthCell label="ENCODE" view={view.encode} />
+      <HealthCell label="RENDER" view={view.render} />
     </div>
   );
 });

@@ -1,5 +1,6 @@
 import { useState, type ReactNode } from "react";
 import { cn, CONTROL } from "../ui/classes";
+import PartBoundary from "./PartBoundary";
 
 export type TabId = "mixer" | "player" | "chat";
 const TABS: { id: TabId; label: string }[] = [
@@ -29,9 +30,9 @@ export default function Tabs({ panels }: { panels: Record<TabId, ReactNode> }) {
           </button>
         ))}
       </div>
-      {TABS.map(({ id }) => (
+      {TABS.map(({ id, label }) => (
         <div key={id} data-panel={id} className="min-h-0 flex-1 overflow-y-auto" style={{ display: selected === id ? undefined : "none" }}>
-          {panels[id]}
+          <PartBoundary part={label}>{panels[id]}</PartBoundary>
         </div>
       ))}
     </div>

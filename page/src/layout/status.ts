@@ -1,4 +1,8 @@
-// Status figures of the main window shell.
+// Status figures of the main window shell, and what the status cells show.
+// Disconnected, nothing that was live stays on show: OBS's last figures,
+// levels and output states are no longer true.
+import type { ObsStats } from "../obs/health";
+
 export const MIC_METER_EXPONENT = 0.3;
 
 // The MIC bar's width in percent for one meter event's Mic/Aux input.
@@ -7,4 +11,64 @@ export function micMeterWidth(levels: number[][], micActive: boolean): number {
   let peak = 0;
   for (const channel of levels) for (const value of channel) peak = Math.max(peak, value);
   return Math.min(100, Math.pow(peak, MIC_METER_EXPONENT) * 100);
+}
+
+// green, red, amber, dim
+export type Tone = "live" | "alarm" | "caution" | "idle";
+
+export interface CellView {
+  text: string;
+  tone: Tone;
+  // The bar's width in percent.
+  percent: number;
+}
+
+export interface StatusView {
+  mic: Omit<CellView, "percent"> & { barTone: Tone };
+  network: CellView & { pulse: boolean };
+  encode: CellView;
+  render: CellView;
+  // The lamps of the stream and record buttons.
+  streaming: boolean;
+  recording: boolean;
+}
+
+export interface LinkFigures {
+  isConnected: boolean;
+  isStreaming: boolean;
+  isRecording: boolean;
+  obsStats: ObsStats;
+}
+
+const HEALTH_WARN_BELOW = 90;
+const NETWORK_BAD_BELOW = 75;
+
+// WARN below 90 %, else OK; "--" while disconnected.
+function health(isConnected: boolean, value: number, warnTone: Tone): CellView {
+  if (!isConnected) return { text: "--", tone: "idle", percent: 0 };
+  const warn = value < HEALTH_WARN_BELOW;
+  return { text: warn ? "WARN" : "OK", tone: warn ? warnTone : "live", percent: value };
+}
+
+export function statusView({ isConnected, isStreaming, isRecording, obsStats: stats }: LinkFigures): StatusView {
+  const micLive = isConnected && stats.micActive;
+  const networkBad = isConnected && stats.networkHealth < NETWORK_BAD_BELOW;
+  const streaming = isConnected && isStreaming;
+  return {
+    mic: {
+      text: isConnected ? (stats.micActive ? "ACTIVE" : "MUTE") : "OFFLINE",
+      tone: !isConnected ? "idle" : micLive ? "live" : "alarm",
+      barTone: micLive ? "live" : "alarm",
+    },
+    network: {
+      text: !isConnected ? "" : streaming ? `${Math.round(stats.currentBitrate)}k` : "OK",
+      tone: networkBad ? "alarm" : "live",
+      percent: isConnected ? stats.networkHealth : 0,
+      pulse: networkBad,
+    },
+    encode: health(isConnected, stats.encodeHealth, "alarm"),
+    render: health(isConnected, stats.renderHealth, "caution"),
+    streaming,
+    recording: isConnected && isRecording,
+  };
 }

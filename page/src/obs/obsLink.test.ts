@@ -323,6 +323,16 @@ describe("ObsLink events", () => {
     },
   );
 
+  it("keeps OBS's last scene while disconnected and reports it afresh at the next connect", async () => {
+    const t = await connected();
+    t.client.close();
+    await flush();
+    expect(t.state).toMatchObject({ isConnected: false, currentScene: "STANDBY" });
+    t.patches.length = 0;
+    await expect(t.link.connect()).resolves.toBe(true);
+    expect(t.patches.slice(0, 2)).toEqual([{ isConnected: true, currentScene: "" }, { currentScene: "STANDBY" }]);
+  });
+
   it("a reconnect while connected closes the old socket and starts no loop", async () => {
     const t = await connected({ lastStreamSession: true });
     // The close handler's read of lastStreamSession answers only after the new connection stands.
@@ -373,5 +383,76 @@ describe("ObsLink stop", () => {
     expect(t.client.disconnects).toBe(2);
     expect(t.patches).toEqual([]);
     expect(t.client.calls).toEqual([]);
+  });
+});
+
+describe("ObsLink with malformed OBS messages", () => {
+  const READ_FAILURE = "Failed to read OBS message:";
+
+  // Each answer replaces OBS's own; the link starts, connects and polls three times.
+  it.each([
+    ["a scene name that is an object", "GetCurrentProgramScene", { currentProgramSceneName: { name: "STANDBY" } }, { currentScene: "" }],
+    ["a scene name that is a number", "GetCurrentProgramScene", { currentProgramSceneName: 7 }, { currentScene: "" }],
+    ["no answer data at all", "GetCurrentProgramScene", null, { currentScene: "" }],
+    ["a stream status that is a text", "GetStreamStatus", { outputActive: "true", outputBytes: 0 }, { isStreaming: false }],
+    ["a record status that is a number", "GetRecordStatus", { outputActive: 1 }, { isRecording: false }],
+    ["a screenshot that is an object", "GetSourceScreenshot", { imageData: { data: "x" } }, { previewImage: null }],
+    ["a screenshot that is no image", "GetSourceScreenshot", { imageData: "https://example.com/x.jpg" }, { previewImage: null }],
+    ["frame counts that are texts", "GetStats", { renderTotalFrames: "1000", renderSkippedFrames: 0, outputSkippedFrames: 0 }, {}],
+    ["output bytes that are a list", "GetStreamStatus", { outputActive: false, outputBytes: [1] }, {}],
+    ["a mute state that is a text", "GetInputMute", { inputMuted: "yes" }, {}],
+  ])("%s reads as absent, logged once", async (_name, request, answer, expected) => {
+    const log = vi.spyOn(console, "error").mockImplementation(() => {});
+    const t = setup();
+    t.client.answers.set(request, () => answer);
+    t.link.start();
+    await flush();
+    await vi.advanceTimersByTimeAsync(1_500);
+    expect(t.state).toMatchObject({ isConnected: true, obsStats: INITIAL_LINK_STATE.obsStats, ...expected });
+    expect(log.mock.calls.filter(([text]) => text === READ_FAILURE)).toHaveLength(1);
+    expect(log.mock.calls[0]![1]).toBeInstanceOf(Error);
+  });
+
+  it("a malformed frame count drops the poll cycle, keeping the figures", async () => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    const t = setup();
+    t.link.start();
+    await flush();
+    t.obs.stats = { renderTotalFrames: 1000, renderSkippedFrames: 0, outputSkippedFrames: 0 };
+    await vi.advanceTimersByTimeAsync(500);
+    const figures = t.state.obsStats;
+    t.client.answer("GetStats", () => ({ renderTotalFrames: 1100, renderSkippedFrames: null, outputSkippedFrames: 0 }));
+    await vi.advanceTimersByTimeAsync(1_000);
+    expect(t.state.obsStats).toBe(figures);
+  });
+
+  const good = { inputName: "Desktop", inputLevelsMul: [[0.1, 0.2]] };
+  it.each([
+    ["CurrentProgramSceneChanged", { sceneName: { name: "INTRO" } }, { currentScene: "STANDBY" }, []],
+    ["CurrentProgramSceneChanged", null, { currentScene: "STANDBY" }, []],
+    ["StreamStateChanged", { outputActive: "true" }, { isStreaming: false }, []],
+    ["RecordStateChanged", { outputActive: null }, { isRecording: false }, []],
+    ["InputVolumeChanged", { inputName: 5, inputVolumeMul: 0.5 }, {}, []],
+    ["InputVolumeChanged", { inputName: "Mic/Aux", inputVolumeMul: "half" }, {}, []],
+    ["InputMuteStateChanged", { inputName: "Mic/Aux", inputMuted: "yes" }, {}, []],
+    ["InputVolumeMeters", { inputs: { inputName: "Mic/Aux" } }, {}, []],
+    [
+      "InputVolumeMeters",
+      { inputs: [{ inputName: "Mic/Aux", inputLevelsMul: "loud" }, good, { inputName: {}, inputLevelsMul: [] }] },
+      { audioInputs: ["Desktop"] },
+      [{ name: "obs-volume-meters", detail: [good] }],
+    ],
+  ])("%s with %j is dropped, logged once", async (event, data, expected, events) => {
+    const log = vi.spyOn(console, "error").mockImplementation(() => {});
+    const t = setup();
+    t.link.start();
+    await flush();
+    t.client.emit(event as "CurrentProgramSceneChanged", data as never);
+    t.client.emit(event as "CurrentProgramSceneChanged", data as never);
+    await flush();
+    expect(t.state).toMatchObject(expected);
+    expect(t.events).toEqual([...events, ...events]);
+    expect(t.store.values.has("lastStreamSession")).toBe(false);
+    expect(log.mock.calls.filter(([text]) => text === READ_FAILURE)).toHaveLength(1);
   });
 });

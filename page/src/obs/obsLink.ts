@@ -3,8 +3,8 @@
 // Everything runs on the page's script thread; the requests interleave.
 import { readObsAutoConnect, readObsConnectionSettings } from "../settings/obsSettings";
 import type { Store } from "../shell/store";
-import { assignableInputNames, sameNames, type MeteredInput } from "./audioInputs";
-import { OBS_EVENT_SUBSCRIPTIONS, type ObsClient, type OBSResponseTypes } from "./client";
+import { assignableInputNames, sameNames } from "./audioInputs";
+import { OBS_EVENT_SUBSCRIPTIONS, type ObsClient, type ObsEventName } from "./client";
 import {
   DEFAULT_TARGET_BITRATE,
   INITIAL_OBS_STATS,
@@ -12,8 +12,20 @@ import {
   nextHealth,
   parseTargetBitrate,
   type ObsStats,
+  type PollReading,
   type PollSample,
 } from "./health";
+import {
+  isFiniteNumber,
+  isFlag,
+  isList,
+  isMeterInput,
+  isObject,
+  isScreenshot,
+  isText,
+  MessageReader,
+  type MeterInput,
+} from "./messages";
 
 export const OBS_POLL_INTERVAL_MS = 500;
 export const OBS_RECONNECT_INTERVAL_MS = 4000;
@@ -62,6 +74,7 @@ export class ObsLink {
   private stats: ObsStats = INITIAL_OBS_STATS;
   private targetBitrate = DEFAULT_TARGET_BITRATE;
   private publishedInputs: string[] = [];
+  private readonly reader = new MessageReader();
 
   constructor(private readonly deps: ObsLinkDeps) {}
 
@@ -97,7 +110,8 @@ export class ObsLink {
       return true;
     }
     this.connected = true;
-    this.apply({ isConnected: true });
+    // The scene of an earlier connection is no longer live; the first fetch brings OBS's.
+    this.apply({ isConnected: true, currentScene: "" });
     this.stopReconnectLoop();
     await this.fetchFirstState();
     if (this.mounted && this.connected) {
@@ -120,37 +134,60 @@ export class ObsLink {
 
   private async fetchFirstState(): Promise<void> {
     const { client } = this.deps;
+    // A malformed value leaves its member as it is.
+    const read = this.reader.read.bind(this.reader);
     try {
-      const scene = await client.call("GetCurrentProgramScene");
-      this.apply({ currentScene: scene.currentProgramSceneName });
-      const stream = await client.call("GetStreamStatus");
-      this.apply({ isStreaming: stream.outputActive });
-      const record = await client.call("GetRecordStatus");
-      this.apply({ isRecording: record.outputActive });
+      const scene = read("GetCurrentProgramScene", await client.call("GetCurrentProgramScene"), "currentProgramSceneName", isText);
+      if (scene !== undefined) this.apply({ currentScene: scene });
+      const streaming = read("GetStreamStatus", await client.call("GetStreamStatus"), "outputActive", isFlag);
+      if (streaming !== undefined) this.apply({ isStreaming: streaming });
+      const recording = read("GetRecordStatus", await client.call("GetRecordStatus"), "outputActive", isFlag);
+      if (recording !== undefined) this.apply({ isRecording: recording });
     } catch (error) {
       console.warn("OBS engine is still loading, skipping initial fetch:", error);
     }
   }
 
+  // An event with a malformed field is dropped.
   private listen(): void {
     const { client } = this.deps;
-    client.on("CurrentProgramSceneChanged", ({ sceneName }) => this.apply({ currentScene: sceneName }));
-    client.on("StreamStateChanged", ({ outputActive }) => {
-      if (!this.mounted) return;
-      this.apply({ isStreaming: outputActive });
-      void this.saveLastStreamSession(outputActive);
+    const read = this.reader.read.bind(this.reader);
+    const on = (event: ObsEventName, handle: (data: unknown) => void) =>
+      client.on(event, (data) => {
+        if (this.mounted) handle(data);
+      });
+    on("CurrentProgramSceneChanged", (data) => {
+      const scene = read("CurrentProgramSceneChanged", data, "sceneName", isText);
+      if (scene !== undefined) this.apply({ currentScene: scene });
     });
-    client.on("RecordStateChanged", ({ outputActive }) => this.apply({ isRecording: outputActive }));
-    client.on("InputVolumeChanged", (data) => this.send("obs-volume-changed", data));
-    client.on("InputMuteStateChanged", (data) => this.send("obs-mute-changed", data));
-    client.on("InputVolumeMeters", ({ inputs }) => {
-      if (!this.mounted) return;
+    on("StreamStateChanged", (data) => {
+      const active = read("StreamStateChanged", data, "outputActive", isFlag);
+      if (active === undefined) return;
+      this.apply({ isStreaming: active });
+      void this.saveLastStreamSession(active);
+    });
+    on("RecordStateChanged", (data) => {
+      const active = read("RecordStateChanged", data, "outputActive", isFlag);
+      if (active !== undefined) this.apply({ isRecording: active });
+    });
+    on("InputVolumeChanged", (data) => {
+      const name = read("InputVolumeChanged", data, "inputName", isText);
+      const volume = read("InputVolumeChanged", data, "inputVolumeMul", isFiniteNumber);
+      if (name !== undefined && volume !== undefined) this.send("obs-volume-changed", data);
+    });
+    on("InputMuteStateChanged", (data) => {
+      const name = read("InputMuteStateChanged", data, "inputName", isText);
+      const muted = read("InputMuteStateChanged", data, "inputMuted", isFlag);
+      if (name !== undefined && muted !== undefined) this.send("obs-mute-changed", data);
+    });
+    on("InputVolumeMeters", (data) => {
+      const inputs = this.meteredInputs(data);
+      if (!inputs) return;
       this.send("obs-volume-meters", inputs);
-      this.publishAudioInputs(inputs as unknown as MeteredInput[]);
+      this.publishAudioInputs(inputs);
     });
     // Fired at every close of the socket, also at the end of a failed connect.
-    client.on("ConnectionClosed", () => {
-      if (!this.mounted) return;
+    on("ConnectionClosed", () => {
       this.connected = false;
       this.apply({ isConnected: false, previewImage: null });
       this.stopPoll();
@@ -161,54 +198,64 @@ export class ObsLink {
   private async poll(): Promise<void> {
     if (!this.mounted) return;
     const { client } = this.deps;
-    let frames: OBSResponseTypes["GetStats"];
-    let stream: OBSResponseTypes["GetStreamStatus"];
+    const read = this.reader.read.bind(this.reader);
+    let reading: Omit<PollReading, "now" | "micActive">;
     try {
-      const { currentProgramSceneName: scene } = await client.call("GetCurrentProgramScene");
+      const scene = read("GetCurrentProgramScene", await client.call("GetCurrentProgramScene"), "currentProgramSceneName", isText);
       if (scene) {
-        const { imageData } = await client.call("GetSourceScreenshot", {
+        const shot = await client.call("GetSourceScreenshot", {
           sourceName: scene,
           imageFormat: "jpeg",
           imageWidth: 640,
           imageHeight: 360,
           imageCompressionQuality: 50,
         });
+        const imageData = read("GetSourceScreenshot", shot, "imageData", isScreenshot);
         if (imageData) this.apply({ previewImage: imageData });
       }
-      frames = await client.call("GetStats");
-      stream = await client.call("GetStreamStatus");
+      const stats = await client.call("GetStats");
+      const stream = await client.call("GetStreamStatus");
+      const figures = {
+        renderTotalFrames: read("GetStats", stats, "renderTotalFrames", isFiniteNumber),
+        renderSkippedFrames: read("GetStats", stats, "renderSkippedFrames", isFiniteNumber),
+        outputSkippedFrames: read("GetStats", stats, "outputSkippedFrames", isFiniteNumber),
+        streamActive: read("GetStreamStatus", stream, "outputActive", isFlag),
+      };
+      // An answer without its figures counts as a failed request.
+      if (!hasEvery(figures)) return;
+      reading = { ...figures, outputBytes: read("GetStreamStatus", stream, "outputBytes", isFiniteNumber, true) };
     } catch {
       // A busy or closing OBS: the cycle is dropped and the figures keep their values.
       return;
     }
     let micActive = true;
     try {
-      micActive = !(await client.call("GetInputMute", { inputName: MIC_INPUT_NAME })).inputMuted;
+      const muted = read("GetInputMute", await client.call("GetInputMute", { inputName: MIC_INPUT_NAME }), "inputMuted", isFlag);
+      micActive = muted !== true;
     } catch {
       // No microphone input in OBS counts as an active one.
       micActive = true;
     }
     if (!this.mounted) return;
-    const next = nextHealth(
-      this.stats,
-      this.sample,
-      {
-        now: this.deps.now(),
-        renderTotalFrames: frames.renderTotalFrames,
-        renderSkippedFrames: frames.renderSkippedFrames,
-        outputSkippedFrames: frames.outputSkippedFrames,
-        streamActive: stream.outputActive,
-        outputBytes: stream.outputBytes,
-        micActive,
-      },
-      this.targetBitrate,
-    );
+    const next = nextHealth(this.stats, this.sample, { ...reading, now: this.deps.now(), micActive }, this.targetBitrate);
     this.stats = next.stats;
     this.sample = next.sample;
     this.apply({ obsStats: next.stats });
   }
 
-  private publishAudioInputs(inputs: readonly MeteredInput[]): void {
+  // The well-formed inputs of a meter event; the list itself when all are.
+  private meteredInputs(data: unknown): MeterInput[] | undefined {
+    const inputs = this.reader.read("InputVolumeMeters", data, "inputs", isList);
+    if (!inputs) return undefined;
+    if (inputs.every(isMeterInput)) return inputs;
+    const bad = inputs.find((input) => !isMeterInput(input));
+    const fields = isObject(bad) ? bad : {};
+    const name = isText(fields.inputName) ? "inputLevelsMul" : "inputName";
+    this.reader.fault("InputVolumeMeters", `inputs[].${name}`, fields[name]);
+    return inputs.filter(isMeterInput);
+  }
+
+  private publishAudioInputs(inputs: readonly MeterInput[]): void {
     const names = assignableInputNames(inputs);
     if (sameNames(names, this.publishedInputs)) return;
     this.publishedInputs = names;
@@ -261,4 +308,8 @@ export class ObsLink {
   private apply(patch: Partial<ObsLinkState>): void {
     if (this.mounted) this.deps.onChange(patch);
   }
+}
+
+function hasEvery<T extends object>(values: T): values is { [K in keyof T]: Exclude<T[K], undefined> } {
+  return Object.values(values).every((value) => value !== undefined);
 }

@@ -244,3 +244,26 @@ describe("OBS operations", () => {
     expect(log).toHaveBeenCalledWith(c.log, refusal);
   });
 });
+
+describe("OBS operations with malformed answers", () => {
+  afterEach(() => vi.restoreAllMocks());
+
+  const malformed: [keyof ObsOperations, unknown][] = [
+    ["getInputList", { inputs: { inputName: "x" } }],
+    ["getInputList", { inputs: ["PTD_Chat_Overlay"] }],
+    ["createInput", { sceneItemId: "7" }],
+    ["getSceneItemList", null],
+    ["createSceneItem", {}],
+    ["getSceneList", { scenes: [{ sceneName: "INTRO" }, { sceneName: { name: "OUTRO" } }] }],
+    ["getSceneList", { scenes: "INTRO" }],
+    ["getSceneItemTransform", { sceneItemTransform: [1, 2] }],
+  ];
+  it.each(malformed)("%s answered with %j logs its text and resolves to its failure result", async (op, response) => {
+    const c = cases.find((known) => known.op === op)!;
+    const client = await connectedClient();
+    client.answers.set(c.request, () => response);
+    const log = vi.spyOn(console, "error").mockImplementation(() => {});
+    await expect(run(createObsOperations(client, true), c)).resolves.toEqual(c.failure);
+    expect(log).toHaveBeenCalledWith(c.log, expect.any(Error));
+  });
+});

@@ -1,7 +1,11 @@
 // The OBS requests the other page parts send through the link. Each sends
 // nothing while disconnected, logs a failed request with its own text and
-// resolves to its failure result; none throws.
+// resolves to its failure result; none throws. A malformed answer counts as
+// a failed request.
 import type { JsonObject, ObsClient } from "./client";
+import { field, isFiniteNumber, isListOf, isObject, isText } from "./messages";
+
+const isObjectList = isListOf(isObject);
 
 export interface ObsOperations {
   setScene(sceneName: string): Promise<void>;
@@ -61,11 +65,13 @@ export function createObsOperations(client: ObsClient | null, isConnected: boole
     setAudioMute: (inputName, inputMuted) =>
       send(undefined, "Failed to set audio mute:", (c) => c.call("SetInputMute", { inputName, inputMuted }).then(done)),
     getInputList: (inputKind) =>
-      send([] as JsonObject[], "Failed to get input list:", async (c) => (await c.call("GetInputList", { inputKind })).inputs),
+      send([] as JsonObject[], "Failed to get input list:", async (c) =>
+        field("GetInputList", await c.call("GetInputList", { inputKind }), "inputs", isObjectList),
+      ),
     createInput: (sceneName, inputName, inputKind, inputSettings, sceneItemEnabled = true) =>
       send(-1, "Failed to create input:", async (c) => {
         const response = await c.call("CreateInput", { sceneName, inputName, inputKind, inputSettings, sceneItemEnabled });
-        return response.sceneItemId;
+        return field("CreateInput", response, "sceneItemId", isFiniteNumber);
       }),
     setInputSettings: (inputName, inputSettings) =>
       send(undefined, "Failed to set input settings:", (c) =>
@@ -75,12 +81,12 @@ export function createObsOperations(client: ObsClient | null, isConnected: boole
       send(
         [] as JsonObject[],
         "Failed to get scene item list:",
-        async (c) => (await c.call("GetSceneItemList", { sceneName })).sceneItems,
+        async (c) => field("GetSceneItemList", await c.call("GetSceneItemList", { sceneName }), "sceneItems", isObjectList),
       ),
     createSceneItem: (sceneName, sourceName, sceneItemEnabled = true) =>
       send(-1, "Failed to create scene item:", async (c) => {
         const response = await c.call("CreateSceneItem", { sceneName, sourceName, sceneItemEnabled });
-        return response.sceneItemId;
+        return field("CreateSceneItem", response, "sceneItemId", isFiniteNumber);
       }),
     setSceneItemTransform: (sceneName, sceneItemId, sceneItemTransform) =>
       send(undefined, "Failed to set scene item transform:", (c) =>
@@ -98,13 +104,16 @@ export function createObsOperations(client: ObsClient | null, isConnected: boole
       ),
     getSceneList: () =>
       send([] as string[], "Failed to get scene list:", async (c) =>
-        (await c.call("GetSceneList")).scenes.map((scene) => String((scene as JsonObject).sceneName)),
+        field("GetSceneList", await c.call("GetSceneList"), "scenes", isObjectList).map((scene) =>
+          field("GetSceneList.scenes[]", scene, "sceneName", isText),
+        ),
       ),
     getSceneItemTransform: (sceneName, sceneItemId) =>
       send(
         null as JsonObject | null,
         "Failed to get scene item transform:",
-        async (c) => (await c.call("GetSceneItemTransform", { sceneName, sceneItemId })).sceneItemTransform,
+        async (c) =>
+          field("GetSceneItemTransform", await c.call("GetSceneItemTransform", { sceneName, sceneItemId }), "sceneItemTransform", isObject),
       ),
   };
 }

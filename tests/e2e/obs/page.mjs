@@ -109,6 +109,23 @@ export function linkView(session) {
   }`);
 }
 
+// What the status cells and the stream and record buttons show.
+export function statusCells(session) {
+  return session.execute(`
+    // A cell is its label, its value and its bar.
+    const text = (label) =>
+      [...document.querySelectorAll("div")].find((cell) => cell.firstElementChild?.textContent === label)?.children[1]?.textContent.trim() ?? null;
+    return {
+      mic: text("MIC"),
+      micBar: document.getElementById("mic-meter-bar")?.style.width ?? null,
+      network: text("NETWORK"),
+      encode: text("ENCODE"),
+      render: text("RENDER"),
+      stream: document.getElementById("btn-stream-toggle")?.textContent.trim() ?? null,
+      record: document.getElementById("btn-record-toggle")?.textContent.trim() ?? null,
+    }`);
+}
+
 // Whether the page shows the link's state at all (the main window shell).
 export function showsLink(session) {
   return session.execute("return !!(document.getElementById('obs-sync-state') || document.getElementById('obs-launch'))");

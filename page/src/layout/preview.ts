@@ -1,0 +1,22 @@
+// What the preview canvas shows, as plain data, and where a picture goes on it.
+
+export const PREVIEW_CANVAS_SIZE = { width: 1920, height: 1080 };
+export const STANDBY_TEXT = "OBS SIGNAL STANDBY...";
+export const WAITING_TEXT = "OBS CONNECTED - WAITING FOR PREVIEW...";
+
+// A text on the window colour, or OBS's picture from its data URL.
+export type PreviewFrame = { text: string; picture?: undefined } | { text?: undefined; picture: string };
+
+export function previewFrame(isConnected: boolean, image: string | null): PreviewFrame {
+  if (!isConnected) return { text: STANDBY_TEXT };
+  return image ? { picture: image } : { text: WAITING_TEXT };
+}
+
+// The picture scaled to fit the canvas, centred.
+export function fitPicture(width: number, height: number): { x: number; y: number; width: number; height: number } {
+  const canvas = PREVIEW_CANVAS_SIZE;
+  const scale = Math.min(canvas.width / width, canvas.height / height);
+  const w = width * scale;
+  const h = height * scale;
+  return { x: (canvas.width - w) / 2, y: (canvas.height - h) / 2, width: w, height: h };
+}

@@ -1,0 +1,78 @@
+// A stand-in OBS WebSocket 5 server on loopback: the real Hello / Identify /
+// Identified handshake (no authentication), then it answers each request
+// from its table, so a test can make it answer what no OBS would.
+import { createRequire } from "node:module";
+
+const require = createRequire(new URL("../../../page/package.json", import.meta.url));
+const { WebSocketServer } = require("ws");
+
+const OP = { Hello: 0, Identify: 1, Identified: 2, Event: 5, Request: 6, RequestResponse: 7 };
+const SUBPROTOCOL = "obswebsocket.json";
+const UNKNOWN_REQUEST_TYPE = 204;
+
+// What a healthy OBS on STANDBY answers to the requests of the app's link.
+export function healthyAnswers() {
+  return {
+    GetCurrentProgramScene: () => ({ currentProgramSceneName: "STANDBY" }),
+    GetStreamStatus: () => ({ outputActive: false, outputBytes: 0 }),
+    GetRecordStatus: () => ({ outputActive: false }),
+    GetSourceScreenshot: () => ({ imageData: "" }),
+    GetStats: () => ({ renderTotalFrames: 1000, renderSkippedFrames: 0, outputSkippedFrames: 0 }),
+    GetInputMute: () => ({ inputMuted: false }),
+  };
+}
+
+// startFakeObs({answers}) -> {port, answers, requests, identified, sendEvent(type, data), dropClients(), stop()}.
+// `answers` maps a request type to a function of the request data; a type
+// without one is refused as OBS refuses an unknown request.
+export async function startFakeObs({ answers = healthyAnswers() } = {}) {
+  const server = new WebSocketServer({
+    host: "127.0.0.1",
+    port: 0,
+    handleProtocols: (protocols) => (protocols.has(SUBPROTOCOL) ? SUBPROTOCOL : false),
+  });
+  await new Promise((resolve, reject) => {
+    server.once("listening", resolve);
+    server.once("error", reject);
+  });
+  const peer = {
+    port: server.address().port,
+    answers,
+    requests: [],
+    identified: 0,
+    sendEvent(eventType, eventData) {
+      for (const client of server.clients) send(client, OP.Event, { eventType, eventIntent: 1, eventData });
+    },
+    // OBS went away without a goodbye.
+    dropClients() {
+      for (const client of server.clients) client.terminate();
+    },
+    stop() {
+      peer.dropClients();
+      return new Promise((resolve) => server.close(() => resolve()));
+    },
+  };
+
+  server.on("connection", (socket) => {
+    send(socket, OP.Hello, { obsWebSocketVersion: "5.5.0", rpcVersion: 1 });
+    socket.on("message", (raw) => {
+      const { op, d } = JSON.parse(String(raw));
+      if (op === OP.Identify) {
+        peer.identified++;
+        send(socket, OP.Identified, { negotiatedRpcVersion: 1 });
+      } else if (op === OP.Request) {
+        peer.requests.push(d.requestType);
+        const answer = peer.answers[d.requestType];
+        const requestStatus = answer ? { result: true, code: 100 } : { result: false, code: UNKNOWN_REQUEST_TYPE };
+        const response = { requestType: d.requestType, requestId: d.requestId, requestStatus };
+        if (answer) response.responseData = answer(d.requestData);
+        send(socket, OP.RequestResponse, response);
+      }
+    });
+  });
+  return peer;
+}
+
+function send(socket, op, d) {
+  socket.send(JSON.stringify({ op, d }));
+}
