@@ -1,6 +1,7 @@
 // The OBS link's life: connect, first fetch, the 500 ms poll with its health
 // figures, OBS events, and the reconnect loop after a loss during a stream.
 // Everything runs on the page's script thread; the requests interleave.
+import type { WindowEventDetails } from "../events";
 import { readObsAutoConnect, readObsConnectionSettings } from "../settings/obsSettings";
 import type { Store } from "../shell/store";
 import { assignableInputNames, sameNames } from "./audioInputs";
@@ -58,7 +59,7 @@ export interface ObsLinkDeps {
   client: ObsClient;
   settings: () => Promise<Store>;
   now: () => number;
-  sendWindowEvent: (name: ObsWindowEventName, detail: unknown) => void;
+  sendWindowEvent: <K extends ObsWindowEventName>(name: K, detail: WindowEventDetails[K]) => void;
   // Receives every state change while mounted.
   onChange: (patch: Partial<ObsLinkState>) => void;
 }
@@ -173,12 +174,12 @@ export class ObsLink {
     on("InputVolumeChanged", (data) => {
       const name = read("InputVolumeChanged", data, "inputName", isText);
       const volume = read("InputVolumeChanged", data, "inputVolumeMul", isFiniteNumber);
-      if (name !== undefined && volume !== undefined) this.send("obs-volume-changed", data);
+      if (name !== undefined && volume !== undefined) this.send("obs-volume-changed", data as WindowEventDetails["obs-volume-changed"]);
     });
     on("InputMuteStateChanged", (data) => {
       const name = read("InputMuteStateChanged", data, "inputName", isText);
       const muted = read("InputMuteStateChanged", data, "inputMuted", isFlag);
-      if (name !== undefined && muted !== undefined) this.send("obs-mute-changed", data);
+      if (name !== undefined && muted !== undefined) this.send("obs-mute-changed", data as WindowEventDetails["obs-mute-changed"]);
     });
     on("InputVolumeMeters", (data) => {
       const inputs = this.meteredInputs(data);
@@ -301,7 +302,7 @@ export class ObsLink {
     }
   }
 
-  private send(name: ObsWindowEventName, detail: unknown): void {
+  private send<K extends ObsWindowEventName>(name: K, detail: WindowEventDetails[K]): void {
     if (this.mounted) this.deps.sendWindowEvent(name, detail);
   }
 
