@@ -3,8 +3,8 @@
 import type { MeterInput } from "./obs/messages";
 import type { MixerPresets } from "./settings/keys";
 
-export type SceneId = "main_youtube" | "main_twitch" | "standby" | "intro" | "pause" | "outro";
-export type Platform = "youtube" | "twitch";
+export const PLATFORMS = ["youtube", "twitch"] as const;
+export type Platform = (typeof PLATFORMS)[number];
 // Which music volume control announced a change.
 export type VolumeSource = "player" | "mixer";
 

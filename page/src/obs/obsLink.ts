@@ -2,6 +2,7 @@
 // figures, OBS events, and the reconnect loop after a loss during a stream.
 // Everything runs on the page's script thread; the requests interleave.
 import type { WindowEventDetails } from "../events";
+import { readSetting, writeSetting } from "../settings/keys";
 import { readObsAutoConnect, readObsConnectionSettings } from "../settings/obsSettings";
 import type { Store } from "../shell/store";
 import { assignableInputNames, sameNames } from "./audioInputs";
@@ -31,7 +32,6 @@ import {
 export const OBS_POLL_INTERVAL_MS = 500;
 export const OBS_RECONNECT_INTERVAL_MS = 4000;
 export const MIC_INPUT_NAME = "Mic/Aux";
-const LAST_STREAM_SESSION_KEY = "lastStreamSession";
 
 export interface ObsLinkState {
   isConnected: boolean;
@@ -266,7 +266,7 @@ export class ObsLink {
   private async retryIfStreamWasLive(failureText: string): Promise<void> {
     let wasLive = false;
     try {
-      wasLive = (await (await this.deps.settings()).get<unknown>(LAST_STREAM_SESSION_KEY)) === true;
+      wasLive = await readSetting(await this.deps.settings(), "lastStreamSession");
     } catch (error) {
       console.error(failureText, error);
       return;
@@ -295,7 +295,7 @@ export class ObsLink {
   private async saveLastStreamSession(active: boolean): Promise<void> {
     try {
       const store = await this.deps.settings();
-      await store.set(LAST_STREAM_SESSION_KEY, active);
+      await writeSetting(store, "lastStreamSession", active);
       await store.save();
     } catch (error) {
       console.error("Failed to save lastStreamSession:", error);

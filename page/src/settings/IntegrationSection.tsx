@@ -1,5 +1,5 @@
 // The YouTube Studio address that the header's studio button opens.
-import { Field, INPUT, PasteButton, Section } from "./fields";
+import { Field, PastableInput, Section } from "./fields";
 
 interface Props {
   studioUrl: string;
@@ -11,15 +11,12 @@ export default function IntegrationSection({ studioUrl, onChange, onPaste }: Pro
   return (
     <Section title="External Integration">
       <Field label="YOUTUBE STUDIO URL">
-        <div className="flex gap-1">
-          <input
-            className={`${INPUT} flex-1`}
-            placeholder="https://studio.youtube.com/channel/UC.../livestreaming"
-            value={studioUrl}
-            onChange={(e) => onChange(e.target.value)}
-          />
-          <PasteButton onPaste={onPaste} />
-        </div>
+        <PastableInput
+          placeholder="https://studio.youtube.com/channel/UC.../livestreaming"
+          value={studioUrl}
+          onChange={onChange}
+          onPaste={onPaste}
+        />
       </Field>
     </Section>
   );

@@ -1,7 +1,7 @@
 // The OBS WebSocket address, password, auto-connect, and the bitrate and FPS
 // that OBS is set to.
 import { cn } from "../ui/classes";
-import { Field, INPUT, MenuPath, PasteButton } from "./fields";
+import { Field, INPUT, MenuPath, PastableInput } from "./fields";
 import type { SettingsForm } from "./useSettingsForm";
 
 interface Props {
@@ -15,30 +15,25 @@ export default function ObsConnectionFields({ form: { values, set, paste }, high
       <div className="text-xs text-slate-300">WebSocket接続情報</div>
       <MenuPath steps={["OBS", "ツール", "WebSocketサーバー設定", "接続情報を表示"]} />
       <Field label="サーバーIP (推測)" highlight={highlightIp} badge={highlightIp ? "要確認 (IP変更の可能性)" : undefined}>
-        <div className="flex gap-1">
-          <input
-            id="settings-obs-ip"
-            className={cn(INPUT, "flex-1", highlightIp && "border-amber-500")}
-            value={values.obsIp}
-            onChange={(e) => set("obsIp", e.target.value)}
-          />
-          <PasteButton onPaste={() => paste("obsIp")} />
-        </div>
+        <PastableInput
+          id="settings-obs-ip"
+          className={cn(INPUT, highlightIp && "border-amber-500")}
+          value={values.obsIp}
+          onChange={(ip) => set("obsIp", ip)}
+          onPaste={() => paste("obsIp")}
+        />
       </Field>
       <Field label="サーバーポート">
         <input id="settings-obs-port" className={INPUT} value={values.obsPort} onChange={(e) => set("obsPort", e.target.value)} />
       </Field>
       <Field label="サーバーパスワード">
-        <div className="flex gap-1">
-          <input
-            id="settings-obs-password"
-            type="password"
-            className={`${INPUT} flex-1`}
-            value={values.obsPassword}
-            onChange={(e) => set("obsPassword", e.target.value)}
-          />
-          <PasteButton onPaste={() => paste("obsPassword")} />
-        </div>
+        <PastableInput
+          id="settings-obs-password"
+          type="password"
+          value={values.obsPassword}
+          onChange={(password) => set("obsPassword", password)}
+          onPaste={() => paste("obsPassword")}
+        />
       </Field>
       <label className="flex cursor-pointer items-center gap-2 text-xs">
         <input

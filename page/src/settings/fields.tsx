@@ -45,10 +45,30 @@ export function Section({ title, children }: { title: string; children: ReactNod
   );
 }
 
-export function PasteButton({ onPaste }: { onPaste: () => void }) {
+function PasteButton({ onPaste }: { onPaste: () => void }) {
   return (
     <button type="button" className={cn(SMALL_BUTTON, "text-[10px]")} title="クリップボードから貼り付け" onClick={onPaste}>
       <ClipboardPaste size={12} className="inline" /> PASTE
     </button>
+  );
+}
+
+interface PastableInputProps {
+  value: string;
+  onChange: (value: string) => void;
+  onPaste: () => void;
+  className?: string;
+  id?: string;
+  type?: "password";
+  placeholder?: string;
+}
+
+// A text input that grows, with its PASTE button beside it.
+export function PastableInput({ value, onChange, onPaste, className = INPUT, ...input }: PastableInputProps) {
+  return (
+    <div className="flex gap-1">
+      <input {...input} className={cn(className, "flex-1")} value={value} onChange={(e) => onChange(e.target.value)} />
+      <PasteButton onPaste={onPaste} />
+    </div>
   );
 }

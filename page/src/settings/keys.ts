@@ -1,14 +1,15 @@
 // The keys of the store files with their types and defaults, and the typed
 // way to read and write them. Every key of settings.json is listed here, also
 // those of features that other parts of the page own.
-import type { Platform } from "../events";
+import { PLATFORMS, type Platform } from "../events";
 import type { Store } from "../shell/store";
 
 export const SETTINGS_FILE = "settings.json";
 export const TRACK_FILE = "track.json";
 export const PROFILES_FILE = "profiles.json";
 
-export type MemoFontSize = "sm" | "md" | "lg";
+export const MEMO_FONT_SIZES = ["sm", "md", "lg"] as const;
+export type MemoFontSize = (typeof MEMO_FONT_SIZES)[number];
 
 // One strip's stored preset in one scene.
 export interface MixerPresetEntry {
@@ -113,9 +114,9 @@ export const SETTINGS_DEFAULTS: Pick<SettingsValues, DefaultedSettingsKey> = {
 };
 
 const oneOf =
-  <T extends string>(...allowed: T[]) =>
+  <T extends string>(allowed: readonly T[]) =>
   (value: unknown): value is T =>
-    (allowed as unknown[]).includes(value);
+    (allowed as readonly unknown[]).includes(value);
 const text = (value: unknown): value is string => typeof value === "string" && value !== "";
 const bool = (value: unknown): value is boolean => typeof value === "boolean";
 const object = <T>(value: unknown): value is T => !!value && typeof value === "object" && !Array.isArray(value);
@@ -132,9 +133,9 @@ const IS_STORED: { [K in SettingsKey]: (value: unknown) => value is SettingsValu
   obsHotkey: text,
   youtubeStudioUrl: text,
   bgmRootPath: text,
-  memoFontSize: oneOf("sm", "md", "lg"),
+  memoFontSize: oneOf(MEMO_FONT_SIZES),
   lastStreamSession: bool,
-  activePlatform: oneOf("youtube", "twitch"),
+  activePlatform: oneOf(PLATFORMS),
   sceneThumbnails: object,
   introAutoSwitch: bool,
   outroAutoStop: bool,
