@@ -1,5 +1,6 @@
 // Health figures of one poll cycle, smoothed against the previous ones.
 import { SETTINGS_DEFAULTS } from "../settings/keys";
+
 export interface ObsStats {
   renderHealth: number; // percent
   encodeHealth: number; // percent

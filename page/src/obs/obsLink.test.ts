@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { INITIAL_LINK_STATE, ObsLink, type ObsLinkState } from "./obsLink";
-import { FakeObsClient, FakeStore } from "./testing";
+import { FakeStore } from "../settings/testing";
+import { FakeObsClient } from "./testing";
 
 const credentials = vi.hoisted(() => new Map<string, string>());
 vi.mock("../shell/credentials", () => ({

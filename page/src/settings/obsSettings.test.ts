@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { FakeStore } from "../obs/testing";
+import { FakeStore } from "./testing";
 import { OBS_PASSWORD_CREDENTIAL, readObsConnectionSettings, saveObsPassword } from "./obsSettings";
 
 const credentials = vi.hoisted(() => ({ entries: new Map<string, string>(), broken: false }));
