@@ -51,7 +51,7 @@ build_with_gcc() {
 # A target is rebuilt when a file it may include changed since it was built.
 stale() {
   [ ! -x "$out/bin/$1" ] ||
-    [ -n "$(find "$here" "$src/chat" "$src/shell" "$src/core" "$src/youtube" -newer "$out/bin/$1" -print -quit)" ]
+    [ -n "$(find "$here" "$src/chat" "$src/shell" "$src/core" "$src/command" "$src/youtube" -newer "$out/bin/$1" -print -quit)" ]
 }
 
 echo "fuzz: building into $out/bin"
@@ -59,11 +59,11 @@ if stale privmsg; then
   build_with_clang privmsg "$here/privmsg_fuzzer.cpp" "$src/chat/twitch_line.cpp" "${chat_text[@]}" &
 fi
 if stale youtube_walk; then
-  build_with_clang youtube_walk "$here/youtube_walk_fuzzer.cpp" "$src/chat/youtube_walk.cpp" "${chat_text[@]}" &
+  build_with_clang youtube_walk "$here/youtube_walk_fuzzer.cpp" "$src/chat/youtube_walk.cpp" "$src/shell/bounded_json.cpp" "${chat_text[@]}" &
 fi
 if stale chat_message_decode; then
   build_with_gcc chat_message_decode "$here/chat_message_decode_fuzzer.cpp" "$src/chat/chat_message_decode.cpp" \
-    "$src/shell/arg_reader.cpp" "${chat_text[@]}" &
+    "$src/command/arg_reader.cpp" "${chat_text[@]}" &
 fi
 for job in $(jobs -p); do wait "$job"; done
 
