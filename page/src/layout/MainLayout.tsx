@@ -21,6 +21,10 @@ import { useObsLaunch } from "./useObsLaunch";
 import { useSceneSelection } from "./useSceneSelection";
 import { useWindowFrame } from "./useWindowFrame";
 
+const FRAME =
+  "relative flex h-screen w-screen select-none flex-col overflow-hidden " +
+  "rounded-lg border border-edge bg-app text-slate-100";
+
 // The page's one screen: frame, header, preview, scene tiles, OBS status and
 // the three tabs. It only lays them out; the behaviour sits in the hooks.
 export default function MainLayout() {
@@ -44,10 +48,7 @@ export default function MainLayout() {
   });
 
   return (
-    <div
-      className="relative flex h-screen w-screen select-none flex-col overflow-hidden rounded-lg border border-edge bg-app text-slate-100"
-      onContextMenu={(e) => e.preventDefault()}
-    >
+    <div className={FRAME} onContextMenu={(e) => e.preventDefault()}>
       <PartBoundary part="TITLE BAR">
         <TitleBar portrait={frame.portrait} onMaximize={frame.toggleMaximize} onMouseDown={frame.onTitleBarMouseDown} />
       </PartBoundary>

@@ -10,21 +10,31 @@ import IntegrationSection from "./IntegrationSection";
 import ObsConnectionFields from "./ObsConnectionFields";
 import { useSettingsForm } from "./useSettingsForm";
 
-export default function SettingsModal({ onClose, highlightIp = false }: { onClose: () => void; highlightIp?: boolean }) {
+const BACKDROP =
+  "fixed inset-0 z-[100] flex items-center justify-center bg-black/60 backdrop-blur-sm transition-opacity duration-200";
+const DIALOG =
+  "flex max-h-[90vh] w-[90%] flex-col rounded-lg border border-edge bg-panel transition-transform duration-200";
+
+export default function SettingsModal({
+  onClose,
+  highlightIp = false,
+}: {
+  onClose: () => void;
+  highlightIp?: boolean;
+}) {
   const form = useSettingsForm(onClose);
   const { values, set, visible } = form;
 
   return (
-    <div
-      className={`fixed inset-0 z-[100] flex items-center justify-center bg-black/60 backdrop-blur-sm transition-opacity duration-200 ${visible ? "opacity-100" : "opacity-0"}`}
-    >
-      <div
-        id="settings-modal"
-        className={`flex max-h-[90vh] w-[90%] flex-col rounded-lg border border-edge bg-panel transition-transform duration-200 ${visible ? "translate-y-0" : "translate-y-4"}`}
-      >
+    <div className={`${BACKDROP} ${visible ? "opacity-100" : "opacity-0"}`}>
+      <div id="settings-modal" className={`${DIALOG} ${visible ? "translate-y-0" : "translate-y-4"}`}>
         <div className="flex items-center justify-between border-b border-edge px-4 py-3">
           <h2 className="text-sm font-black tracking-widest">APP SETTINGS</h2>
-          <button className={cn(CONTROL, "rounded p-1 enabled:hover:bg-edge")} onClick={form.close} aria-label="close settings">
+          <button
+            className={cn(CONTROL, "rounded p-1 enabled:hover:bg-edge")}
+            onClick={form.close}
+            aria-label="close settings"
+          >
             <X size={16} />
           </button>
         </div>
@@ -49,7 +59,10 @@ export default function SettingsModal({ onClose, highlightIp = false }: { onClos
           </span>
           <button
             id="settings-save"
-            className={cn(CONTROL, "rounded bg-emerald-600 px-4 py-2 text-xs font-black text-white disabled:opacity-50")}
+            className={cn(
+              CONTROL,
+              "rounded bg-emerald-600 px-4 py-2 text-xs font-black text-white disabled:opacity-50",
+            )}
             disabled={form.saving}
             onClick={form.save}
           >
