@@ -138,7 +138,12 @@ export class ObsLink {
     // A malformed value leaves its member as it is.
     const read = this.reader.read.bind(this.reader);
     try {
-      const scene = read("GetCurrentProgramScene", await client.call("GetCurrentProgramScene"), "currentProgramSceneName", isText);
+      const scene = read(
+        "GetCurrentProgramScene",
+        await client.call("GetCurrentProgramScene"),
+        "currentProgramSceneName",
+        isText,
+      );
       if (scene !== undefined) this.apply({ currentScene: scene });
       const streaming = read("GetStreamStatus", await client.call("GetStreamStatus"), "outputActive", isFlag);
       if (streaming !== undefined) this.apply({ isStreaming: streaming });
@@ -174,12 +179,14 @@ export class ObsLink {
     on("InputVolumeChanged", (data) => {
       const name = read("InputVolumeChanged", data, "inputName", isText);
       const volume = read("InputVolumeChanged", data, "inputVolumeMul", isFiniteNumber);
-      if (name !== undefined && volume !== undefined) this.send("obs-volume-changed", data as WindowEventDetails["obs-volume-changed"]);
+      if (name !== undefined && volume !== undefined)
+        this.send("obs-volume-changed", data as WindowEventDetails["obs-volume-changed"]);
     });
     on("InputMuteStateChanged", (data) => {
       const name = read("InputMuteStateChanged", data, "inputName", isText);
       const muted = read("InputMuteStateChanged", data, "inputMuted", isFlag);
-      if (name !== undefined && muted !== undefined) this.send("obs-mute-changed", data as WindowEventDetails["obs-mute-changed"]);
+      if (name !== undefined && muted !== undefined)
+        this.send("obs-mute-changed", data as WindowEventDetails["obs-mute-changed"]);
     });
     on("InputVolumeMeters", (data) => {
       const inputs = this.meteredInputs(data);
@@ -202,7 +209,12 @@ export class ObsLink {
     const read = this.reader.read.bind(this.reader);
     let reading: Omit<PollReading, "now" | "micActive">;
     try {
-      const scene = read("GetCurrentProgramScene", await client.call("GetCurrentProgramScene"), "currentProgramSceneName", isText);
+      const scene = read(
+        "GetCurrentProgramScene",
+        await client.call("GetCurrentProgramScene"),
+        "currentProgramSceneName",
+        isText,
+      );
       if (scene) {
         const shot = await client.call("GetSourceScreenshot", {
           sourceName: scene,
@@ -231,14 +243,24 @@ export class ObsLink {
     }
     let micActive = true;
     try {
-      const muted = read("GetInputMute", await client.call("GetInputMute", { inputName: MIC_INPUT_NAME }), "inputMuted", isFlag);
+      const muted = read(
+        "GetInputMute",
+        await client.call("GetInputMute", { inputName: MIC_INPUT_NAME }),
+        "inputMuted",
+        isFlag,
+      );
       micActive = muted !== true;
     } catch {
       // No microphone input in OBS counts as an active one.
       micActive = true;
     }
     if (!this.mounted) return;
-    const next = nextHealth(this.stats, this.sample, { ...reading, now: this.deps.now(), micActive }, this.targetBitrate);
+    const next = nextHealth(
+      this.stats,
+      this.sample,
+      { ...reading, now: this.deps.now(), micActive },
+      this.targetBitrate,
+    );
     this.stats = next.stats;
     this.sample = next.sample;
     this.apply({ obsStats: next.stats });

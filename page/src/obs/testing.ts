@@ -1,5 +1,12 @@
 // Fakes for the OBS link's tests: a scripted OBS client.
-import type { EventTypes, ObsClient, ObsEventListener, ObsEventName, OBSRequestTypes, OBSResponseTypes } from "./client";
+import type {
+  EventTypes,
+  ObsClient,
+  ObsEventListener,
+  ObsEventName,
+  OBSRequestTypes,
+  OBSResponseTypes,
+} from "./client";
 
 type Answer = (data: unknown) => unknown;
 

@@ -51,12 +51,19 @@ export default function HotkeyFields({ hotkey, onChange }: Props) {
       <div className="rounded border border-edge bg-app p-2 text-[11px] leading-relaxed text-slate-300">
         <div className="mb-1 font-bold">💡 OBS自動起動の設定手順</div>
         <p className="font-bold">1. 簡単なショートカット作成</p>
-        <p>Windowsのスタートメニュー（「すべてのアプリ」）から「OBS Studio」を探し、デスクトップへドラッグ＆ドロップするだけで、エクスプローラーから探すことなくショートカットが作成できます。作成したショートカットは好きな場所にしまって構いません。</p>
+        <p>
+          Windowsのスタートメニュー（「すべてのアプリ」）から「OBS
+          Studio」を探し、デスクトップへドラッグ＆ドロップするだけで、エクスプローラーから探すことなくショートカットが作成できます。作成したショートカットは好きな場所にしまって構いません。
+        </p>
         <p className="font-bold">2. OS側へのキー登録</p>
-        <p>作成したショートカットを右クリックして「プロパティ」を開き、「ショートカットキー」の入力欄を選択した状態で、割り当てたいキー（例: Ctrl + Alt + O）を実際に押して適用・保存します。</p>
+        <p>
+          作成したショートカットを右クリックして「プロパティ」を開き、「ショートカットキー」の入力欄を選択した状態で、割り当てたいキー（例:
+          Ctrl + Alt + O）を実際に押して適用・保存します。
+        </p>
         <p className="font-bold">3. 本アプリへの登録</p>
         <p>
-          プロパティで登録したのと<b>全く同じキー</b>を上の「OBS STARTUP HOTKEY」に設定してください。PTDが裏からそのキー入力を代行して送信することで、OBSを自動起動させます。
+          プロパティで登録したのと<b>全く同じキー</b>を上の「OBS STARTUP
+          HOTKEY」に設定してください。PTDが裏からそのキー入力を代行して送信することで、OBSを自動起動させます。
         </p>
       </div>
       <div className="text-xs">

@@ -14,7 +14,11 @@ export default function ObsConnectionFields({ form: { values, set, paste }, high
     <div className="flex flex-col gap-2">
       <div className="text-xs text-slate-300">WebSocket接続情報</div>
       <MenuPath steps={["OBS", "ツール", "WebSocketサーバー設定", "接続情報を表示"]} />
-      <Field label="サーバーIP (推測)" highlight={highlightIp} badge={highlightIp ? "要確認 (IP変更の可能性)" : undefined}>
+      <Field
+        label="サーバーIP (推測)"
+        highlight={highlightIp}
+        badge={highlightIp ? "要確認 (IP変更の可能性)" : undefined}
+      >
         <PastableInput
           id="settings-obs-ip"
           className={cn(INPUT, highlightIp && "border-amber-500")}
@@ -24,7 +28,12 @@ export default function ObsConnectionFields({ form: { values, set, paste }, high
         />
       </Field>
       <Field label="サーバーポート">
-        <input id="settings-obs-port" className={INPUT} value={values.obsPort} onChange={(e) => set("obsPort", e.target.value)} />
+        <input
+          id="settings-obs-port"
+          className={INPUT}
+          value={values.obsPort}
+          onChange={(e) => set("obsPort", e.target.value)}
+        />
       </Field>
       <Field label="サーバーパスワード">
         <PastableInput
@@ -56,7 +65,12 @@ export default function ObsConnectionFields({ form: { values, set, paste }, high
       </Field>
       <MenuPath steps={["OBS", "設定", "映像", "FPS共通値"]} />
       <Field label="OBS設定FPS共通値" tag="FOR STREAM CONFIG">
-        <input type="number" className={INPUT} value={values.obsTargetFps} onChange={(e) => set("obsTargetFps", e.target.value)} />
+        <input
+          type="number"
+          className={INPUT}
+          value={values.obsTargetFps}
+          onChange={(e) => set("obsTargetFps", e.target.value)}
+        />
       </Field>
     </div>
   );

@@ -47,7 +47,12 @@ export function Section({ title, children }: { title: string; children: ReactNod
 
 function PasteButton({ onPaste }: { onPaste: () => void }) {
   return (
-    <button type="button" className={cn(SMALL_BUTTON, "text-[10px]")} title="クリップボードから貼り付け" onClick={onPaste}>
+    <button
+      type="button"
+      className={cn(SMALL_BUTTON, "text-[10px]")}
+      title="クリップボードから貼り付け"
+      onClick={onPaste}
+    >
       <ClipboardPaste size={12} className="inline" /> PASTE
     </button>
   );

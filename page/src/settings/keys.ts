@@ -166,7 +166,11 @@ export async function readSetting<K extends DefaultedSettingsKey>(
 }
 
 // Sets `key` in memory; the caller saves the file.
-export function writeSetting<K extends SettingsKey>(store: SettingsWriter, key: K, value: SettingsValues[K]): Promise<void> {
+export function writeSetting<K extends SettingsKey>(
+  store: SettingsWriter,
+  key: K,
+  value: SettingsValues[K],
+): Promise<void> {
   return store.set(key, value);
 }
 

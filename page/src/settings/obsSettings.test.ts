@@ -21,7 +21,11 @@ afterEach(() => vi.restoreAllMocks());
 describe("readObsConnectionSettings", () => {
   it.each([
     ["nothing stored", {}, { ip: "127.0.0.1", port: "4455", password: "", targetBitrate: "6000", autoConnect: true }],
-    ["empty texts", { obsIp: "", obsPort: "", obsTargetBitrate: "" }, { ip: "127.0.0.1", port: "4455", targetBitrate: "6000" }],
+    [
+      "empty texts",
+      { obsIp: "", obsPort: "", obsTargetBitrate: "" },
+      { ip: "127.0.0.1", port: "4455", targetBitrate: "6000" },
+    ],
     [
       "stored values",
       { obsIp: "192.0.2.7", obsPort: "4460", obsTargetBitrate: "2500" },

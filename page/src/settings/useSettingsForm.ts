@@ -26,7 +26,9 @@ const FORM_KEYS = [
 export type FormValues = Pick<SettingsValues, (typeof FORM_KEYS)[number]>;
 export type PastableKey = "obsIp" | "obsPassword" | "youtubeStudioUrl";
 
-const FORM_DEFAULTS: FormValues = Object.fromEntries(FORM_KEYS.map((key) => [key, SETTINGS_DEFAULTS[key]])) as FormValues;
+const FORM_DEFAULTS: FormValues = Object.fromEntries(
+  FORM_KEYS.map((key) => [key, SETTINGS_DEFAULTS[key]]),
+) as FormValues;
 // The keys read from settings.json; the password comes through its own reader.
 const STORED_KEYS = FORM_KEYS.filter((key) => key !== "obsPassword");
 const SAVED_MESSAGE = "Settings saved successfully.";

@@ -83,7 +83,10 @@ describe("the injected page object", () => {
     await second;
     win.deliver({ __tandrel: "event", event: "bgm-meter-update", payload: { l: 1 } });
     void unlisten();
-    expect(win.calls[2]).toMatchObject({ cmd: "shell:event|unlisten", args: { event: "bgm-meter-update", eventId: 7 } });
+    expect(win.calls[2]).toMatchObject({
+      cmd: "shell:event|unlisten",
+      args: { event: "bgm-meter-update", eventId: 7 },
+    });
     win.deliver({ __tandrel: "event", event: "bgm-meter-update", payload: { l: 2 } });
     expect(seen).toEqual([{ l: 1 }]);
   });
