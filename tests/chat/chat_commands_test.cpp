@@ -123,7 +123,7 @@ TEST(ChatCommands, ListenerDropsPayloadsNestedTooDeep) {
     app.handle().deliver_to_native(
         "chat-json-received", R"({"continuationContents":)" + std::string(depth, '[') + std::string(depth, ']') + "}");
   }
-  app.handle().deliver_to_native("chat-json-received", fixture_text("chat/live_chat_response.json"));
+  app.handle().deliver_to_native("chat-json-received", test::fixture_text("chat/live_chat_response.json"));
   ASSERT_TRUE(test::eventually([&] { return test::published_messages(app).size() == 3; }));
 }
 
