@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the chat capture's fuzz targets and runs each for FUZZ_SECONDS (60 by
 # default), keeping the corpora in $BUILD_DIR/fuzz for the next run.
-#  - parse_privmsg and the YouTube walk: clang with libFuzzer, ASan and UBSan.
-#  - the ChatMessage decoder: g++ with ASan, UBSan and GCC's coverage hooks,
-#    linked to libFuzzer's engine (clang 14 cannot compile libstdc++'s
-#    std::expected, which the decoder returns).
+#  - parse_privmsg: clang with libFuzzer, ASan and UBSan.
+#  - the YouTube walk and the ChatMessage decoder: g++ with ASan, UBSan and
+#    GCC's coverage hooks, linked to libFuzzer's engine (clang 14 cannot
+#    compile libstdc++'s std::expected, which the bounded JSON reader and the
+#    decoder return).
 # Exits non-zero when a target found a crash, a leak, a hang or a broken
 # invariant; the input is kept in $BUILD_DIR/fuzz/artifacts.
 set -euo pipefail
@@ -38,12 +39,13 @@ build_with_gcc() {
   for source in "$@"; do
     local object
     object=$out/obj/$target-$(basename "$source" .cpp).o
-    g++ "${common[@]}" "${sanitizers[@]}" -fsanitize-coverage=trace-pc,trace-cmp -c "$source" -o "$object" &
+    # libstdc++'s <regex> trips a false -Wmaybe-uninitialized under the sanitizers.
+    g++ "${common[@]}" "${sanitizers[@]}" -Wno-maybe-uninitialized -fsanitize-coverage=trace-pc,trace-cmp -c "$source" -o "$object" &
     objects+=("$object")
   done
-  g++ -O2 -c "$here/coverage_bridge.cpp" -o "$out/obj/coverage_bridge.o" &
+  g++ -O2 -c "$here/coverage_bridge.cpp" -o "$out/obj/$target-coverage_bridge.o" &
   for job in $(jobs -p); do wait "$job"; done
-  g++ "${sanitizers[@]}" "${objects[@]}" "$out/obj/coverage_bridge.o" \
+  g++ "${sanitizers[@]}" "${objects[@]}" "$out/obj/$target-coverage_bridge.o" \
     "$("$clang" -print-runtime-dir)/libclang_rt.fuzzer-x86_64.a" -Wl,--wrap=__sanitizer_cov_trace_pc -lpthread \
     -o "$out/bin/$target"
 }
@@ -51,7 +53,7 @@ build_with_gcc() {
 # A target is rebuilt when a file it may include changed since it was built.
 stale() {
   [ ! -x "$out/bin/$1" ] ||
-    [ -n "$(find "$here" "$src/chat" "$src/shell" "$src/core" "$src/youtube" -newer "$out/bin/$1" -print -quit)" ]
+    [ -n "$(find "$here" "$src/chat" "$src/shell" "$src/core" "$src/command" "$src/youtube" -newer "$out/bin/$1" -print -quit)" ]
 }
 
 echo "fuzz: building into $out/bin"
@@ -59,11 +61,11 @@ if stale privmsg; then
   build_with_clang privmsg "$here/privmsg_fuzzer.cpp" "$src/chat/twitch_line.cpp" "${chat_text[@]}" &
 fi
 if stale youtube_walk; then
-  build_with_clang youtube_walk "$here/youtube_walk_fuzzer.cpp" "$src/chat/youtube_walk.cpp" "${chat_text[@]}" &
+  build_with_gcc youtube_walk "$here/youtube_walk_fuzzer.cpp" "$src/chat/youtube_walk.cpp" "$src/shell/bounded_json.cpp" "${chat_text[@]}" &
 fi
 if stale chat_message_decode; then
   build_with_gcc chat_message_decode "$here/chat_message_decode_fuzzer.cpp" "$src/chat/chat_message_decode.cpp" \
-    "$src/shell/arg_reader.cpp" "${chat_text[@]}" &
+    "$src/command/arg_reader.cpp" "${chat_text[@]}" &
 fi
 for job in $(jobs -p); do wait "$job"; done
 

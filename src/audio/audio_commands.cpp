@@ -5,15 +5,17 @@
 
 #include "audio/audio_metadata.hpp"
 #include "audio/bgm_state.hpp"
+#include "command/command_args.hpp"
 
 namespace audio {
 namespace {
 
-using core::CommandArgs;
-using core::CommandResult;
+using command::CommandArgs;
+using command::CommandResult;
 
 // Queues the command and answers null at once. A push fails only once the
-// player thread has ended; the command is then dropped, as designed.
+// player thread has ended; the command is then dropped, since nothing is
+// left to play it and the page learns of playing failures from events only.
 CommandResult queue(const BgmState& state, BgmCommand command) {
   (void)state.tx.send(std::move(command));
   return nullptr;
@@ -64,18 +66,18 @@ CommandResult read_audio_metadata_command(const CommandArgs& args) {
   return serialize_audio_metadata(read_audio_metadata(path));
 }
 
-constexpr std::array<core::CommandSpec, 7> kCommands{{
-    {"play_bgm", core::CommandKind::sync, play_bgm},
-    {"stop_bgm", core::CommandKind::sync, stop_bgm},
-    {"fade_out_stop", core::CommandKind::sync, fade_out_stop},
-    {"set_master_volume", core::CommandKind::sync, set_master_volume},
-    {"set_master_mute", core::CommandKind::sync, set_master_mute},
-    {"update_song_volume_adjust", core::CommandKind::sync, update_song_volume_adjust},
-    {"read_audio_metadata", core::CommandKind::sync, read_audio_metadata_command},
+constexpr std::array<command::CommandEntry, 7> kCommands{{
+    {"play_bgm", command::CommandKind::sync, play_bgm},
+    {"stop_bgm", command::CommandKind::sync, stop_bgm},
+    {"fade_out_stop", command::CommandKind::sync, fade_out_stop},
+    {"set_master_volume", command::CommandKind::sync, set_master_volume},
+    {"set_master_mute", command::CommandKind::sync, set_master_mute},
+    {"update_song_volume_adjust", command::CommandKind::sync, update_song_volume_adjust},
+    {"read_audio_metadata", command::CommandKind::sync, read_audio_metadata_command},
 }};
 
 }  // namespace
 
-std::span<const core::CommandSpec> audio_commands() { return kCommands; }
+std::span<const command::CommandEntry> audio_commands() { return kCommands; }
 
 }  // namespace audio

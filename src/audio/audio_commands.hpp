@@ -2,11 +2,11 @@
 
 #include <span>
 
-#include "core/command_table.hpp"
+#include "command/command_entry.hpp"
 
 namespace audio {
 
 // The music commands of the command table.
-std::span<const core::CommandSpec> audio_commands();
+std::span<const command::CommandEntry> audio_commands();
 
 }  // namespace audio

@@ -3,17 +3,12 @@
 #include <cmath>
 #include <limits>
 
+#include "audio/frame_count.hpp"
+
 namespace audio {
 namespace {
 
 constexpr uint64_t kMaxCount = std::numeric_limits<uint64_t>::max();
-
-uint64_t saturating_frames(double secs, uint32_t rate) {
-  const double frames = secs * static_cast<double>(rate);
-  if (!(frames > 0.0)) return 0;
-  if (frames >= 18446744073709551616.0) return kMaxCount;
-  return static_cast<uint64_t>(frames);
-}
 
 uint64_t saturating_mul(uint64_t a, uint64_t b) { return (b != 0 && a > kMaxCount / b) ? kMaxCount : a * b; }
 
@@ -26,7 +21,7 @@ MeterSource::MeterSource(std::unique_ptr<SampleSource> inner, std::shared_ptr<Me
       meter_(std::move(meter)),
       sample_rate_(inner_->sample_rate()),
       channels_(inner_->channels()),
-      samples_played_(saturating_mul(saturating_frames(start_secs, sample_rate_), channels_ < 1 ? 1 : channels_)) {}
+      samples_played_(saturating_mul(frames_in(start_secs, sample_rate_), channels_ < 1 ? 1 : channels_)) {}
 
 size_t MeterSource::read(float* out, size_t frames) {
   const size_t got = inner_->read(out, frames);

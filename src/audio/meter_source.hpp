@@ -23,8 +23,6 @@ class MeterSource final : public SampleSource {
   uint32_t sample_rate() const override { return inner_->sample_rate(); }
   uint64_t length_frames() const override { return inner_->length_frames(); }
 
-  uint64_t samples_played() const { return samples_played_; }
-
  private:
   // Set once.
   std::unique_ptr<SampleSource> inner_;

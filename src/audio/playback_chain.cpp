@@ -5,6 +5,7 @@
 
 #include "audio/bgm_limits.hpp"
 #include "audio/decoder.hpp"
+#include "audio/frame_count.hpp"
 #include "audio/meter_source.hpp"
 #include "audio/source_adaptors.hpp"
 
@@ -19,11 +20,6 @@ bool is_valid_offset(double secs) { return std::isfinite(secs) && secs >= 0.0 &&
 
 // A fade-in must be finite and not negative; past MAX_FADE_SECS it is clamped.
 bool is_valid_fade(float secs) { return std::isfinite(secs) && secs >= 0.0f; }
-
-uint64_t frames_in(double secs, uint32_t rate) {
-  const double frames = std::floor(secs * static_cast<double>(rate));
-  return frames >= kTwoTo64 ? UINT64_MAX : static_cast<uint64_t>(frames);
-}
 
 // Room for the first pass of a repeat: the rest of the stream as the decoder
 // reports it, with a margin for estimated lengths.

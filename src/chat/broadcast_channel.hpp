@@ -17,16 +17,11 @@ namespace chat {
 // is told how many values it missed. Senders never block.
 template <class T>
 class BroadcastChannel {
-  struct Slot {
-    std::uint64_t seq = 0;
-    std::optional<T> value;
-  };
-
   struct Shared {
     explicit Shared(std::size_t capacity) : ring(std::bit_ceil(capacity < 1 ? std::size_t{1} : capacity)) {}
     std::mutex mutex;
-    std::vector<Slot> ring;
-    std::uint64_t tail = 0;  // sequence number of the next value sent
+    std::vector<std::optional<T>> ring;  // value `n` sits at n & (size - 1)
+    std::uint64_t tail = 0;              // sequence number of the next value sent
     std::size_t receivers = 0;
     std::vector<std::function<void()>> waiters;  // one-shot wake-ups
   };
@@ -59,9 +54,9 @@ class BroadcastChannel {
         next_ = oldest;
         return lag;
       }
-      const Slot& slot = shared_->ring[next_ & (capacity - 1)];
+      const std::optional<T>& slot = shared_->ring[next_ & (capacity - 1)];
       ++next_;
-      return Received{Received::Kind::value, slot.value, 0};
+      return Received{Received::Kind::value, slot, 0};
     }
 
     // Calls `wake` once, from the sending thread (or at once from this one),
@@ -95,9 +90,7 @@ class BroadcastChannel {
         std::lock_guard lock(shared_->mutex);
         receivers = shared_->receivers;
         if (receivers == 0) return std::unexpected(std::move(value));
-        Slot& slot = shared_->ring[shared_->tail & (shared_->ring.size() - 1)];
-        slot.seq = shared_->tail;
-        slot.value = std::move(value);
+        shared_->ring[shared_->tail & (shared_->ring.size() - 1)] = std::move(value);
         ++shared_->tail;
         wake.swap(shared_->waiters);
       }

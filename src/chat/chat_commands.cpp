@@ -9,26 +9,27 @@
 #include "chat/relay_server.hpp"
 #include "chat/temp_folder.hpp"
 #include "chat/youtube_walk.hpp"
+#include "command/command_args.hpp"
 
 namespace chat {
 namespace {
 
 // Runs on the UI thread.
-core::CommandResult forward_chat_message(const core::CommandArgs& args) {
+command::CommandResult forward_chat_message(const command::CommandArgs& args) {
   TANDREL_ARG(msg, args.decoded("msg", decode_chat_message));
   publish_chat_message(args.app_handle(), msg);
   return nullptr;
 }
 
 // Runs on the UI thread; the hook script's fallback when it cannot emit.
-core::CommandResult handle_chat_json_response_command(const core::CommandArgs& args) {
+command::CommandResult handle_chat_json_response_command(const command::CommandArgs& args) {
   TANDREL_ARG(data, args.any("data"));
   handle_chat_json_response(data, args.app_handle());
   return nullptr;
 }
 
 // Runs on the UI thread.
-core::CommandResult generate_overlay_html_command(const core::CommandArgs& args) {
+command::CommandResult generate_overlay_html_command(const command::CommandArgs& args) {
   TANDREL_ARG(template_path, args.text("templatePath"));
   TANDREL_ARG(video_id, args.text("videoId"));
   auto path = generate_overlay_html(template_path, video_id, system_temp_folder());
@@ -38,11 +39,11 @@ core::CommandResult generate_overlay_html_command(const core::CommandArgs& args)
 
 }  // namespace
 
-std::span<const core::CommandSpec> chat_commands() {
-  static constexpr core::CommandSpec kCommands[] = {
-      {"forward_chat_message", core::CommandKind::sync, &forward_chat_message},
-      {"handle_chat_json_response", core::CommandKind::sync, &handle_chat_json_response_command},
-      {"generate_overlay_html", core::CommandKind::sync, &generate_overlay_html_command},
+std::span<const command::CommandEntry> chat_commands() {
+  static constexpr command::CommandEntry kCommands[] = {
+      {"forward_chat_message", command::CommandKind::sync, &forward_chat_message},
+      {"handle_chat_json_response", command::CommandKind::sync, &handle_chat_json_response_command},
+      {"generate_overlay_html", command::CommandKind::sync, &generate_overlay_html_command},
   };
   return kCommands;
 }

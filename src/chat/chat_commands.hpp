@@ -2,13 +2,13 @@
 
 #include <span>
 
-#include "core/command_table.hpp"
+#include "command/command_entry.hpp"
 #include "shell/app_handle.hpp"
 
 namespace chat {
 
 // forward_chat_message, handle_chat_json_response, generate_overlay_html.
-std::span<const core::CommandSpec> chat_commands();
+std::span<const command::CommandEntry> chat_commands();
 
 // Registers the native listener of "chat-json-received" on the application.
 void register_chat_json_listener(const shell::AppHandle& app);

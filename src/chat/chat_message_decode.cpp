@@ -5,7 +5,7 @@
 #include <type_traits>
 
 #include "chat/chat_message_fields.hpp"
-#include "core/command_args.hpp"
+#include "command/command_args.hpp"
 
 namespace chat {
 namespace {
@@ -14,7 +14,7 @@ using nlohmann::json;
 using Error = std::unexpected<std::string>;
 
 Error invalid_type(const json& found, std::string_view expected) {
-  return Error("invalid type: " + core::describe_json_value(found) + ", expected " + std::string(expected));
+  return Error("invalid type: " + command::describe_json_value(found) + ", expected " + std::string(expected));
 }
 
 Error invalid_length(std::size_t length, std::string_view expected) {
@@ -45,7 +45,7 @@ std::expected<void, std::string> read_value(u128& out, const json& v) {
     out = v.get<std::uint64_t>();
   } else if (v.is_number_integer()) {
     const auto signed_value = v.get<std::int64_t>();
-    if (signed_value < 0) return Error("invalid value: " + core::describe_json_value(v) + ", expected u128");
+    if (signed_value < 0) return Error("invalid value: " + command::describe_json_value(v) + ", expected u128");
     out = static_cast<std::uint64_t>(signed_value);
   } else {
     return invalid_type(v, "u128");

@@ -1,15 +1,15 @@
 #include "chat/overlay_page.hpp"
 
-#include <unistd.h>
+#include <fcntl.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <system_error>
 
 #include "chat/endpoints.hpp"
 #include "chat/utf8.hpp"
+#include "shell/services/atomic_write.hpp"
 #include "shell/services/regular_file.hpp"
+#include "shell/services/unique_fd.hpp"
 
 namespace chat {
 namespace {
@@ -17,32 +17,6 @@ namespace {
 // No hand-made overlay page comes near this; a device or a runaway file
 // would otherwise be read into memory on the UI thread.
 constexpr std::size_t kMaxTemplateBytes = 4 * 1024 * 1024;
-
-std::error_code last_error() { return {errno, std::generic_category()}; }
-
-bool write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-// Written beside the target and renamed over it: a link planted at the
-// target's name in a shared temporary folder is replaced, never followed.
-std::error_code replace_file(const std::filesystem::path& path, std::string_view text) {
-  std::string temp = path.string() + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return last_error();
-  std::error_code ec;
-  if (!write_all(fd, text)) ec = last_error();
-  if (::close(fd) != 0 && !ec) ec = last_error();
-  if (!ec && ::rename(temp.c_str(), path.c_str()) != 0) ec = last_error();
-  if (ec) ::unlink(temp.c_str());
-  return ec;
-}
 
 }  // namespace
 
@@ -69,9 +43,12 @@ std::expected<std::string, std::string> generate_overlay_html(const std::filesys
   }
   const std::string page = fill_overlay_template(*template_text, live_chat_popout_url(video_id));
   const std::filesystem::path output = folder / OVERLAY_FILE_NAME;
-  if (const std::error_code ec = replace_file(output, page)) {
-    return std::unexpected("Failed to write overlay HTML: " + ec.message());
-  }
+  // Renamed over the target inside the folder: a link planted at the fixed
+  // name in a shared temporary folder is replaced, never followed.
+  const shell::UniqueFd folder_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder_fd) return std::unexpected("Failed to write overlay HTML: " + std::generic_category().message(errno));
+  auto written = shell::write_file_atomically_at(folder_fd.get(), std::string(OVERLAY_FILE_NAME), page, output);
+  if (!written) return std::unexpected("Failed to write overlay HTML: " + written.error().cause.message());
   std::string text = output.string();
   if (!is_valid_utf8(text)) return std::unexpected("Failed to convert path to string");
   return text;

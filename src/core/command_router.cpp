@@ -2,19 +2,18 @@
 
 #include <boost/asio/post.hpp>
 
+#include "command/command_args.hpp"
 #include "core/command_table.hpp"
 
 namespace core {
 namespace {
 
-void run_command(const CommandSpec& spec, shell::CommandCall& call) {
-  const CommandArgs args(spec.name, call.args, call.app);
-  CommandResult result = spec.handler(args);
-  if (result) {
-    call.reply.resolve(std::move(*result));
-  } else {
-    call.reply.reject(std::move(result).error());
-  }
+using command::CommandEntry;
+using command::CommandKind;
+
+void run_command(const CommandEntry& entry, shell::CommandCall& call) {
+  const command::CommandArgs args(entry.name, call.args, call.app);
+  call.reply.answer(entry.handler(args));
 }
 
 // Blocking commands keep off the run time's socket and timer threads.
@@ -27,15 +26,15 @@ boost::asio::io_context::executor_type executor_for(CommandKind kind, const shel
 }  // namespace
 
 bool command_router(shell::CommandCall& call) {
-  const CommandSpec* spec = find_command(call.name);
-  if (!spec) return false;
-  if (spec->kind == CommandKind::sync) {
-    run_command(*spec, call);
+  const CommandEntry* entry = find_command(call.name);
+  if (!entry) return false;
+  if (entry->kind == CommandKind::sync) {
+    run_command(*entry, call);
     return true;
   }
   // The task owns the whole call and reads the arguments itself.
-  const auto executor = executor_for(spec->kind, call.app);
-  boost::asio::post(executor, [spec, call = std::move(call)]() mutable { run_command(*spec, call); });
+  const auto executor = executor_for(entry->kind, call.app);
+  boost::asio::post(executor, [entry, call = std::move(call)]() mutable { run_command(*entry, call); });
   return true;
 }
 

@@ -1,14 +1,16 @@
 #include "core/greet.hpp"
 
+#include "command/command_args.hpp"
+
 namespace core {
 
-CommandResult greet(const CommandArgs& args) {
+command::CommandResult greet(const command::CommandArgs& args) {
   TANDREL_ARG(name, args.text("name"));
   return "Hello, " + name + "! You've been greeted from C++!";
 }
 
-std::span<const CommandSpec> greet_commands() {
-  static constexpr CommandSpec kCommands[] = {{"greet", CommandKind::sync, &greet}};
+std::span<const command::CommandEntry> greet_commands() {
+  static constexpr command::CommandEntry kCommands[] = {{"greet", command::CommandKind::sync, &greet}};
   return kCommands;
 }
 

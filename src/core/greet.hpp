@@ -2,12 +2,12 @@
 
 #include <span>
 
-#include "core/command_table.hpp"
+#include "command/command_entry.hpp"
 
 namespace core {
 
-CommandResult greet(const CommandArgs& args);
+command::CommandResult greet(const command::CommandArgs& args);
 
-std::span<const CommandSpec> greet_commands();
+std::span<const command::CommandEntry> greet_commands();
 
 }  // namespace core

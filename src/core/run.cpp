@@ -16,6 +16,10 @@
 namespace core {
 namespace {
 
+// The built-in configuration is assembled on a thread of its own while the
+// main thread waits: a builder that throws is reported from here as one line
+// and exit code 101 without unwinding the main thread, and its fixed 8 MiB
+// stack gives the builder the same room whatever the main thread's limit is.
 constexpr std::size_t CONTEXT_THREAD_STACK_SIZE = 8 * 1024 * 1024;
 
 struct ContextThread {

@@ -17,8 +17,9 @@ class BlockingPool {
   static constexpr unsigned kNetworkThreads = 8;
   static constexpr unsigned kJobThreads = 2;
 
-  // Starts both lanes once; later calls do nothing.
-  void start() {
+  // Both lanes run from here on, so a job posted to them never waits for a
+  // start that nobody made. Idle threads sleep until a job comes.
+  BlockingPool() {
     network_.start(kNetworkThreads);
     jobs_.start(kJobThreads);
   }

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "command/command_result.hpp"
+
 namespace shell {
 
 // Where the answer of one page call goes. Implementations may be called from
@@ -37,6 +39,13 @@ class Reply {
   }
   void reject(std::string text) {
     if (auto sink = std::move(sink_)) sink->reject(std::move(text));
+  }
+  // The result's JSON, or its error text as a rejection.
+  void answer(command::CommandResult result) {
+    if (result)
+      resolve(std::move(*result));
+    else
+      reject(std::move(result).error());
   }
   bool pending() const { return sink_ != nullptr; }
 

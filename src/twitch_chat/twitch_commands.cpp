@@ -1,13 +1,14 @@
 #include "twitch_chat/twitch_commands.hpp"
 
 #include "chat/endpoints.hpp"
+#include "command/command_args.hpp"
 #include "twitch_chat/twitch_monitor.hpp"
 
 namespace twitch_chat {
 namespace {
 
 // Runs on the blocking pool's job lane, whose thread it holds for the restart delay.
-core::CommandResult start_twitch_monitor_command(const core::CommandArgs& args) {
+command::CommandResult start_twitch_monitor_command(const command::CommandArgs& args) {
   TANDREL_ARG(channel_name, args.text("channelName"));
   start_twitch_monitor(args.app_handle(), channel_name,
                        IrcEndpoint{std::string(chat::TWITCH_IRC_HOST), chat::TWITCH_IRC_PORT});
@@ -15,17 +16,17 @@ core::CommandResult start_twitch_monitor_command(const core::CommandArgs& args) 
 }
 
 // Runs on a run-time worker; answers at once.
-core::CommandResult stop_twitch_monitor_command(const core::CommandArgs& args) {
+command::CommandResult stop_twitch_monitor_command(const command::CommandArgs& args) {
   stop_twitch_monitor(args.app_handle());
   return nullptr;
 }
 
 }  // namespace
 
-std::span<const core::CommandSpec> twitch_commands() {
-  static constexpr core::CommandSpec kCommands[] = {
-      {"start_twitch_monitor", core::CommandKind::blocking, &start_twitch_monitor_command},
-      {"stop_twitch_monitor", core::CommandKind::async, &stop_twitch_monitor_command},
+std::span<const command::CommandEntry> twitch_commands() {
+  static constexpr command::CommandEntry kCommands[] = {
+      {"start_twitch_monitor", command::CommandKind::blocking, &start_twitch_monitor_command},
+      {"stop_twitch_monitor", command::CommandKind::async, &stop_twitch_monitor_command},
   };
   return kCommands;
 }

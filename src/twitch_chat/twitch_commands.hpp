@@ -2,11 +2,11 @@
 
 #include <span>
 
-#include "core/command_table.hpp"
+#include "command/command_entry.hpp"
 
 namespace twitch_chat {
 
 // start_twitch_monitor and stop_twitch_monitor.
-std::span<const core::CommandSpec> twitch_commands();
+std::span<const command::CommandEntry> twitch_commands();
 
 }  // namespace twitch_chat

@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "shell/assets/utf8_lossy.hpp"
+#include "text/utf8_lossy.hpp"
 
 namespace youtube {
 namespace {
@@ -53,7 +53,7 @@ bool on_end_of_headers(Transfer& t) {
   if (status < 200 || curl_follows(t, status)) return true;  // the answer is still to come
   char* url = nullptr;
   curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &url);
-  t.response = HttpResponse{shell::utf8_lossy(url ? url : ""), status};
+  t.response = HttpResponse{text::utf8_lossy(url ? url : ""), status};
   if ((*t.wants_body)(*t.response)) return true;
   t.body_skipped = true;
   return false;
@@ -173,7 +173,7 @@ std::expected<HttpGetResult, std::string> http_get(const HttpGetRequest& request
   if (transfer.own_error) return std::unexpected(std::move(*transfer.own_error));
   if (result != CURLE_OK) return std::unexpected(curl_error_text(result, error_buffer));
   if (!transfer.response) return std::unexpected("the server sent no response headers");
-  return HttpGetResult{std::move(*transfer.response), shell::utf8_lossy(transfer.body)};
+  return HttpGetResult{std::move(*transfer.response), text::utf8_lossy(transfer.body)};
 }
 
 }  // namespace youtube

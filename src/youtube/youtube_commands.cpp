@@ -1,5 +1,6 @@
 #include "youtube/youtube_commands.hpp"
 
+#include "command/command_args.hpp"
 #include "youtube/live_video_detection.hpp"
 #include "youtube/metadata_lookup.hpp"
 
@@ -7,7 +8,7 @@ namespace youtube {
 namespace {
 
 // Runs on the blocking pool's network lane and blocks that thread for the fetch.
-core::CommandResult fetch_youtube_metadata_command(const core::CommandArgs& args) {
+command::CommandResult fetch_youtube_metadata_command(const command::CommandArgs& args) {
   TANDREL_ARG(url, args.text("url"));
   auto metadata = fetch_youtube_metadata(url);
   if (!metadata) return std::unexpected(std::move(metadata).error());
@@ -15,7 +16,7 @@ core::CommandResult fetch_youtube_metadata_command(const core::CommandArgs& args
 }
 
 // Runs on the blocking pool's network lane and blocks that thread for the fetch.
-core::CommandResult detect_live_video_id_command(const core::CommandArgs& args) {
+command::CommandResult detect_live_video_id_command(const command::CommandArgs& args) {
   TANDREL_ARG(channel_url, args.text("channelUrl"));
   auto id = detect_live_video_id(channel_url);
   if (!id) return std::unexpected(std::move(id).error());
@@ -24,10 +25,10 @@ core::CommandResult detect_live_video_id_command(const core::CommandArgs& args) 
 
 }  // namespace
 
-std::span<const core::CommandSpec> youtube_commands() {
-  static constexpr core::CommandSpec kCommands[] = {
-      {"fetch_youtube_metadata", core::CommandKind::network, &fetch_youtube_metadata_command},
-      {"detect_live_video_id", core::CommandKind::network, &detect_live_video_id_command},
+std::span<const command::CommandEntry> youtube_commands() {
+  static constexpr command::CommandEntry kCommands[] = {
+      {"fetch_youtube_metadata", command::CommandKind::network, &fetch_youtube_metadata_command},
+      {"detect_live_video_id", command::CommandKind::network, &detect_live_video_id_command},
   };
   return kCommands;
 }

@@ -2,11 +2,11 @@
 
 #include <span>
 
-#include "core/command_table.hpp"
+#include "command/command_entry.hpp"
 
 namespace youtube {
 
 // The YouTube page lookups of the command table.
-std::span<const core::CommandSpec> youtube_commands();
+std::span<const command::CommandEntry> youtube_commands();
 
 }  // namespace youtube

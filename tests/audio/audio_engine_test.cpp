@@ -14,19 +14,13 @@
 #include "audio/bgm_state.hpp"
 #include "audio/level_meter.hpp"
 #include "core/command_router.hpp"
+#include "support/eventually.hpp"
 #include "support/recording_reply.hpp"
 #include "support/test_app.hpp"
 
 namespace {
 
-template <class Pred>
-bool eventually(Pred pred) {
-  for (int i = 0; i < 500; ++i) {
-    if (pred()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
+using test::eventually;
 
 size_t count_events(test::TestApp& app, const std::string& name) {
   size_t n = 0;

@@ -72,10 +72,10 @@ TEST(MeterSource, MonoAndSixChannelsFeedTheLeftSideOnly) {
 TEST(MeterSource, CountsFromTheStartOffset) {
   auto meter = std::make_shared<MeterState>();
   auto source = meter_over(frames_of(441, {0.1f, 0.1f}), 2, 44100, meter, 10.0);
-  EXPECT_EQ(source.samples_played(), 882000u);
   float out[2];
   source.read(out, 1);
   EXPECT_GT(meter->position_secs, 10.0);
+  // 882,000 samples before the first frame (10 s of two channels at 44.1 kHz), then its two.
   EXPECT_DOUBLE_EQ(meter->position_secs, 441001.0 / 44100.0);
 }
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "chat/chat_commands.hpp"
 #include "chat/chat_tx.hpp"
@@ -9,6 +8,7 @@
 #include "core/command_router.hpp"
 #include "shell/ipc.hpp"
 #include "support/call_command.hpp"
+#include "support/fixtures.hpp"
 
 namespace {
 
@@ -16,13 +16,6 @@ using nlohmann::json;
 
 test::Answer call(test::TestApp& app, std::string name, json args) {
   return test::call_command(app, std::move(name), std::move(args));
-}
-
-std::string fixture_text(const std::string& name) {
-  std::ifstream in(std::string(FIXTURE_DIR) + "/" + name);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 const json kMessage = json::parse(R"({"id":"x1","platform":"twitch","author_name":"Ann","author_icon":"",
@@ -72,7 +65,7 @@ TEST(ChatCommands, ForwardRejectsWhatDoesNotDecodeAndPublishesNothing) {
 
 TEST(ChatCommands, HandleChatJsonResponseWalksAndResolvesNull) {
   test::TestApp app;
-  const json data = json::parse(fixture_text("chat/live_chat_response.json"));
+  const json data = json::parse(test::fixture_text("chat/live_chat_response.json"));
   for (const json& value : {json(nullptr), json(5), data}) {
     const auto answer = call(app, "handle_chat_json_response", {{"data", value}});
     EXPECT_TRUE(answer.ok);
@@ -87,13 +80,15 @@ TEST(ChatCommands, HandleChatJsonResponseWalksAndResolvesNull) {
 TEST(ChatCommands, ListenerAndCommandPublishTheSameMessages) {
   test::TestApp& by_event = test::lasting_app();
   chat::register_chat_json_listener(by_event.handle());
-  ASSERT_EQ(by_event.handle().deliver_to_native("chat-json-received", fixture_text("chat/live_chat_response.json")),
-            1u);
+  ASSERT_EQ(
+      by_event.handle().deliver_to_native("chat-json-received", test::fixture_text("chat/live_chat_response.json")),
+      1u);
   ASSERT_TRUE(test::eventually([&] { return test::published_messages(by_event).size() == 3; }));
   by_event.handle().deliver_to_native("chat-json-received", "not json");
 
   test::TestApp by_command;
-  call(by_command, "handle_chat_json_response", {{"data", json::parse(fixture_text("chat/live_chat_response.json"))}});
+  call(by_command, "handle_chat_json_response",
+       {{"data", json::parse(test::fixture_text("chat/live_chat_response.json"))}});
   EXPECT_EQ(test::published_messages(by_event), test::published_messages(by_command));
 }
 
@@ -128,7 +123,7 @@ TEST(ChatCommands, ListenerDropsPayloadsNestedTooDeep) {
     app.handle().deliver_to_native(
         "chat-json-received", R"({"continuationContents":)" + std::string(depth, '[') + std::string(depth, ']') + "}");
   }
-  app.handle().deliver_to_native("chat-json-received", fixture_text("chat/live_chat_response.json"));
+  app.handle().deliver_to_native("chat-json-received", test::fixture_text("chat/live_chat_response.json"));
   ASSERT_TRUE(test::eventually([&] { return test::published_messages(app).size() == 3; }));
 }
 

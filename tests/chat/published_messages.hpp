@@ -1,13 +1,11 @@
 #pragma once
 
-#include <chrono>
-#include <functional>
-#include <thread>
 #include <vector>
 
 #include "chat/chat_message.hpp"
 #include "chat/chat_message_decode.hpp"
 #include "chat/publish.hpp"
+#include "support/eventually.hpp"
 #include "support/test_app.hpp"
 
 namespace test {
@@ -27,17 +25,6 @@ inline std::vector<chat::ChatMessage> published_messages(TestApp& app) {
     if (decoded) messages.push_back(std::move(*decoded));
   }
   return messages;
-}
-
-// Polls until `done` holds or the deadline passes; answers whether it held.
-inline bool eventually(const std::function<bool()>& done,
-                       std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
-  const auto until = std::chrono::steady_clock::now() + deadline;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
 }
 
 }  // namespace test

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "chat/escape_html.hpp"
 #include "chat/twitch_line.hpp"
 #include "chat/utf8.hpp"
+#include "support/fixtures.hpp"
 
 namespace {
 
 using chat::parse_privmsg;
+using test::fixture_lines;
 
 constexpr const char* kPrefix = ":viewer!viewer@viewer.tmi.twitch.tv PRIVMSG #pelmo_live :";
 
@@ -21,13 +21,6 @@ std::string tagged(std::string_view tags, std::string_view text) {
   std::string line = "@";
   line.append(tags).append(" ").append(kPrefix).append(text);
   return line;
-}
-
-std::vector<std::string> fixture_lines(const std::string& name) {
-  std::ifstream in(std::string(FIXTURE_DIR) + "/" + name);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
 }
 
 TEST(EscapeHtml, EachSpecialCharacterBecomesOneEntity) {
@@ -43,13 +36,12 @@ TEST(EscapeHtml, EachSpecialCharacterBecomesOneEntity) {
 
 TEST(ParsePrivmsg, RecordedSessionGivesOneMessagePerChatLine) {
   const auto lines = fixture_lines("twitch_chat/session.irc");
-  const auto expected = fixture_lines("twitch_chat/session.expected.jsonl");
   ASSERT_FALSE(lines.empty());
   std::vector<std::string> got;
   for (const auto& line : lines) {
     if (auto message = parse_privmsg(line)) got.push_back(chat::serialize_chat_message(*message));
   }
-  EXPECT_EQ(got, expected);
+  test::expect_fixture_snapshot(got, "twitch_chat/session.expected.jsonl");
 }
 
 TEST(ParsePrivmsg, LineWithoutTagsUsesNickPaletteAndClock) {

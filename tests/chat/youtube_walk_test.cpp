@@ -1,30 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "chat/chat_tx.hpp"
 #include "chat/published_messages.hpp"
 #include "chat/youtube_walk.hpp"
+#include "support/fixtures.hpp"
 
 namespace {
 
 using chat::ChatMessage;
 using nlohmann::json;
-
-std::string fixture_text(const std::string& name) {
-  std::ifstream in(std::string(FIXTURE_DIR) + "/" + name);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::vector<std::string> fixture_lines(const std::string& name) {
-  std::istringstream in(fixture_text(name));
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using test::fixture_text;
 
 std::vector<std::string> serialized(const std::vector<ChatMessage>& messages) {
   std::vector<std::string> out;
@@ -49,13 +34,13 @@ json response(json actions) {
 TEST(YoutubeWalk, RecordedResponsePublishesTextAndPaidMessagesInOrder) {
   ASSERT_EQ(chat::chat_tx(), nullptr);  // without the channel the event still goes out
   const json data = json::parse(fixture_text("chat/live_chat_response.json"));
-  EXPECT_EQ(serialized(walk(data)), fixture_lines("chat/live_chat_response.expected.jsonl"));
+  test::expect_fixture_snapshot(serialized(walk(data)), "chat/live_chat_response.expected.jsonl");
 }
 
 TEST(YoutubeWalk, EventPayloadIsWalkedLikeTheCommandArgument) {
   test::TestApp app;
   chat::on_chat_json_received(app.handle(), fixture_text("chat/live_chat_response.json"));
-  EXPECT_EQ(serialized(test::published_messages(app)), fixture_lines("chat/live_chat_response.expected.jsonl"));
+  test::expect_fixture_snapshot(serialized(test::published_messages(app)), "chat/live_chat_response.expected.jsonl");
 }
 
 TEST(YoutubeWalk, UnusableResponsesPublishNothing) {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/command_args.hpp"
+#include "command/command_args.hpp"
 #include "core/command_router.hpp"
 #include "core/command_table.hpp"
 #include "support/recording_reply.hpp"
@@ -50,14 +50,12 @@ TEST(CommandRouter, NamesMatchExactlyAndCaseSensitively) {
 TEST(CommandRouter, ArgumentErrorsUseTheExactTexts) {
   test::TestApp app;
   const std::vector<std::pair<nlohmann::json, std::string>> cases = {
-      {nlohmann::json::object(),
-       "invalid args `name` for command `greet`: command greet missing required key name"},
+      {nlohmann::json::object(), "invalid args `name` for command `greet`: command greet missing required key name"},
       {{{"name", 5}}, "invalid args `name` for command `greet`: invalid type: integer `5`, expected a string"},
       {{{"name", nullptr}}, "invalid args `name` for command `greet`: invalid type: null, expected a string"},
       {{{"name", true}}, "invalid args `name` for command `greet`: invalid type: boolean `true`, expected a string"},
       {{{"name", {1, 2}}}, "invalid args `name` for command `greet`: invalid type: sequence, expected a string"},
-      {nlohmann::json::array({"x"}),
-       "invalid args `name` for command `greet`: invalid type: sequence, expected a map"},
+      {nlohmann::json::array({"x"}), "invalid args `name` for command `greet`: invalid type: sequence, expected a map"},
       {"name", "invalid args `name` for command `greet`: invalid type: string \"name\", expected a map"},
   };
   for (const auto& [args, text] : cases) {
@@ -83,7 +81,7 @@ class CommandArgsKinds : public ::testing::Test {
     "int": 50, "neg": -3, "float": 0.1, "huge": 1e300, "tiny": -1e39, "max": 3.4028234663852886e38,
     "digits": "12", "t": true, "f": false, "one": 1, "zero": 0, "null": null, "obj": {"a": 1}
   })");
-  core::CommandArgs args{"play_bgm", values, app.handle()};
+  command::CommandArgs args{"play_bgm", values, app.handle()};
 };
 
 TEST_F(CommandArgsKinds, Numbers) {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/obs_helpers.hpp"
+#include "obs/obs_helpers.hpp"
 #include "platform/task_list.hpp"
 
 namespace {
@@ -55,9 +55,7 @@ class TaskListProgram : public ::testing::Test {
     return lines;
   }
 
-  bool obs_running() const {
-    return core::any_process_running(platform::TaskList{}, platform::WINDOWS_OBS_IMAGE_NAMES);
-  }
+  bool obs_running() const { return obs::any_process_running(platform::TaskList{}, platform::WINDOWS_OBS_IMAGE_NAMES); }
 
   fs::path folder_;
 

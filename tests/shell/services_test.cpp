@@ -253,7 +253,7 @@ TEST(FsAccess, ScopedGrantsPicksAndNothingElse) {
 // The service as the page reaches it, with every path picked.
 class FsReads : public ::testing::Test {
  protected:
-  shell::ServiceResult run(const std::string& op, const fs::path& path) {
+  shell::CommandResult run(const std::string& op, const fs::path& path) {
     access.remember_pick(path);
     return shell::handle_fs_call(access, call("fs", op, {{"path", path.string()}}));
   }

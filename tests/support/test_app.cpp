@@ -15,7 +15,6 @@ std::vector<EmittedEvent> RecordingEvents::events() {
 
 TestApp::TestApp() : events(std::make_shared<RecordingEvents>()), core(std::make_shared<shell::AppCore>(events)) {
   core->runtime.start(2);
-  core->blocking.start();
 }
 
 }  // namespace test

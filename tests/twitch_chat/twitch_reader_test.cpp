@@ -4,19 +4,14 @@
 #include <regex>
 
 #include "chat/published_messages.hpp"
+#include "support/fixtures.hpp"
 #include "twitch_chat/fake_irc_server.hpp"
 #include "twitch_chat/twitch_monitor.hpp"
 
 namespace {
 
+using test::fixture_lines;
 using twitch_chat::IrcEndpoint;
-
-std::vector<std::string> fixture_lines(const std::string& name) {
-  std::ifstream in(std::string(FIXTURE_DIR) + "/" + name);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 std::string privmsg(std::string_view text) {
   return "@badges=;color=#1E90FF;display-name=Viewer;emotes=;id=abc;tmi-sent-ts=1712345678123 "
@@ -77,7 +72,7 @@ TEST_F(TwitchReader, RecordedSessionIsPublishedAndPingAnswered) {
   ASSERT_TRUE(test::eventually([&] { return test::published_messages(app).size() == expected.size(); }));
   std::vector<std::string> got;
   for (const auto& m : test::published_messages(app)) got.push_back(chat::serialize_chat_message(m));
-  EXPECT_EQ(got, expected);
+  test::expect_fixture_snapshot(got, "twitch_chat/session.expected.jsonl");
 }
 
 TEST_F(TwitchReader, PingBecomesPongEverywhereInTheLine) {

@@ -20,9 +20,9 @@ std::optional<test::Answer> call(test::TestApp& app, std::string name, json args
 
 TEST(YoutubeCommands, RunOnTheNetworkLaneOfTheBlockingPool) {
   for (const char* name : {"fetch_youtube_metadata", "detect_live_video_id"}) {
-    const core::CommandSpec* spec = core::find_command(name);
+    const command::CommandEntry* spec = core::find_command(name);
     ASSERT_TRUE(spec) << name;
-    EXPECT_EQ(spec->kind, core::CommandKind::network) << name;
+    EXPECT_EQ(spec->kind, command::CommandKind::network) << name;
   }
 }
 

@@ -1,7 +1,7 @@
 // The PLAYER tab's music browser: the sidebar, the track cards, their menus,
 // drag and drop, and the track editor.
 import { useCallback, useRef, useState } from "react";
-import { invoke } from "../shell/core";
+import { invokeCommand } from "../shell/commands";
 import * as actions from "./browserActions";
 import { displayArtist, displayTitle, MEMO_CLASSES, movedForDrop, sceneBadgeOf, scenesNaming, withNewPlaylist } from "./browserRules";
 import { EditorGain } from "./editorGain";
@@ -78,7 +78,7 @@ export default function BgmPlayer({ player: given }: { player?: PlayerPort }) {
   };
 
   const openEditor = (track: TrackItem) => {
-    const sendGain = (volumeDb: number) => invoke("update_song_volume_adjust", { volumeDb });
+    const sendGain = (volumeDb: number) => invokeCommand("update_song_volume_adjust", { volumeDb });
     const gain = new EditorGain(() => isLive(livePlayer.current, track), sendGain);
     setEditing({ track, values: actions.editorValuesFor(track, data), gain });
   };

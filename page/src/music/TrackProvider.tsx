@@ -1,12 +1,11 @@
 // The music library as a React context: TrackProvider holds it, useTrack
 // reads and changes it.
 import { createContext, useContext, useEffect, useMemo, useRef, useSyncExternalStore, type ReactNode } from "react";
+import { TRACK_FILE } from "../settings/keys";
 import { Store } from "../shell/store";
 import type { TrackOps } from "./browserActions";
 import { foldersChange, playlistsChange, sceneAssignmentChange, songMetadataChange } from "./libraryChanges";
 import { TrackLibrary, type TrackStore } from "./trackLibrary";
-
-export const TRACK_FILE = "track.json";
 
 export type TrackContextValue = TrackOps;
 

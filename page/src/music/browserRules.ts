@@ -1,5 +1,6 @@
 // The music browser's decisions, free of React: names, icons, badges,
 // orders and the drop rule.
+import type { MemoFontSize } from "../settings/keys";
 import type { SceneAssignment, SongRecord, TrackItem } from "./trackData";
 
 const AUDIO_EXTENSIONS = [".mp3", ".wav", ".ogg", ".m4a", ".flac"];
@@ -91,8 +92,7 @@ export const menuPosition = (x: number, y: number, width: number, height: number
   left: Math.min(x, width - 250),
 });
 
-export type MemoSize = "sm" | "md" | "lg";
-export const MEMO_CLASSES: Record<MemoSize, string> = {
+export const MEMO_CLASSES: Record<MemoFontSize, string> = {
   sm: "text-[11px] text-slate-500",
   md: "text-xs text-slate-400",
   lg: "text-sm text-slate-300",

@@ -1,11 +1,12 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { DirEntry } from "../shell/fs";
-import { loadTrackItems, scanFolderTracks, scanRootFolders, type AudioTags } from "./listing";
+import type { AudioMetadata } from "../shell/commands";
+import { loadTrackItems, scanFolderTracks, scanRootFolders } from "./listing";
 
 const dir = (name: string): DirEntry => ({ name, isDirectory: true, isFile: false, isSymlink: false });
 const file = (name: string): DirEntry => ({ name, isDirectory: false, isFile: true, isSymlink: false });
 
-function fakeDisk(folders: Record<string, DirEntry[]>, tags: Record<string, AudioTags | Error> = {}) {
+function fakeDisk(folders: Record<string, DirEntry[]>, tags: Record<string, Partial<AudioMetadata> | Error> = {}) {
   return {
     readDir: vi.fn(async (path: string) => {
       const entries = folders[path];
@@ -15,7 +16,7 @@ function fakeDisk(folders: Record<string, DirEntry[]>, tags: Record<string, Audi
     readTags: vi.fn(async (path: string) => {
       const answer = tags[path] ?? { title: null, artist: null, duration_secs: 0 };
       if (answer instanceof Error) throw answer;
-      return answer;
+      return answer as AudioMetadata;
     }),
   };
 }

@@ -1,4 +1,5 @@
 // Reading the music root, a folder and a playlist into folders and tracks.
+import type { AudioMetadata } from "../shell/commands";
 import type { DirEntry } from "../shell/fs";
 import { folderIconFor, isAudioFile, joinPath, orderTracks, songIdOf, trackNameOf } from "./browserRules";
 import type { TrackItem } from "./trackData";
@@ -10,16 +11,9 @@ export interface MusicFolder {
   icon: string;
 }
 
-// The answer of read_audio_metadata as the page reads it.
-export interface AudioTags {
-  title?: string | null;
-  artist?: string | null;
-  duration_secs?: number;
-}
-
 export interface ListingDeps {
   readDir(path: string): Promise<DirEntry[]>;
-  readTags(path: string): Promise<AudioTags>;
+  readTags(path: string): Promise<AudioMetadata>;
 }
 
 // A folder's entries by name, letter case aside, as Windows lists them: the
@@ -44,9 +38,11 @@ async function trackFor(path: string, deps: Pick<ListingDeps, "readTags">): Prom
   const id = songIdOf(path);
   const item: TrackItem = { id, name: trackNameOf(id), path };
   try {
-    const tags = await deps.readTags(path);
-    const id3Title = text(tags?.title);
-    const id3Artist = text(tags?.artist);
+    // Read as it comes: the answer crosses from the native side.
+    const tags: unknown = await deps.readTags(path);
+    const field = (key: "title" | "artist") => (typeof tags === "object" && tags ? text((tags as AudioMetadata)[key]) : undefined);
+    const id3Title = field("title");
+    const id3Artist = field("artist");
     if (id3Title) item.id3Title = id3Title;
     if (id3Artist) item.id3Artist = id3Artist;
   } catch (error) {

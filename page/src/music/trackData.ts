@@ -1,5 +1,4 @@
 // The content of track.json: types, defaults and the shape guard applied at load.
-import type { SceneId } from "../events";
 
 export type RepeatMode = "all" | "one" | "none";
 
@@ -18,7 +17,8 @@ export interface SongRecord {
   fadeIn: number;
   fadeOut: number;
   volumeAdjust: number;
-  sceneAssign: SceneId | "" | string;
+  // A scene id, or "" for none.
+  sceneAssign: string;
   path: string;
   tags: string[];
   attributes: string[];

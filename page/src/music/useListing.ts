@@ -1,9 +1,9 @@
 // The browser's selection and what it lists: the root's folders and the
 // tracks of the selected folder or playlist.
 import { useEffect, useRef, useState } from "react";
-import { invoke } from "../shell/core";
+import { invokeCommand } from "../shell/commands";
 import { readDir } from "../shell/fs";
-import { loadTrackItems, scanFolderTracks, scanRootFolders, type AudioTags, type ListingDeps, type MusicFolder } from "./listing";
+import { loadTrackItems, scanFolderTracks, scanRootFolders, type ListingDeps, type MusicFolder } from "./listing";
 import type { TrackData, TrackItem } from "./trackData";
 
 export type BrowserView = "folder" | "playlist";
@@ -13,7 +13,7 @@ const sameFolders = (a: MusicFolder[], b: MusicFolder[]) =>
 
 const disk: ListingDeps = {
   readDir,
-  readTags: (path) => invoke<AudioTags>("read_audio_metadata", { path }),
+  readTags: (path) => invokeCommand("read_audio_metadata", { path }),
 };
 
 export function useListing(root: string, rescans: number, data: Pick<TrackData, "folders" | "playlists">) {

@@ -2,12 +2,12 @@
 // and on every settings-updated; each completed read asks for a rescan.
 import { useEffect, useState } from "react";
 import { onWindowEvent } from "../events";
-import { readText, settingsStore } from "../settings/settingsStore";
-import type { MemoSize } from "./browserRules";
+import { readStoredSetting, type MemoFontSize } from "../settings/keys";
+import { settingsStore } from "../settings/settingsStore";
 
 export interface MusicSettings {
   root: string;
-  memoSize: MemoSize;
+  memoSize: MemoFontSize;
   // Counts the completed reads: a change asks for the folders again.
   reads: number;
 }
@@ -19,13 +19,13 @@ export function useMusicSettings(): MusicSettings {
     const read = async () => {
       try {
         const store = await settingsStore();
-        const root = await readText(store, "bgmRootPath");
-        const memo = await readText(store, "memoFontSize");
+        const root = await readStoredSetting(store, "bgmRootPath");
+        const memo = await readStoredSetting(store, "memoFontSize");
         if (!mounted) return;
         setSettings((old) => ({
           // A root cleared in the settings is not taken: the last one stays.
           root: root || old.root,
-          memoSize: memo === "sm" || memo === "md" || memo === "lg" ? memo : old.memoSize,
+          memoSize: memo ?? old.memoSize,
           reads: old.reads + 1,
         }));
       } catch {

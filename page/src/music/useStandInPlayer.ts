@@ -2,7 +2,7 @@
 // takes over this interface: it keeps the current track for the card
 // highlight and drops the playing flag when the engine reports a failure.
 import { useEffect, useMemo, useRef, useState } from "react";
-import { invoke, listen } from "../shell/core";
+import { invokeCommand, listenNative } from "../shell/commands";
 import type { PlayerPort } from "./player";
 import type { TrackData, TrackItem } from "./trackData";
 
@@ -13,7 +13,7 @@ export function useStandInPlayer(songs: TrackData["songs"]): PlayerPort {
   records.current = songs;
 
   useEffect(() => {
-    const removal = listen<{ path?: string }>("bgm-play-error", () => setPlaying(false)).catch((error: unknown) => {
+    const removal = listenNative("bgm-play-error", () => setPlaying(false)).catch((error: unknown) => {
       console.error("Failed to setup bgm play error listener", error);
       return undefined;
     });
@@ -28,7 +28,7 @@ export function useStandInPlayer(songs: TrackData["songs"]): PlayerPort {
         const record = records.current[track.id];
         setCurrentTrack(track);
         try {
-          await invoke("play_bgm", {
+          await invokeCommand("play_bgm", {
             path: track.path,
             startSecs: 0,
             fadeInSecs: record?.fadeIn ?? 0,

@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-#include "shell/assets/utf8_lossy.hpp"
+#include "text/utf8_lossy.hpp"
 
 namespace shell {
 namespace {
@@ -50,8 +50,7 @@ bool looks_like_html(std::span<const std::uint8_t> body) {
   while (at < body.size() && (body[at] == ' ' || body[at] == '\t' || body[at] == '\r' || body[at] == '\n')) {
     ++at;
   }
-  static constexpr std::array<std::string_view, 5> kOpenings = {"<!doctype html", "<html", "<head",
-                                                                "<body", "<script"};
+  static constexpr std::array<std::string_view, 5> kOpenings = {"<!doctype html", "<html", "<head", "<body", "<script"};
   for (std::string_view opening : kOpenings) {
     if (!starts_with_ignoring_case(body, at, opening)) continue;
     const size_t end = at + opening.size();
@@ -140,7 +139,7 @@ PageResponse serve_page_request(std::string_view request_url, std::string_view p
   std::string_view url = request_url.substr(0, request_url.find_first_of("?#"));
   std::string_view raw_path = url.starts_with(page_origin) ? url.substr(page_origin.size()) : std::string_view{};
   if (raw_path.ends_with('/')) raw_path.remove_suffix(1);
-  std::string path = utf8_lossy(percent_decode(raw_path));
+  std::string path = text::utf8_lossy(percent_decode(raw_path));
   if (path.empty()) {
     path = "index.html";
   } else if (path.front() == '/') {
@@ -149,9 +148,8 @@ PageResponse serve_page_request(std::string_view request_url, std::string_view p
 
   std::string found_key;
   std::optional<std::vector<std::uint8_t>> bytes;
-  for (const std::string& candidate :
-       {page_asset_key(path), page_asset_key(path + ".html"), page_asset_key(path + "/index.html"),
-        page_asset_key("index.html")}) {
+  for (const std::string& candidate : {page_asset_key(path), page_asset_key(path + ".html"),
+                                       page_asset_key(path + "/index.html"), page_asset_key("index.html")}) {
     bytes = table.read_page_asset(candidate);
     if (bytes) {
       found_key = candidate;
@@ -167,8 +165,9 @@ PageResponse serve_page_request(std::string_view request_url, std::string_view p
   }
 
   if (found_key.ends_with(".html")) {
-    const std::string text = utf8_lossy(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-    response.body.assign(text.begin(), text.end());
+    const std::string decoded =
+        text::utf8_lossy(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    response.body.assign(decoded.begin(), decoded.end());
   } else {
     response.body = std::move(*bytes);
   }

@@ -17,12 +17,16 @@
 namespace shell::gtk {
 namespace {
 
-constexpr const char* kBridgeWorld = "tandrel";
 constexpr std::string_view kShellVersion = "1.0.0";
 
+// The payload travels as a JSON string that the bridge parses: evaluated as an
+// object literal, a "__proto__" key would set the prototype instead of a key.
 std::string event_script(std::string_view event, const std::string& payload_json) {
-  return "globalThis.__tandrelDeliver && globalThis.__tandrelDeliver(" + nlohmann::json(std::string(event)).dump() +
-         "," + payload_json + ");";
+  const auto as_js_string = [](std::string_view text) {
+    return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  };
+  return "globalThis.__tandrelDeliver && globalThis.__tandrelDeliver(" + as_js_string(event) + "," +
+         as_js_string(payload_json) + ");";
 }
 
 void on_page_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
@@ -33,7 +37,7 @@ void on_page_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   finish_page_request(request, page);
 }
 
-ServiceResult app_call(Backend& backend, const ServiceCall& call) {
+CommandResult app_call(Backend& backend, const ServiceCall& call) {
   const auto& op = call.op;
   if (op == "name") return backend.context.package.product_name;
   if (op == "version") return backend.context.package.version.to_string();
@@ -43,16 +47,16 @@ ServiceResult app_call(Backend& backend, const ServiceCall& call) {
   return std::unexpected(not_supported(call));
 }
 
-ServiceResult event_call(Backend& backend, ServiceCall& call) {
+CommandResult event_call(Backend& backend, ServiceCall& call) {
   const ArgReader args = call.reader();
-  SHELL_ARG(event, args.text("event"));
+  TANDREL_ARG(event, args.text("event"));
   if (!is_valid_event_name(event)) {
     return std::unexpected("invalid event name `" + event +
                            "`: only letters, digits, \"-\", \"/\", \":\" and \"_\" are allowed");
   }
   if (call.op == "listen") return backend.events.listen(call.window_label, event);
   if (call.op == "unlisten") {
-    SHELL_ARG(id, args.f64("eventId"));
+    TANDREL_ARG(id, args.f64("eventId"));
     backend.events.unlisten(call.window_label, static_cast<std::uint64_t>(id));
     return nullptr;
   }
@@ -65,7 +69,7 @@ ServiceResult event_call(Backend& backend, ServiceCall& call) {
     return nullptr;
   }
   if (call.op == "emit_to") {
-    SHELL_ARG(target, args.text("target"));
+    TANDREL_ARG(target, args.text("target"));
     call.app.deliver_to_native(event, text);
     backend.emit_to_window(target, event, text);
     return nullptr;
@@ -85,8 +89,10 @@ class GtkReplySink : public ReplySink {
       webkit_script_message_reply_unref(reply);
       g_object_unref(context);
     };
-    if (on_ui_thread()) release();
-    else dispatch(release);
+    if (on_ui_thread())
+      release();
+    else
+      dispatch(release);
   }
 
   void resolve(nlohmann::json value) override { answer(resolved_reply_text(std::move(value))); }
@@ -102,8 +108,10 @@ class GtkReplySink : public ReplySink {
       webkit_script_message_reply_unref(reply);
       g_object_unref(context);
     };
-    if (on_ui_thread()) send();
-    else dispatch(std::move(send));
+    if (on_ui_thread())
+      send();
+    else
+      dispatch(std::move(send));
   }
 
   WebKitScriptMessageReply* reply_;
@@ -174,10 +182,10 @@ void Backend::dispatch_service(ServiceCall& call) {
   if (service == "dialog") return handle_dialog_call(*this, call);
   if (service == "opener") return handle_opener_call(*this, call);
   if (service == "credentials") return handle_credentials_call(*this, call);
-  if (service == "store") return answer(call, handle_store_call(stores, call));
-  if (service == "path") return answer(call, handle_path_call(context.config.identifier, call));
-  if (service == "app") return answer(call, app_call(*this, call));
-  if (service == "event") return answer(call, event_call(*this, call));
+  if (service == "store") return call.reply.answer(handle_store_call(stores, call));
+  if (service == "path") return call.reply.answer(handle_path_call(context.config.identifier, call));
+  if (service == "app") return call.reply.answer(app_call(*this, call));
+  if (service == "event") return call.reply.answer(event_call(*this, call));
   if (service == "fs") return serve_fs_call(fs_access, std::move(call));
   call.reply.reject(not_supported(call));
 }
@@ -191,7 +199,6 @@ int App::run(ApplicationContext context) {
 
   auto* backend = new gtk::Backend(*this, std::move(context));  // lives as long as the process
   backend->core->runtime.start(default_worker_count());
-  backend->core->blocking.start();
 
   WebKitWebContext* web = webkit_web_context_get_default();
   const std::string scheme(builtin::kPageScheme);

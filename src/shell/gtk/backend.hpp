@@ -15,6 +15,10 @@
 
 namespace shell::gtk {
 
+// The isolated script world of the page bridge: it receives the page's calls
+// and delivers events, out of reach of the page's own scripts.
+inline constexpr const char* kBridgeWorld = "tandrel";
+
 struct Backend;
 
 // One live window. UI thread only.

@@ -15,20 +15,27 @@ const SecretSchema* credential_schema() {
       "com.pelmo.tandrel.Credential",
       SECRET_SCHEMA_NONE,
       {{"entry", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-      0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+      0,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr};
   return &schema;
 }
 
 std::string failure(const char* what, const std::string& entry, GError* error) {
-  std::string text = std::string("cannot ") + what + " credential `" + entry + "`: " +
-                     (error ? error->message : "the credential store did not answer");
+  std::string text = std::string("cannot ") + what + " credential `" + entry +
+                     "`: " + (error ? error->message : "the credential store did not answer");
   g_clear_error(&error);
   return text;
 }
 
-ServiceResult credential_op(const ServiceCall& call) {
+CommandResult credential_op(const ServiceCall& call) {
   const ArgReader args = call.reader();
-  SHELL_ARG(entry, args.text("name"));
+  TANDREL_ARG(entry, args.text("name"));
   if (entry.empty()) return std::unexpected("a credential needs a name");
   GError* error = nullptr;
   if (call.op == "get") {
@@ -40,7 +47,7 @@ ServiceResult credential_op(const ServiceCall& call) {
     return secret;
   }
   if (call.op == "set") {
-    SHELL_ARG(value, args.text("value"));
+    TANDREL_ARG(value, args.text("value"));
     const std::string label = "Pelmo Tandrel: " + entry;
     if (!secret_password_store_sync(credential_schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value.c_str(),
                                     nullptr, &error, "entry", entry.c_str(), nullptr)) {
@@ -60,7 +67,7 @@ ServiceResult credential_op(const ServiceCall& call) {
 
 void handle_credentials_call(Backend& backend, ServiceCall& call) {
   boost::asio::post(backend.core->runtime.executor(),
-                    [call = std::move(call)]() mutable { answer(call, credential_op(call)); });
+                    [call = std::move(call)]() mutable { call.reply.answer(credential_op(call)); });
 }
 
 }  // namespace shell::gtk

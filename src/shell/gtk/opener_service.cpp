@@ -5,7 +5,7 @@
 namespace shell::gtk {
 namespace {
 
-ServiceResult launch(const std::string& uri) {
+CommandResult launch(const std::string& uri) {
   GError* error = nullptr;
   if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) {
     std::string message = "cannot open " + uri + ": " + (error ? error->message : "no application");
@@ -15,17 +15,17 @@ ServiceResult launch(const std::string& uri) {
   return nullptr;
 }
 
-ServiceResult opener_op(Backend& backend, const ServiceCall& call) {
+CommandResult opener_op(Backend& backend, const ServiceCall& call) {
   const ArgReader args = call.reader();
   if (call.op == "open_url") {
-    SHELL_ARG(url, args.text("url"));
+    TANDREL_ARG(url, args.text("url"));
     if (!scope_allows(backend.context.grants.scopes.gather(call.grants, "opener"), "url", url)) {
       return std::unexpected("Not allowed to open url " + url);
     }
     return launch(url);
   }
   if (call.op == "reveal_item_in_dir") {
-    SHELL_ARG(path, args.text("path"));
+    TANDREL_ARG(path, args.text("path"));
     const std::filesystem::path item(path);
     std::error_code ec;
     if (!item.is_absolute() || !std::filesystem::exists(item, ec)) {
@@ -42,6 +42,6 @@ ServiceResult opener_op(Backend& backend, const ServiceCall& call) {
 
 }  // namespace
 
-void handle_opener_call(Backend& backend, ServiceCall& call) { answer(call, opener_op(backend, call)); }
+void handle_opener_call(Backend& backend, ServiceCall& call) { call.reply.answer(opener_op(backend, call)); }
 
 }  // namespace shell::gtk

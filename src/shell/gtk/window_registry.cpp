@@ -11,7 +11,6 @@
 namespace shell::gtk {
 namespace {
 
-constexpr const char* kBridgeWorld = "tandrel";
 constexpr const char* kHandlerName = "tandrel";
 
 WebKitUserContentManager* make_content_manager(const ApplicationContext& context) {
@@ -25,9 +24,9 @@ WebKitUserContentManager* make_content_manager(const ApplicationContext& context
   if (context.config.app.global_page_object) {
     for (std::string_view api : context.page_api_scripts) {
       const std::string source(api);
-      WebKitUserScript* page_script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
-                                                             nullptr);
+      WebKitUserScript* page_script =
+          webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
       webkit_user_content_manager_add_script(content, page_script);
       webkit_user_script_unref(page_script);
     }

@@ -49,7 +49,7 @@ void set_size(WindowEntry& entry, int width, int height) {
   gtk_window_resize(entry.window, width, height);
 }
 
-ServiceResult window_op(Backend& backend, WindowEntry& entry, const ServiceCall& call) {
+CommandResult window_op(Backend& backend, WindowEntry& entry, const ServiceCall& call) {
   const ArgReader args = call.reader();
   const std::string& op = call.op;
   GtkWindow* w = entry.window;
@@ -76,8 +76,10 @@ ServiceResult window_op(Backend& backend, WindowEntry& entry, const ServiceCall&
     return nullptr;
   }
   if (op == "internal_toggle_maximize") {
-    if (has_state(entry, GDK_WINDOW_STATE_MAXIMIZED)) gtk_window_unmaximize(w);
-    else gtk_window_maximize(w);
+    if (has_state(entry, GDK_WINDOW_STATE_MAXIMIZED))
+      gtk_window_unmaximize(w);
+    else
+      gtk_window_maximize(w);
     return nullptr;
   }
   if (op == "start_dragging") {
@@ -85,13 +87,13 @@ ServiceResult window_op(Backend& backend, WindowEntry& entry, const ServiceCall&
     return nullptr;
   }
   if (op == "set_resizable") {
-    SHELL_ARG(value, args.boolean("value"));
+    TANDREL_ARG(value, args.boolean("value"));
     set_resizable(entry, value);
     return nullptr;
   }
   if (op == "set_size" || op == "set_position") {
-    SHELL_ARG(a, args.f64(op == "set_size" ? "width" : "x"));
-    SHELL_ARG(b, args.f64(op == "set_size" ? "height" : "y"));
+    TANDREL_ARG(a, args.f64(op == "set_size" ? "width" : "x"));
+    TANDREL_ARG(b, args.f64(op == "set_size" ? "height" : "y"));
     if (!std::isfinite(a) || !std::isfinite(b)) return std::unexpected("`" + op + "` needs finite numbers");
     if (op == "set_size") {
       if (a < 1 || b < 1) return std::unexpected("a window size must be at least 1 x 1");
@@ -149,10 +151,10 @@ ServiceResult window_op(Backend& backend, WindowEntry& entry, const ServiceCall&
     return list;
   }
   if (op == "monitor_from_point") {
-    SHELL_ARG(x, args.f64("x"));
-    SHELL_ARG(y, args.f64("y"));
-    return monitor_json(gdk_display_get_monitor_at_point(display, static_cast<int>(x / scale),
-                                                         static_cast<int>(y / scale)));
+    TANDREL_ARG(x, args.f64("x"));
+    TANDREL_ARG(y, args.f64("y"));
+    return monitor_json(
+        gdk_display_get_monitor_at_point(display, static_cast<int>(x / scale), static_cast<int>(y / scale)));
   }
   return std::unexpected(not_supported(call));
 }
@@ -166,7 +168,7 @@ void handle_window_call(Backend& backend, ServiceCall& call) {
   const std::string target = label->value_or(call.window_label);
   WindowEntry* entry = backend.find(target);
   if (!entry) return call.reply.reject("no window labelled `" + target + "`");
-  answer(call, window_op(backend, *entry, call));
+  call.reply.answer(window_op(backend, *entry, call));
 }
 
 }  // namespace shell::gtk

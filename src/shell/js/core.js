@@ -1,7 +1,9 @@
 // The shell's global page object, present in the main world of every page
 // before the page's own scripts run. Calls go through the page bridge; the
-// service scripts that follow attach their namespaces to it.
-(() => {
+// service scripts that follow attach their namespaces to it. The shell calls
+// this function with its own settings: `shellConfig.assetOrigin`, the origin
+// under which the page shows local files.
+(shellConfig) => {
   if (window.__TANDREL__) return;
   const client = Math.random().toString(36).slice(2);
   const pending = new Map();
@@ -53,7 +55,7 @@
     };
   };
 
-  const toAssetUrl = (path) => "tandrel-asset://localhost/" + encodeURIComponent(path);
+  const toAssetUrl = (path) => shellConfig.assetOrigin + "/" + encodeURIComponent(path);
 
   const api = {
     core: Object.freeze({ invoke, convertFileSrc: toAssetUrl }),
@@ -80,4 +82,4 @@
     __service: service,
   };
   Object.defineProperty(window, "__TANDREL__", { value: api });
-})();
+}

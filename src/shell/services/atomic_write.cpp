@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <random>
 
 #include "shell/services/unique_fd.hpp"
@@ -13,8 +12,8 @@
 namespace shell {
 namespace {
 
-std::string system_error(const std::string& what, const std::filesystem::path& path) {
-  return what + " " + path.string() + ": " + std::strerror(errno);
+AtomicWriteError system_error(std::string step, const std::filesystem::path& file) {
+  return {std::move(step), file, std::error_code(errno, std::generic_category())};
 }
 
 std::string temp_suffix() {
@@ -30,13 +29,15 @@ std::expected<void, std::string> write_file_atomically(const std::filesystem::pa
   std::filesystem::create_directories(folder, ec);
   if (ec) return std::unexpected("cannot create " + folder.string() + ": " + ec.message());
   const UniqueFd folder_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!folder_fd) return std::unexpected(system_error("cannot open", folder));
-  return write_file_atomically_at(folder_fd.get(), path.filename().string(), bytes, path);
+  if (!folder_fd) return std::unexpected(system_error("cannot open", folder).text());
+  auto written = write_file_atomically_at(folder_fd.get(), path.filename().string(), bytes, path);
+  if (!written) return std::unexpected(written.error().text());
+  return {};
 }
 
-std::expected<void, std::string> write_file_atomically_at(int folder_fd, const std::string& name,
-                                                          std::string_view bytes,
-                                                          const std::filesystem::path& shown_as) {
+std::expected<void, AtomicWriteError> write_file_atomically_at(int folder_fd, const std::string& name,
+                                                               std::string_view bytes,
+                                                               const std::filesystem::path& shown_as) {
   const std::string temp = name + temp_suffix();
   const std::filesystem::path shown_temp = shown_as.string() + temp.substr(name.size());
   const int fd = ::openat(folder_fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -46,7 +47,7 @@ std::expected<void, std::string> write_file_atomically_at(int folder_fd, const s
     const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      const std::string error = system_error("cannot write", shown_temp);
+      const AtomicWriteError error = system_error("cannot write", shown_temp);
       ::close(fd);
       ::unlinkat(folder_fd, temp.c_str(), 0);
       return std::unexpected(error);
@@ -60,12 +61,12 @@ std::expected<void, std::string> write_file_atomically_at(int folder_fd, const s
       ::fstatat(folder_fd, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
   ::fchmod(fd, replacing_file ? (old.st_mode & 07777) : 0644);
   if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    const std::string error = system_error("cannot flush", shown_temp);
+    const AtomicWriteError error = system_error("cannot flush", shown_temp);
     ::unlinkat(folder_fd, temp.c_str(), 0);
     return std::unexpected(error);
   }
   if (::renameat(folder_fd, temp.c_str(), folder_fd, name.c_str()) != 0) {
-    const std::string error = system_error("cannot replace", shown_as);
+    const AtomicWriteError error = system_error("cannot replace", shown_as);
     ::unlinkat(folder_fd, temp.c_str(), 0);
     return std::unexpected(error);
   }

@@ -2,8 +2,8 @@
 
 #include <boost/asio/post.hpp>
 
-#include "shell/assets/utf8_lossy.hpp"
 #include "shell/services/regular_file.hpp"
+#include "text/utf8_lossy.hpp"
 
 namespace fs = std::filesystem;
 
@@ -61,9 +61,9 @@ bool FsAccess::allows(const ServiceCall& call, const fs::path& path) const {
   return scope_allows(scopes_.gather(call.grants, "fs"), "path", normal.string()) || picked(normal);
 }
 
-ServiceResult handle_fs_call(const FsAccess& access, const ServiceCall& call) {
+CommandResult handle_fs_call(const FsAccess& access, const ServiceCall& call) {
   const ArgReader args = call.reader();
-  SHELL_ARG(text_path, args.text("path"));
+  TANDREL_ARG(text_path, args.text("path"));
   const fs::path path(text_path);
   if (!access.allows(call, path)) return std::unexpected("forbidden path: " + text_path);
 
@@ -71,7 +71,7 @@ ServiceResult handle_fs_call(const FsAccess& access, const ServiceCall& call) {
   const std::string& op = call.op;
   if (op == "exists") return fs::exists(path, ec);
   if (op == "mkdir") {
-    SHELL_ARG(recursive, args.optional_boolean("recursive"));
+    TANDREL_ARG(recursive, args.optional_boolean("recursive"));
     const bool made = recursive.value_or(false) ? fs::create_directories(path, ec) : fs::create_directory(path, ec);
     if (ec) return std::unexpected("cannot create folder " + text_path + ": " + ec.message());
     (void)made;
@@ -79,7 +79,8 @@ ServiceResult handle_fs_call(const FsAccess& access, const ServiceCall& call) {
   }
   if (op == "read_dir") {
     nlohmann::json entries = nlohmann::json::array();
-    for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(dir_entry(*it));
+    for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec))
+      entries.push_back(dir_entry(*it));
     if (ec) return std::unexpected("cannot read folder " + text_path + ": " + ec.message());
     return entries;
   }
@@ -90,10 +91,10 @@ ServiceResult handle_fs_call(const FsAccess& access, const ServiceCall& call) {
     // writes it out as the array of numbers the page receives.
     if (op == "read_file")
       return nlohmann::json::binary(nlohmann::json::binary_t::container_type(bytes->begin(), bytes->end()));
-    const std::string text = utf8_lossy(*bytes);
-    if (op == "read_text_file") return text;
+    const std::string decoded = text::utf8_lossy(*bytes);
+    if (op == "read_text_file") return decoded;
     nlohmann::json lines = nlohmann::json::array();
-    std::string_view rest = text;
+    std::string_view rest = decoded;
     while (!rest.empty()) {
       const size_t end = rest.find('\n');
       std::string_view line = rest.substr(0, end);
@@ -109,7 +110,8 @@ ServiceResult handle_fs_call(const FsAccess& access, const ServiceCall& call) {
 
 void serve_fs_call(const FsAccess& access, ServiceCall call) {
   auto lane = call.app.blocking().jobs();
-  boost::asio::post(lane, [&access, call = std::move(call)]() mutable { answer(call, handle_fs_call(access, call)); });
+  boost::asio::post(lane,
+                    [&access, call = std::move(call)]() mutable { call.reply.answer(handle_fs_call(access, call)); });
 }
 
 }  // namespace shell

@@ -30,7 +30,7 @@ class FsAccess {
 
 // exists, mkdir, read_dir, read_file, read_text_file, read_text_file_lines.
 // Blocking file I/O: run it off the UI thread.
-ServiceResult handle_fs_call(const FsAccess& access, const ServiceCall& call);
+CommandResult handle_fs_call(const FsAccess& access, const ServiceCall& call);
 
 // Answers the call from the blocking pool's job lane, so that file I/O runs
 // neither on the UI thread nor on the run time's socket and timer threads.

@@ -9,10 +9,12 @@ namespace {
 
 std::expected<std::vector<std::string>, std::string> path_list(const ArgReader& args) {
   return args.decoded("paths", [](const nlohmann::json& value) -> std::expected<std::vector<std::string>, std::string> {
-    if (!value.is_array()) return std::unexpected("invalid type: " + describe_json_value(value) + ", expected a sequence");
+    if (!value.is_array())
+      return std::unexpected("invalid type: " + describe_json_value(value) + ", expected a sequence");
     std::vector<std::string> parts;
     for (const auto& part : value) {
-      if (!part.is_string()) return std::unexpected("invalid type: " + describe_json_value(part) + ", expected a string");
+      if (!part.is_string())
+        return std::unexpected("invalid type: " + describe_json_value(part) + ", expected a string");
       parts.push_back(part.get<std::string>());
     }
     return parts;
@@ -52,26 +54,26 @@ std::optional<fs::path> base_folder(std::string_view name, std::string_view iden
   return std::nullopt;
 }
 
-ServiceResult handle_path_call(std::string_view identifier, const ServiceCall& call) {
+CommandResult handle_path_call(std::string_view identifier, const ServiceCall& call) {
   const ArgReader args = call.reader();
   const std::string& op = call.op;
   if (op == "join" || op == "resolve") {
-    SHELL_ARG(parts, path_list(args));
+    TANDREL_ARG(parts, path_list(args));
     fs::path joined = op == "resolve" ? fs::current_path() : fs::path();
     for (const auto& part : parts) joined /= part;
     return normal(joined);
   }
   if (op == "resolve_directory") {
-    SHELL_ARG(directory, args.text("directory"));
-    SHELL_ARG(sub, args.optional_text("path"));
+    TANDREL_ARG(directory, args.text("directory"));
+    TANDREL_ARG(sub, args.optional_text("path"));
     auto base = base_folder(directory, identifier);
     if (!base) return std::unexpected("unknown base folder `" + directory + "`");
     return normal(sub ? *base / *sub : *base);
   }
-  SHELL_ARG(text, args.text("path"));
+  TANDREL_ARG(text, args.text("path"));
   const fs::path path(text);
   if (op == "basename") {
-    SHELL_ARG(ext, args.optional_text("ext"));
+    TANDREL_ARG(ext, args.optional_text("ext"));
     std::string name = normal(path) == "/" ? "" : fs::path(normal(path)).filename().string();
     if (ext && name.ends_with(*ext) && name.size() > ext->size()) name.resize(name.size() - ext->size());
     return name;

@@ -18,6 +18,6 @@ std::filesystem::path app_data_folder(std::string_view identifier);
 
 // basename, dirname, extname, is_absolute, join, normalize, resolve,
 // resolve_directory. Pure path arithmetic apart from resolve's working folder.
-ServiceResult handle_path_call(std::string_view identifier, const ServiceCall& call);
+CommandResult handle_path_call(std::string_view identifier, const ServiceCall& call);
 
 }  // namespace shell

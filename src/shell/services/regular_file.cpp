@@ -17,12 +17,8 @@ FileReadError too_large(std::size_t max_bytes) { return {"larger than " + std::t
 
 }  // namespace
 
-FileDescriptor::~FileDescriptor() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-std::expected<FileDescriptor, FileReadError> open_regular_file(const std::filesystem::path& path) {
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+std::expected<UniqueFd, FileReadError> open_regular_file(const std::filesystem::path& path) {
+  UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (file.get() < 0) return std::unexpected(last_error());
   struct stat status {};
   if (::fstat(file.get(), &status) != 0) return std::unexpected(last_error());
@@ -36,8 +32,12 @@ std::expected<FileDescriptor, FileReadError> open_regular_file(const std::filesy
 std::expected<std::string, FileReadError> read_regular_file(const std::filesystem::path& path, std::size_t max_bytes) {
   auto file = open_regular_file(path);
   if (!file) return std::unexpected(std::move(file).error());
+  return read_open_file(file->get(), max_bytes);
+}
+
+std::expected<std::string, FileReadError> read_open_file(int fd, std::size_t max_bytes) {
   struct stat status {};
-  if (::fstat(file->get(), &status) != 0) return std::unexpected(last_error());
+  if (::fstat(fd, &status) != 0) return std::unexpected(last_error());
   const auto size = static_cast<std::size_t>(status.st_size);
   if (size > max_bytes) return std::unexpected(too_large(max_bytes));
 
@@ -46,7 +46,7 @@ std::expected<std::string, FileReadError> read_regular_file(const std::filesyste
   std::size_t filled = 0;
   for (;;) {
     if (filled == bytes.size()) bytes.resize(std::min(bytes.size() + 65536, max_bytes + 1));
-    const ssize_t n = ::read(file->get(), bytes.data() + filled, bytes.size() - filled);
+    const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return std::unexpected(last_error());
     if (n == 0) break;

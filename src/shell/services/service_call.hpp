@@ -6,12 +6,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "command/arg_reader.hpp"
+#include "command/command_result.hpp"
 #include "shell/acl/grant_table.hpp"
 #include "shell/app_handle.hpp"
-#include "shell/arg_reader.hpp"
 #include "shell/reply.hpp"
 
 namespace shell {
+
+// The service operations read and answer as the program commands do.
+using command::ArgReader;
+using command::CommandResult;
+using command::describe_json_value;
 
 // One allowed call of a shell service operation.
 struct ServiceCall {
@@ -28,19 +34,8 @@ struct ServiceCall {
   ArgReader reader() const { return ArgReader(key, args); }
 };
 
-using ServiceResult = std::expected<nlohmann::json, std::string>;
-
-inline void answer(ServiceCall& call, ServiceResult result) {
-  if (result) call.reply.resolve(std::move(*result));
-  else call.reply.reject(std::move(result).error());
+inline std::string not_supported(const ServiceCall& call) {
+  return "`" + call.key + "` is not supported by this shell";
 }
 
-inline std::string not_supported(const ServiceCall& call) { return "`" + call.key + "` is not supported by this shell"; }
-
 }  // namespace shell
-
-// Reads one argument or returns its error text.
-#define SHELL_ARG(var, expr)                                              \
-  auto var##_read = (expr);                                               \
-  if (!var##_read) return std::unexpected(std::move(var##_read).error()); \
-  auto var = std::move(*var##_read)

@@ -13,6 +13,7 @@
 #include "shell/services/atomic_write.hpp"
 #include "shell/services/confined_folder.hpp"
 #include "shell/services/corrupt_file.hpp"
+#include "shell/services/regular_file.hpp"
 
 namespace shell {
 
@@ -23,21 +24,6 @@ constexpr std::size_t kStoreFileMax = 64 * 1024 * 1024;
 
 std::string invalid_path(std::string_view name, const char* why) {
   return "invalid store path `" + std::string(name) + "`: " + why;
-}
-
-// The whole file, or nullopt past `max` bytes.
-std::expected<std::optional<std::string>, std::string> read_bounded(int fd, std::size_t max,
-                                                                    const std::filesystem::path& shown_as) {
-  std::string bytes;
-  char chunk[64 * 1024];
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::unexpected("cannot read store file " + shown_as.string() + ": " + std::strerror(errno));
-    if (n == 0) return bytes;
-    if (bytes.size() + static_cast<std::size_t>(n) > max) return std::nullopt;
-    bytes.append(chunk, static_cast<std::size_t>(n));
-  }
 }
 
 // A store file's content, or why it cannot be one.
@@ -92,10 +78,12 @@ std::expected<nlohmann::json, std::string> StoreFiles::read_file(std::string_vie
   if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
     return std::unexpected("store file " + path->string() + " is not a regular file");
   }
-  auto bytes = read_bounded(fd.get(), kStoreFileMax, *path);
-  if (!bytes) return std::unexpected(bytes.error());
-
-  auto parsed = parse_store(*bytes);
+  auto bytes = read_open_file(fd.get(), kStoreFileMax);
+  if (!bytes && !bytes.error().refused) {
+    return std::unexpected("cannot read store file " + path->string() + ": " + bytes.error().text);
+  }
+  // Past the bound it is treated as damaged, like a file that does not parse.
+  auto parsed = parse_store(bytes ? std::optional<std::string>(std::move(*bytes)) : std::nullopt);
   if (parsed.fault.empty()) return std::move(parsed.value);
   // A damaged file would refuse every later save: its bytes move aside, and
   // the store starts empty (the page's defaults).
@@ -136,7 +124,9 @@ std::expected<void, std::string> StoreFiles::save(std::string_view name) {
   auto folder = open_confined_folder(folder_, std::filesystem::path(name).parent_path(), true);
   if (!folder) return std::unexpected(folder_error(folder_, name, folder.error()));
   const std::string text = (*s)->dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-  return write_file_atomically_at(folder->get(), path->filename().string(), text, *path);
+  auto written = write_file_atomically_at(folder->get(), path->filename().string(), text, *path);
+  if (!written) return std::unexpected(written.error().text());
+  return {};
 }
 
 std::expected<nlohmann::json, std::string> StoreFiles::get(std::string_view name, const std::string& key) {

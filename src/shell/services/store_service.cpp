@@ -4,21 +4,21 @@ namespace shell {
 namespace {
 
 template <class T>
-ServiceResult as_result(std::expected<T, std::string> value) {
+CommandResult as_result(std::expected<T, std::string> value) {
   if (!value) return std::unexpected(value.error());
   return nlohmann::json(std::move(*value));
 }
 
-ServiceResult as_null(std::expected<void, std::string> done) {
+CommandResult as_null(std::expected<void, std::string> done) {
   if (!done) return std::unexpected(done.error());
   return nullptr;
 }
 
 }  // namespace
 
-ServiceResult handle_store_call(StoreFiles& stores, const ServiceCall& call) {
+CommandResult handle_store_call(StoreFiles& stores, const ServiceCall& call) {
   const ArgReader args = call.reader();
-  SHELL_ARG(path, args.text("path"));
+  TANDREL_ARG(path, args.text("path"));
   const std::string& op = call.op;
   if (op == "load") return as_null(stores.load(path));
   if (op == "reload") return as_null(stores.reload(path));
@@ -26,14 +26,14 @@ ServiceResult handle_store_call(StoreFiles& stores, const ServiceCall& call) {
   if (op == "clear" || op == "reset") return as_null(stores.clear(path));
   if (op == "get_store") return stores.is_loaded(path) ? nlohmann::json(path) : nlohmann::json(nullptr);
   if (op == "get" || op == "has" || op == "delete") {
-    SHELL_ARG(key, args.text("key"));
+    TANDREL_ARG(key, args.text("key"));
     if (op == "get") return stores.get(path, key);
     if (op == "has") return as_result(stores.has(path, key));
     return as_result(stores.erase(path, key));
   }
   if (op == "set") {
-    SHELL_ARG(key, args.text("key"));
-    SHELL_ARG(value, args.any("value"));
+    TANDREL_ARG(key, args.text("key"));
+    TANDREL_ARG(value, args.any("value"));
     return as_null(stores.set(path, key, std::move(value)));
   }
   auto all = stores.contents(path);
@@ -41,10 +41,14 @@ ServiceResult handle_store_call(StoreFiles& stores, const ServiceCall& call) {
   if (op == "length") return all->size();
   nlohmann::json list = nlohmann::json::array();
   for (const auto& [key, value] : all->items()) {
-    if (op == "keys") list.push_back(key);
-    else if (op == "values") list.push_back(value);
-    else if (op == "entries") list.push_back(nlohmann::json::array({key, value}));
-    else return std::unexpected(not_supported(call));
+    if (op == "keys")
+      list.push_back(key);
+    else if (op == "values")
+      list.push_back(value);
+    else if (op == "entries")
+      list.push_back(nlohmann::json::array({key, value}));
+    else
+      return std::unexpected(not_supported(call));
   }
   return list;
 }

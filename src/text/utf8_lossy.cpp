@@ -1,6 +1,6 @@
-#include "shell/assets/utf8_lossy.hpp"
+#include "text/utf8_lossy.hpp"
 
-namespace shell {
+namespace text {
 
 std::string utf8_lossy(std::string_view bytes) {
   static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
@@ -52,4 +52,4 @@ std::string utf8_lossy(std::string_view bytes) {
   return out;
 }
 
-}  // namespace shell
+}  // namespace text

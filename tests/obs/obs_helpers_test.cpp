@@ -1,4 +1,4 @@
-#include "core/obs_helpers.hpp"
+#include "obs/obs_helpers.hpp"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +71,7 @@ class RecordingKeyboard final : public platform::KeyboardSimulator {
 
 std::vector<std::string> actions_for(std::string_view hotkey) {
   RecordingKeyboard keyboard;
-  core::press_hotkey(hotkey, keyboard);
+  obs::press_hotkey(hotkey, keyboard);
   return keyboard.actions;
 }
 
@@ -105,7 +105,7 @@ TEST(PressHotkey, PressesModifiersClicksTheLastPartAndReleasesInReverse) {
 
 TEST(PressHotkey, ARefusedKeyIsSkippedAndTheRestIsSent) {
   RecordingKeyboard keyboard({Key::alt});
-  core::press_hotkey("Ctrl+Alt+O", keyboard);
+  obs::press_hotkey("Ctrl+Alt+O", keyboard);
   EXPECT_EQ(keyboard.actions, (std::vector<std::string>{"Control down", "Alt down (refused)", "'o' clicked",
                                                         "Alt up (refused)", "Control up"}));
 }

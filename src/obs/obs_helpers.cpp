@@ -1,4 +1,4 @@
-#include "core/obs_helpers.hpp"
+#include "obs/obs_helpers.hpp"
 
 #include <optional>
 #include <utility>
@@ -6,8 +6,13 @@
 
 #include <glib.h>
 
-namespace core {
+#include "command/command_args.hpp"
+
+namespace obs {
 namespace {
+
+using command::CommandArgs;
+using command::CommandResult;
 
 using platform::Key;
 
@@ -98,12 +103,12 @@ CommandResult trigger_obs_startup_hotkey(const CommandArgs& args) {
   return nullptr;
 }
 
-std::span<const CommandSpec> obs_commands() {
-  static constexpr CommandSpec kCommands[] = {
-      {"trigger_obs_startup_hotkey", CommandKind::sync, &trigger_obs_startup_hotkey},
-      {"is_obs_process_running", CommandKind::sync, &is_obs_process_running},
+std::span<const command::CommandEntry> obs_commands() {
+  static constexpr command::CommandEntry kCommands[] = {
+      {"trigger_obs_startup_hotkey", command::CommandKind::sync, &trigger_obs_startup_hotkey},
+      {"is_obs_process_running", command::CommandKind::sync, &is_obs_process_running},
   };
   return kCommands;
 }
 
-}  // namespace core
+}  // namespace obs

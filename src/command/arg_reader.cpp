@@ -1,13 +1,8 @@
-#include "shell/arg_reader.hpp"
+#include "command/arg_reader.hpp"
 
 #include <cmath>
 
-#define TANDREL_READ(var, expr)                                            \
-  auto var##_read = (expr);                                                \
-  if (!var##_read) return std::unexpected(std::move(var##_read).error()); \
-  auto var = std::move(*var##_read)
-
-namespace shell {
+namespace command {
 
 std::string describe_json_value(const nlohmann::json& value) {
   switch (value.type()) {
@@ -91,13 +86,13 @@ bool ArgReader::present(std::string_view key) const {
 
 std::expected<std::optional<std::string>, std::string> ArgReader::optional_text(std::string_view key) const {
   if (!present(key)) return std::optional<std::string>();
-  TANDREL_READ(value, text(key));
+  TANDREL_ARG(value, text(key));
   return std::optional<std::string>(std::move(value));
 }
 
 std::expected<std::optional<bool>, std::string> ArgReader::optional_boolean(std::string_view key) const {
   if (!present(key)) return std::optional<bool>();
-  TANDREL_READ(value, boolean(key));
+  TANDREL_ARG(value, boolean(key));
   return std::optional<bool>(value);
 }
 
@@ -107,4 +102,4 @@ std::expected<nlohmann::json, std::string> ArgReader::any(std::string_view key) 
   return **value;
 }
 
-}  // namespace shell
+}  // namespace command

@@ -4,14 +4,15 @@
 #include <string>
 #include <string_view>
 
+#include "command/arg_reader.hpp"
 #include "shell/app_handle.hpp"
-#include "shell/arg_reader.hpp"
 
-namespace core {
+namespace command {
 
-// Reads one command's arguments (see shell::ArgReader for the page's
-// arguments); the shell supplies the application handle and shared state.
-class CommandArgs : public shell::ArgReader {
+// The arguments of one command call: the page's, read through ArgReader, and
+// those the shell supplies (the application handle and its shared state).
+// The one part of the command types that knows the shell.
+class CommandArgs : public ArgReader {
  public:
   CommandArgs(std::string_view command, const nlohmann::json& args, shell::AppHandle app)
       : ArgReader(command, args), app_(std::move(app)) {}
@@ -29,6 +30,4 @@ class CommandArgs : public shell::ArgReader {
   shell::AppHandle app_;
 };
 
-using shell::describe_json_value;
-
-}  // namespace core
+}  // namespace command

@@ -3,11 +3,11 @@
 #include <span>
 #include <string_view>
 
-#include "core/command_table.hpp"
+#include "command/command_entry.hpp"
 #include "platform/keyboard_simulator.hpp"
 #include "platform/process_list.hpp"
 
-namespace core {
+namespace obs {
 
 // True as soon as one of the image names, tried in order, is in the list.
 bool any_process_running(const platform::ProcessList& processes, std::span<const std::string_view> image_names);
@@ -18,11 +18,11 @@ bool any_process_running(const platform::ProcessList& processes, std::span<const
 void press_hotkey(std::string_view hotkey, platform::KeyboardSimulator& keyboard);
 
 // No arguments; answers whether OBS Studio runs on this machine.
-CommandResult is_obs_process_running(const CommandArgs& args);
+command::CommandResult is_obs_process_running(const command::CommandArgs& args);
 // {hotkey}: sends the key combination that the user gave OBS's shortcut;
 // null, or the simulator's error text when it cannot be made.
-CommandResult trigger_obs_startup_hotkey(const CommandArgs& args);
+command::CommandResult trigger_obs_startup_hotkey(const command::CommandArgs& args);
 
-std::span<const CommandSpec> obs_commands();
+std::span<const command::CommandEntry> obs_commands();
 
-}  // namespace core
+}  // namespace obs

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace shell {
+namespace command {
 
 // Reads the arguments of one call from the page's JSON object. Every reader
 // answers the value or the exact argument-error text naming the key and the
@@ -49,7 +49,15 @@ class ArgReader {
   const nlohmann::json& args_;
 };
 
-// serde-like description of a JSON value for "invalid type: {found}, ..."
+// Names a JSON value's kind (and its value for scalars), as the
+// "invalid type: {found}, expected {wanted}" reasons show it.
 std::string describe_json_value(const nlohmann::json& value);
 
-}  // namespace shell
+}  // namespace command
+
+// Reads one argument (or any expected value) or returns its error text from
+// the enclosing function.
+#define TANDREL_ARG(var, expr)                                            \
+  auto var##_read = (expr);                                               \
+  if (!var##_read) return std::unexpected(std::move(var##_read).error()); \
+  auto var = std::move(*var##_read)
