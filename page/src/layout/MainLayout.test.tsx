@@ -24,7 +24,9 @@ describe("scene tiles", () => {
         </WithTrackData>
       </OBSProvider>,
     );
-    const withBadge = [...tiles(markup)].filter(([, tile]) => tile.includes('aria-label="music"')).map(([label]) => label);
+    const withBadge = [...tiles(markup)]
+      .filter(([, tile]) => tile.includes('aria-label="music"'))
+      .map(([label]) => label);
     expect(withBadge).toEqual(["MAIN", "PAUSE"]);
   });
 });

@@ -3,7 +3,15 @@
 import { useCallback, useRef, useState } from "react";
 import { invokeCommand } from "../shell/commands";
 import * as actions from "./browserActions";
-import { displayArtist, displayTitle, MEMO_CLASSES, movedForDrop, sceneBadgeOf, scenesNaming, withNewPlaylist } from "./browserRules";
+import {
+  displayArtist,
+  displayTitle,
+  MEMO_CLASSES,
+  movedForDrop,
+  sceneBadgeOf,
+  scenesNaming,
+  withNewPlaylist,
+} from "./browserRules";
 import { EditorGain } from "./editorGain";
 import MusicSidebar from "./MusicSidebar";
 import { PlaylistMenu, SongMenu } from "./MusicMenus";
@@ -16,7 +24,8 @@ import { useListing } from "./useListing";
 import { useMusicSettings } from "./useMusicSettings";
 import { useStandInPlayer } from "./useStandInPlayer";
 
-type Menu = { kind: "song"; track: TrackItem; x: number; y: number } | { kind: "playlist"; name: string; x: number; y: number };
+type Menu =
+  { kind: "song"; track: TrackItem; x: number; y: number } | { kind: "playlist"; name: string; x: number; y: number };
 
 interface Editing {
   track: TrackItem;
@@ -56,7 +65,11 @@ export default function BgmPlayer({ player: given }: { player?: PlayerPort }) {
         const next = movedForDrop(paths, paths.indexOf(dragged.path), index);
         if (next) void lib.updatePlaylists({ ...data.playlists, [playlistName]: next });
       } else {
-        const next = movedForDrop(tracks, tracks.findIndex((t) => t.path === dragged.path), index);
+        const next = movedForDrop(
+          tracks,
+          tracks.findIndex((t) => t.path === dragged.path),
+          index,
+        );
         if (next) {
           listing.setTracks(next);
           void lib.setFolders({ ...data.folders, [listing.folderId]: next.map((t) => t.path) });
@@ -117,7 +130,9 @@ export default function BgmPlayer({ player: given }: { player?: PlayerPort }) {
         }}
       >
         {tracks.length === 0 && (
-          <div className="py-8 text-center text-xs text-slate-500">{view === "folder" ? "No Audio Files Found" : "Empty Playlist"}</div>
+          <div className="py-8 text-center text-xs text-slate-500">
+            {view === "folder" ? "No Audio Files Found" : "Empty Playlist"}
+          </div>
         )}
         {tracks.map((track, index) => {
           const record = data.songs[track.id];

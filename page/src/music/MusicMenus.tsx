@@ -4,7 +4,10 @@ import { SCENE_IDS } from "../scenes";
 import { cn, CONTROL } from "../ui/classes";
 import { menuPosition } from "./browserRules";
 
-const item = cn(CONTROL, "flex w-full items-center gap-2 rounded px-2 py-1 text-left text-xs text-slate-200 enabled:hover:bg-edge");
+const item = cn(
+  CONTROL,
+  "flex w-full items-center gap-2 rounded px-2 py-1 text-left text-xs text-slate-200 enabled:hover:bg-edge",
+);
 const danger = cn(item, "text-rose-400");
 
 function Section({ title, children }: { title: string; children: ReactNode }) {
@@ -48,7 +51,9 @@ const closingAfter = (close: () => void) => (action: () => void) => () => {
 function SceneChoices(props: { marked: string[]; onChoose: (scene: string) => void }) {
   return SCENE_IDS.map((scene) => (
     <button key={scene} data-scene={scene} className={item} onClick={() => props.onChoose(scene)}>
-      <span className={cn("h-1.5 w-1.5 rounded-full", props.marked.includes(scene) ? "bg-emerald-400" : "bg-transparent")} />
+      <span
+        className={cn("h-1.5 w-1.5 rounded-full", props.marked.includes(scene) ? "bg-emerald-400" : "bg-transparent")}
+      />
       {scene.toUpperCase()}
     </button>
   ));

@@ -1,5 +1,6 @@
 import { ListMusic, Plus } from "lucide-react";
 import { useState } from "react";
+import { INPUT } from "../settings/fields";
 import { cn, CONTROL } from "../ui/classes";
 import type { MusicFolder } from "./listing";
 import type { BrowserView } from "./useListing";
@@ -75,7 +76,7 @@ export default function MusicSidebar(props: Props) {
           <input
             autoFocus
             data-new-playlist
-            className="w-full min-w-0 rounded border border-edge bg-app px-2 py-1 text-xs text-slate-100 outline-none focus:border-emerald-500"
+            className={cn(INPUT, "w-full text-xs")}
             placeholder="Name..."
             value={name}
             onChange={(e) => setName(e.target.value)}

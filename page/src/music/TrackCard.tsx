@@ -24,14 +24,18 @@ interface Props {
   onDragEnd: () => void;
 }
 
+// Cards out of view skip layout and paint, which a folder of hundreds would pay for.
+const CARD =
+  "group relative cursor-grab rounded border border-edge bg-panel p-2 transition hover:border-slate-500 " +
+  "[contain-intrinsic-size:auto_72px] [content-visibility:auto]";
+
 export default function TrackCard(props: Props) {
   return (
     <div
       data-track={props.track.id}
       draggable
       className={cn(
-        // Cards out of view skip layout and paint: a folder of hundreds renders in one short frame.
-        "group relative cursor-grab rounded border border-edge bg-panel p-2 transition [contain-intrinsic-size:auto_72px] [content-visibility:auto] hover:border-slate-500",
+        CARD,
         props.current && "border-emerald-500 bg-emerald-500/10 hover:border-emerald-500",
         props.dragged && "opacity-40",
         props.dropLine && "before:absolute before:inset-x-0 before:-top-1 before:h-0.5 before:bg-emerald-300",
@@ -58,7 +62,9 @@ export default function TrackCard(props: Props) {
       onDragEnd={props.onDragEnd}
     >
       <div className="flex min-w-0 items-start gap-2">
-        {props.current && props.playing && <Music size={14} className="mt-0.5 shrink-0 animate-pulse text-emerald-400" />}
+        {props.current && props.playing && (
+          <Music size={14} className="mt-0.5 shrink-0 animate-pulse text-emerald-400" />
+        )}
         <div className="min-w-0 flex-1">
           <div data-track-title className="truncate text-sm font-bold text-slate-100">
             {props.title}
@@ -77,7 +83,10 @@ export default function TrackCard(props: Props) {
             </span>
           ))}
           <button
-            className={cn(CONTROL, "rounded p-0.5 text-slate-400 opacity-0 group-hover:opacity-100 enabled:hover:bg-edge")}
+            className={cn(
+              CONTROL,
+              "rounded p-0.5 text-slate-400 opacity-0 group-hover:opacity-100 enabled:hover:bg-edge",
+            )}
             aria-label="edit track"
             onClick={props.onEdit}
           >

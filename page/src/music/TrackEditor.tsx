@@ -1,5 +1,5 @@
 import { Save, X } from "lucide-react";
-import type { ReactNode } from "react";
+import { Field, INPUT } from "../settings/fields";
 import { cn, CONTROL } from "../ui/classes";
 import type { EditorValues } from "./browserActions";
 import { formatGain, SCENE_LABELS } from "./browserRules";
@@ -12,18 +12,6 @@ interface Props {
   onGain: (volumeDb: number) => void;
   onSave: () => void;
   onClose: () => void;
-}
-
-const input =
-  "w-full min-w-0 rounded border border-edge bg-app px-2 py-1 text-sm text-slate-100 outline-none focus:border-emerald-500";
-
-function Field({ label, children }: { label: string; children: ReactNode }) {
-  return (
-    <label className="flex flex-col gap-1">
-      <span className="text-[10px] font-bold tracking-widest text-slate-400">{label}</span>
-      {children}
-    </label>
-  );
 }
 
 function Slider(props: {
@@ -57,29 +45,58 @@ function Slider(props: {
   );
 }
 
+const FADES: ["fadeIn" | "fadeOut", string, string][] = [
+  ["fadeIn", "FADE IN (SEC)", "シーン遷移時の自動IN時間"],
+  ["fadeOut", "FADE OUT (SEC)", "シーン遷移時の自動OUT時間"],
+];
+const WIDE_INPUT = cn(INPUT, "w-full");
+const BACKDROP =
+  "absolute inset-0 z-40 flex items-start justify-center overflow-y-auto bg-black/60 p-2 backdrop-blur-sm sm:p-6";
+
 // The dialog that sets a song's display title, artist, memo, scene, fades and gain.
 export default function TrackEditor({ track, values, onChange, onGain, onSave, onClose }: Props) {
   const set = <K extends keyof EditorValues>(key: K, value: EditorValues[K]) => onChange({ ...values, [key]: value });
   return (
-    <div className="absolute inset-0 z-40 flex items-start justify-center overflow-y-auto bg-black/60 p-2 backdrop-blur-sm sm:p-6">
+    <div className={BACKDROP}>
       <div id="track-editor" className="flex w-full max-w-md flex-col gap-3 rounded-lg border border-edge bg-panel p-4">
         <div className="flex items-start justify-between gap-2">
           <div className="min-w-0">
             <h2 className="text-sm font-black tracking-widest">EDIT TRACK METADATA</h2>
             <div className="truncate text-xs text-slate-400">{track.name}</div>
           </div>
-          <button className={cn(CONTROL, "rounded p-1 enabled:hover:bg-edge")} aria-label="close editor" onClick={onClose}>
+          <button
+            className={cn(CONTROL, "rounded p-1 enabled:hover:bg-edge")}
+            aria-label="close editor"
+            onClick={onClose}
+          >
             <X size={16} />
           </button>
         </div>
         <Field label="TRACK TITLE">
-          <input data-editor="title" className={input} placeholder={track.name} value={values.title} onChange={(e) => set("title", e.target.value)} />
+          <input
+            data-editor="title"
+            className={WIDE_INPUT}
+            placeholder={track.name}
+            value={values.title}
+            onChange={(e) => set("title", e.target.value)}
+          />
         </Field>
         <Field label="ARTIST">
-          <input data-editor="artist" className={input} placeholder="Unknown Artist" value={values.artist} onChange={(e) => set("artist", e.target.value)} />
+          <input
+            data-editor="artist"
+            className={WIDE_INPUT}
+            placeholder="Unknown Artist"
+            value={values.artist}
+            onChange={(e) => set("artist", e.target.value)}
+          />
         </Field>
         <Field label="SCENE ASSIGNMENT">
-          <select data-editor="scene" className={cn(input, "cursor-pointer")} value={values.sceneAssign} onChange={(e) => set("sceneAssign", e.target.value)}>
+          <select
+            data-editor="scene"
+            className={cn(WIDE_INPUT, "cursor-pointer")}
+            value={values.sceneAssign}
+            onChange={(e) => set("sceneAssign", e.target.value)}
+          >
             <option value="">Unassigned</option>
             {SCENE_LABELS.map(([scene, label]) => (
               <option key={scene} value={scene}>
@@ -91,15 +108,27 @@ export default function TrackEditor({ track, values, onChange, onGain, onSave, o
         <Field label="NOTE / MEMO">
           <textarea
             data-editor="note"
-            className={cn(input, "h-20 resize-none")}
+            className={cn(WIDE_INPUT, "h-20 resize-none")}
             placeholder="明るい、ループ向き、イントロ短い 等..."
             value={values.note}
             onChange={(e) => set("note", e.target.value)}
           />
         </Field>
         <div className="grid grid-cols-1 gap-3 sm:grid-cols-2">
-          <Slider name="fadeIn" label="FADE IN (SEC)" shown={`${values.fadeIn}s`} hint="シーン遷移時の自動IN時間" min={0} max={10} step={0.5} value={values.fadeIn} onChange={(v) => set("fadeIn", v)} />
-          <Slider name="fadeOut" label="FADE OUT (SEC)" shown={`${values.fadeOut}s`} hint="シーン遷移時の自動OUT時間" min={0} max={10} step={0.5} value={values.fadeOut} onChange={(v) => set("fadeOut", v)} />
+          {FADES.map(([key, label, hint]) => (
+            <Slider
+              key={key}
+              name={key}
+              label={label}
+              shown={`${values[key]}s`}
+              hint={hint}
+              min={0}
+              max={10}
+              step={0.5}
+              value={values[key]}
+              onChange={(v) => set(key, v)}
+            />
+          ))}
         </div>
         <Slider
           name="volumeAdjust"
@@ -117,7 +146,10 @@ export default function TrackEditor({ track, values, onChange, onGain, onSave, o
         />
         <button
           data-editor="save"
-          className={cn(CONTROL, "flex items-center justify-center gap-2 rounded bg-emerald-600 py-2 text-sm font-bold text-white")}
+          className={cn(
+            CONTROL,
+            "flex items-center justify-center gap-2 rounded bg-emerald-600 py-2 text-sm font-bold text-white",
+          )}
           onClick={onSave}
         >
           <Save size={14} /> SAVE

@@ -41,7 +41,11 @@ describe("scene menus", () => {
   it("CLEAR ASSIGNMENT removes the song from every scene naming it", async () => {
     const lib = await fakeLibrary({
       songs: { "a.mp3": { path: track.path, sceneAssign: "intro" } },
-      sceneAssignments: { intro: { type: "song", id: "a.mp3" }, pause: { type: "playlist", id: "a.mp3" }, outro: { type: "song", id: "a.mp3" } },
+      sceneAssignments: {
+        intro: { type: "song", id: "a.mp3" },
+        pause: { type: "playlist", id: "a.mp3" },
+        outro: { type: "song", id: "a.mp3" },
+      },
     });
     await clearSongAssignment(lib.ops(), track);
     await lib.library.settled();
@@ -55,7 +59,12 @@ describe("scene menus", () => {
     const lib = await fakeLibrary({ playlists: { Chill: [] } });
     await assignPlaylistToScene(lib.ops(), "Chill", "standby");
     await assignPlaylistToScene(lib.ops(), "Chill", "pause");
-    expect(lib.data().sceneAssignments.pause).toEqual({ type: "playlist", id: "Chill", repeatMode: "all", isShuffle: false });
+    expect(lib.data().sceneAssignments.pause).toEqual({
+      type: "playlist",
+      id: "Chill",
+      repeatMode: "all",
+      isShuffle: false,
+    });
     await clearPlaylistAssignment(lib.ops(), "Chill");
     expect(lib.data().sceneAssignments).toEqual({});
   });
@@ -93,7 +102,13 @@ describe("track editor", () => {
       sceneAssignments: { intro: { type: "song", id: "a.mp3" }, pause: { type: "song", id: "a.mp3" } },
     });
     expect(editorValuesFor(track, lib.data())).toEqual({
-      title: "T", artist: "", note: "", fadeIn: 0, fadeOut: 2, volumeAdjust: 0, sceneAssign: "intro",
+      title: "T",
+      artist: "",
+      note: "",
+      fadeIn: 0,
+      fadeOut: 2,
+      volumeAdjust: 0,
+      sceneAssign: "intro",
     });
   });
 

@@ -84,8 +84,22 @@ describe("card display", () => {
   });
 
   it.each([
-    ["the first scene naming the song", { intro: { type: "song", id: "x.mp3" }, pause: { type: "song", id: "a.mp3" }, outro: { type: "song", id: "a.mp3" } }, { sceneAssign: "standby" }, "PAUSE"],
-    ["the record's scene when no assignment names it", { intro: { type: "playlist", id: "a.mp3" } }, { sceneAssign: "standby" }, "STANDBY"],
+    [
+      "the first scene naming the song",
+      {
+        intro: { type: "song", id: "x.mp3" },
+        pause: { type: "song", id: "a.mp3" },
+        outro: { type: "song", id: "a.mp3" },
+      },
+      { sceneAssign: "standby" },
+      "PAUSE",
+    ],
+    [
+      "the record's scene when no assignment names it",
+      { intro: { type: "playlist", id: "a.mp3" } },
+      { sceneAssign: "standby" },
+      "STANDBY",
+    ],
     ["nothing without either", {}, undefined, ""],
   ] as const)("badges %s", (_, assignments, record, badge) => {
     expect(sceneBadgeOf("a.mp3", assignments, record)).toBe(badge);

@@ -49,8 +49,11 @@ export const scenesNaming = (type: SceneAssignment["type"], id: string, assignme
     .filter(([, a]) => a.type === type && a.id === id)
     .map(([scene]) => scene);
 
-export const sceneBadgeOf = (songId: string, assignments: Record<string, SceneAssignment>, record?: Partial<SongRecord>) =>
-  (assignedSceneOf(songId, assignments) || record?.sceneAssign || "").toUpperCase();
+export const sceneBadgeOf = (
+  songId: string,
+  assignments: Record<string, SceneAssignment>,
+  record?: Partial<SongRecord>,
+) => (assignedSceneOf(songId, assignments) || record?.sceneAssign || "").toUpperCase();
 
 // The stored order first (paths that are listed), then the rest in directory order.
 export function orderTracks(items: TrackItem[], order: string[] | undefined): TrackItem[] {

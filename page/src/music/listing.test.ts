@@ -39,7 +39,10 @@ describe("scanFolderTracks", () => {
   const disk = () =>
     fakeDisk(
       { "/bgm/misc": [file("d.m4a"), file("b.MP3"), file("c.txt"), file("a.wav"), dir("sub.mp3")] },
-      { "/bgm/misc/a.wav": { title: "Tone A", artist: "Sox", duration_secs: 1 }, "/bgm/misc/b.MP3": { title: "", artist: "B" } },
+      {
+        "/bgm/misc/a.wav": { title: "Tone A", artist: "Sox", duration_secs: 1 },
+        "/bgm/misc/b.MP3": { title: "", artist: "B" },
+      },
     );
 
   it("lists the three audio files with their tags by name", async () => {
@@ -58,7 +61,9 @@ describe("scanFolderTracks", () => {
   it("lists a track whose tags cannot be read by its name, with the warning", async () => {
     const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
     const failing = fakeDisk({ "/bgm/misc": [file("a.wav")] }, { "/bgm/misc/a.wav": new Error("locked") });
-    expect(await scanFolderTracks(misc, undefined, failing)).toEqual([{ id: "a.wav", name: "a", path: "/bgm/misc/a.wav" }]);
+    expect(await scanFolderTracks(misc, undefined, failing)).toEqual([
+      { id: "a.wav", name: "a", path: "/bgm/misc/a.wav" },
+    ]);
     expect(warn).toHaveBeenCalledWith("Failed to read ID3:", expect.any(Error));
   });
 

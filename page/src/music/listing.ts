@@ -28,7 +28,12 @@ export async function scanRootFolders(root: string, deps: Pick<ListingDeps, "rea
   const entries = await listByName(root, deps);
   return entries
     .filter((entry) => entry.isDirectory && entry.name)
-    .map((entry) => ({ id: entry.name, name: entry.name, path: joinPath(root, entry.name), icon: folderIconFor(entry.name) }));
+    .map((entry) => ({
+      id: entry.name,
+      name: entry.name,
+      path: joinPath(root, entry.name),
+      icon: folderIconFor(entry.name),
+    }));
 }
 
 const text = (value: unknown) => (typeof value === "string" && value !== "" ? value : undefined);
@@ -40,7 +45,8 @@ async function trackFor(path: string, deps: Pick<ListingDeps, "readTags">): Prom
   try {
     // Read as it comes: the answer crosses from the native side.
     const tags: unknown = await deps.readTags(path);
-    const field = (key: "title" | "artist") => (typeof tags === "object" && tags ? text((tags as AudioMetadata)[key]) : undefined);
+    const field = (key: "title" | "artist") =>
+      typeof tags === "object" && tags ? text((tags as AudioMetadata)[key]) : undefined;
     const id3Title = field("title");
     const id3Artist = field("artist");
     if (id3Title) item.id3Title = id3Title;

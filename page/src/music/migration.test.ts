@@ -26,7 +26,14 @@ describe("migrateLegacySceneIds", () => {
   it("moves legacy assignment keys; the legacy value replaces the one under the new id", () => {
     const song = (id: string) => ({ type: "song" as const, id });
     const { data: out, changed } = migrateLegacySceneIds(
-      data({ sceneAssignments: { main_youtube: song("new.mp3"), main: song("old.mp3"), brb: song("b.mp3"), intro: song("i.mp3") } }),
+      data({
+        sceneAssignments: {
+          main_youtube: song("new.mp3"),
+          main: song("old.mp3"),
+          brb: song("b.mp3"),
+          intro: song("i.mp3"),
+        },
+      }),
     );
     expect(changed).toBe(true);
     expect(out.sceneAssignments).toEqual({ main_youtube: song("old.mp3"), intro: song("i.mp3"), pause: song("b.mp3") });
@@ -35,7 +42,10 @@ describe("migrateLegacySceneIds", () => {
   it("renames legacy song scenes and applies the path rule to songs, playlists and folders", () => {
     const { data: out, changed } = migrateLegacySceneIds(
       data({
-        songs: { "a.mp3": { sceneAssign: "avant", path: "D:\\BGM\\avant\\a.mp3" }, "b.mp3": { sceneAssign: "main", path: "" } },
+        songs: {
+          "a.mp3": { sceneAssign: "avant", path: "D:\\BGM\\avant\\a.mp3" },
+          "b.mp3": { sceneAssign: "main", path: "" },
+        },
         playlists: { Chill: ["D:/BGM/brb/c.mp3", "D:/BGM/talk/d.mp3"] },
         folders: { brb: ["D:/BGM/brb/c.mp3"] },
       }),

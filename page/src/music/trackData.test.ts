@@ -27,7 +27,11 @@ describe("readTrackData", () => {
       playlists: { Good: ["/a.mp3", 7], Bad: "x" },
       songs: { "a.mp3": { title: 5, note: "memo", attributes: "🔥" }, "b.mp3": [] },
       volumePresets: { quiet: "loud", loud: 0.7 },
-      sceneAssignments: { intro: { type: "album", id: "x" }, pause: { type: "song", id: 3 }, outro: { type: "playlist", id: "Good", repeatMode: 2 } },
+      sceneAssignments: {
+        intro: { type: "album", id: "x" },
+        pause: { type: "song", id: 3 },
+        outro: { type: "playlist", id: "Good", repeatMode: 2 },
+      },
     });
     expect(data).toEqual({
       folders: {},

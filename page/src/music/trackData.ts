@@ -79,14 +79,18 @@ export interface TrackItem {
 
 type Raw = Record<string, unknown>;
 
-const isObject = (value: unknown): value is Raw =>
-  typeof value === "object" && value !== null && !Array.isArray(value);
+const isObject = (value: unknown): value is Raw => typeof value === "object" && value !== null && !Array.isArray(value);
 const isText = (value: unknown): value is string => typeof value === "string";
 const isNumber = (value: unknown): value is number => typeof value === "number" && Number.isFinite(value);
 const isTextList = (value: unknown): value is string[] => Array.isArray(value) && value.every(isText);
 
 // Keeps the entries of an object whose values pass `keep`; notes the rest.
-function entriesOf<T>(value: unknown, where: string, dropped: string[], keep: (v: unknown, at: string) => T | undefined) {
+function entriesOf<T>(
+  value: unknown,
+  where: string,
+  dropped: string[],
+  keep: (v: unknown, at: string) => T | undefined,
+) {
   const out: Record<string, T> = {};
   if (!isObject(value)) {
     dropped.push(where);

@@ -84,7 +84,11 @@ describe("TrackLibrary changes", () => {
     held.open();
     await library.settled();
     expect(store.saved.map((file) => file.playlists)).toEqual([{ A: [] }, { A: ["/1.mp3", "/2.mp3"] }]);
-    expect(store.file).toEqual({ ...DEFAULT_TRACK_DATA, playlists: { A: ["/1.mp3", "/2.mp3"] }, folders: { talk: ["/1.mp3"] } });
+    expect(store.file).toEqual({
+      ...DEFAULT_TRACK_DATA,
+      playlists: { A: ["/1.mp3", "/2.mp3"] },
+      folders: { talk: ["/1.mp3"] },
+    });
   });
 
   it("writes everything again at the next change after a failed save", async () => {
@@ -118,7 +122,10 @@ describe("TrackLibrary changes before the stored data is known", () => {
     reading.open();
     await load;
     await library.settled();
-    expect(store.file).toMatchObject({ playlists: stored.playlists, songs: { "a.mp3": { note: "memo" }, "b.mp3": { note: "early" } } });
+    expect(store.file).toMatchObject({
+      playlists: stored.playlists,
+      songs: { "a.mp3": { note: "memo" }, "b.mp3": { note: "early" } },
+    });
     expect(library.getData().songs["b.mp3"]).toMatchObject({ note: "early" });
   });
 

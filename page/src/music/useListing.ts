@@ -53,7 +53,9 @@ export function useListing(root: string, rescans: number, data: Pick<TrackData, 
     if (view === "playlist" && !playlistName) return;
     const mine = ++generation.current;
     const listed =
-      view === "folder" ? scanFolderTracks(folder!, order.current[folder!.id], disk) : loadTrackItems(playlistPaths ?? [], disk);
+      view === "folder"
+        ? scanFolderTracks(folder!, order.current[folder!.id], disk)
+        : loadTrackItems(playlistPaths ?? [], disk);
     listed.then(
       (items) => mine === generation.current && setTracks(items),
       (error: unknown) => {
