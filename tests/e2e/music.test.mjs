@@ -368,6 +368,45 @@ describe("bad input", () => {
     assert.deepEqual(storedTracks().sceneAssignments, { pause: { type: "playlist", id: "Lost" } });
   });
 
+  it("keeps the browser's controls inside a 360 x 640 window, long names cut with an ellipsis only", async () => {
+    const resize = (width, height) =>
+      session.executeAsync(
+        `const [args, done] = arguments;
+         window.__TANDREL__.core.invoke("shell:window|set_size", args).then(() => done(true), (e) => done(String(e)));`,
+        [{ width, height }],
+      );
+    assert.equal(await resize(360, 640), true);
+    try {
+      await waitUntil("return window.innerWidth === 360", "the small window");
+      await click("[data-folder=odd]");
+      await waitUntil("return document.querySelectorAll('[data-track]').length === 2", "the odd folder");
+      const faults = () =>
+        session.execute(`
+          const faults = [];
+          const name = (el) => el.getAttribute("aria-label") || el.dataset.editor || el.textContent.trim().slice(0, 20);
+          const scope = document.getElementById("track-editor") ?? document.querySelector("[data-bgm-player]");
+          for (const el of scope.querySelectorAll("button, input, select, textarea")) {
+            el.scrollIntoView({ block: "nearest", inline: "nearest" });
+            const r = el.getBoundingClientRect();
+            if (r.left < 0 || r.top < 0 || r.right > innerWidth + 0.5 || r.bottom > innerHeight + 0.5) {
+              faults.push(name(el) + " outside: " + [r.left, r.top, r.right, r.bottom].map(Math.round));
+            }
+            for (const part of [el, ...el.querySelectorAll("*")]) {
+              const cut = part.scrollWidth > part.clientWidth + 1 && !["INPUT", "TEXTAREA", "SELECT"].includes(part.tagName);
+              if (cut && getComputedStyle(part).textOverflow !== "ellipsis") faults.push(name(el) + " cut");
+            }
+          }
+          return faults;`);
+      assert.deepEqual(await faults(), []);
+      await session.execute("window.__music.card(arguments[0]).querySelector('[aria-label=\"edit track\"]').click()", [long]);
+      await waitUntil("return document.getElementById('track-editor') !== null", "the editor");
+      assert.deepEqual(await faults(), []);
+      await click("button[aria-label='close editor']");
+    } finally {
+      await resize(1080, 1920);
+    }
+  });
+
   it("shows an empty list for a folder that vanished while listed", async () => {
     await click("[data-folder=odd]");
     await waitUntil("return document.querySelectorAll('[data-track]').length === 2", "the odd folder");

@@ -13,7 +13,8 @@ const TABS: { id: TabId; label: string }[] = [
 export default function Tabs({ panels }: { panels: Record<TabId, ReactNode> }) {
   const [selected, setSelected] = useState<TabId>("mixer");
   return (
-    <div className="flex min-h-0 flex-1 flex-col">
+    // Below the window height the page scrolls instead: a panel is never squeezed to nothing.
+    <div className="flex min-h-[480px] flex-1 flex-col">
       <div className="flex border-b border-edge">
         {TABS.map(({ id, label }) => (
           <button

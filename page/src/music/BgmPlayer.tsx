@@ -103,7 +103,7 @@ export default function BgmPlayer({ player: given }: { player?: PlayerPort }) {
 
   const memoClass = MEMO_CLASSES[settings.memoSize];
   return (
-    <div data-bgm-player className="relative flex h-full min-h-[480px] min-w-0">
+    <div data-bgm-player className="relative flex h-full min-w-0">
       <MusicSidebar
         hasRoot={Boolean(settings.root)}
         folders={listing.folders}

@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { DirEntry } from "../shell/fs";
 import type { AudioMetadata } from "../shell/commands";
+import { orderTracks } from "./browserRules";
 import { loadTrackItems, scanFolderTracks, scanRootFolders } from "./listing";
 
 const dir = (name: string): DirEntry => ({ name, isDirectory: true, isFile: false, isSymlink: false });
@@ -46,7 +47,7 @@ describe("scanFolderTracks", () => {
     );
 
   it("lists the three audio files with their tags by name", async () => {
-    expect(await scanFolderTracks(misc, undefined, disk())).toEqual([
+    expect(await scanFolderTracks(misc, disk())).toEqual([
       { id: "a.wav", name: "a", path: "/bgm/misc/a.wav", id3Title: "Tone A", id3Artist: "Sox" },
       { id: "b.MP3", name: "b", path: "/bgm/misc/b.MP3", id3Artist: "B" },
       { id: "d.m4a", name: "d", path: "/bgm/misc/d.m4a" },
@@ -54,21 +55,19 @@ describe("scanFolderTracks", () => {
   });
 
   it("puts the stored order of d and b first", async () => {
-    const tracks = await scanFolderTracks(misc, ["/bgm/misc/d.m4a", "/bgm/misc/b.MP3"], disk());
+    const tracks = orderTracks(await scanFolderTracks(misc, disk()), ["/bgm/misc/d.m4a", "/bgm/misc/b.MP3"]);
     expect(tracks.map((t) => t.name)).toEqual(["d", "b", "a"]);
   });
 
   it("lists a track whose tags cannot be read by its name, with the warning", async () => {
     const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
     const failing = fakeDisk({ "/bgm/misc": [file("a.wav")] }, { "/bgm/misc/a.wav": new Error("locked") });
-    expect(await scanFolderTracks(misc, undefined, failing)).toEqual([
-      { id: "a.wav", name: "a", path: "/bgm/misc/a.wav" },
-    ]);
+    expect(await scanFolderTracks(misc, failing)).toEqual([{ id: "a.wav", name: "a", path: "/bgm/misc/a.wav" }]);
     expect(warn).toHaveBeenCalledWith("Failed to read ID3:", expect.any(Error));
   });
 
   it("fails for a folder that vanished", async () => {
-    await expect(scanFolderTracks({ ...misc, path: "/bgm/gone" }, undefined, disk())).rejects.toThrow("No such file");
+    await expect(scanFolderTracks({ ...misc, path: "/bgm/gone" }, disk())).rejects.toThrow("No such file");
   });
 });
 

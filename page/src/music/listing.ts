@@ -1,7 +1,7 @@
 // Reading the music root, a folder and a playlist into folders and tracks.
 import type { AudioMetadata } from "../shell/commands";
 import type { DirEntry } from "../shell/fs";
-import { folderIconFor, isAudioFile, joinPath, orderTracks, songIdOf, trackNameOf } from "./browserRules";
+import { folderIconFor, isAudioFile, joinPath, songIdOf, trackNameOf } from "./browserRules";
 import type { TrackItem } from "./trackData";
 
 export interface MusicFolder {
@@ -57,12 +57,12 @@ async function trackFor(path: string, deps: Pick<ListingDeps, "readTags">): Prom
   return item;
 }
 
-// The folder's audio files with their tags, the stored order first.
-export async function scanFolderTracks(folder: MusicFolder, order: string[] | undefined, deps: ListingDeps) {
+// The folder's audio files with their tags, by name (the stored order is
+// laid over it by the caller, with the library as it is when this ends).
+export async function scanFolderTracks(folder: MusicFolder, deps: ListingDeps) {
   const entries = await listByName(folder.path, deps);
   const files = entries.filter((entry) => entry.isFile && entry.name && isAudioFile(entry.name));
-  const items = await Promise.all(files.map((entry) => trackFor(joinPath(folder.path, entry.name), deps)));
-  return orderTracks(items, order);
+  return Promise.all(files.map((entry) => trackFor(joinPath(folder.path, entry.name), deps)));
 }
 
 // A playlist's paths as tracks, in play order; a path that no longer exists

@@ -3,6 +3,7 @@
 import { useEffect, useRef, useState } from "react";
 import { invokeCommand } from "../shell/commands";
 import { readDir } from "../shell/fs";
+import { orderTracks } from "./browserRules";
 import { loadTrackItems, scanFolderTracks, scanRootFolders, type ListingDeps, type MusicFolder } from "./listing";
 import type { TrackData, TrackItem } from "./trackData";
 
@@ -54,7 +55,7 @@ export function useListing(root: string, rescans: number, data: Pick<TrackData, 
     const mine = ++generation.current;
     const listed =
       view === "folder"
-        ? scanFolderTracks(folder!, order.current[folder!.id], disk)
+        ? scanFolderTracks(folder!, disk).then((items) => orderTracks(items, order.current[folder!.id]))
         : loadTrackItems(playlistPaths ?? [], disk);
     listed.then(
       (items) => mine === generation.current && setTracks(items),
@@ -64,6 +65,13 @@ export function useListing(root: string, rescans: number, data: Pick<TrackData, 
       },
     );
   }, [view, folderId, playlistName, folders, playlistPaths]);
+
+  // The stored order of the folder on screen, also when the library's load
+  // ends after the listing: laid over what is shown, without reading again.
+  const folderOrder = view === "folder" ? data.folders[folderId] : undefined;
+  useEffect(() => {
+    if (folderOrder) setTracks((shown) => orderTracks(shown, folderOrder));
+  }, [folderOrder]);
 
   return {
     view,
