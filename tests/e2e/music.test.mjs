@@ -213,6 +213,34 @@ describe("music library and browser", () => {
     assert.deepEqual(await cardTitles(), ["Tone D", "Tone B", "My Tone"]);
   });
 
+  it("starts a track on a double click, and gives the editor's gain to it live, undone on close", async () => {
+    await session.execute(`
+      window.__commands = [];
+      const post = window.postMessage.bind(window);
+      window.postMessage = (message, origin) => {
+        if (message?.__tandrel === "call" && !String(message.cmd).startsWith("shell:")) window.__commands.push([message.cmd, message.args]);
+        post(message, origin);
+      };`);
+    // WebKitWebDriver's pointer actions make no dblclick of two quick clicks.
+    const playing = "return !!window.__music.card('a.wav').querySelector('.animate-pulse')";
+    await session.execute("window.__music.card('a.wav').dispatchEvent(new MouseEvent('dblclick', { bubbles: true }))");
+    await waitUntil(playing, "the playing card");
+    // Still playing: the engine reported no failure meanwhile.
+    await new Promise((r) => setTimeout(r, 500));
+    assert.ok(await session.execute(playing), "the engine failed to start the track");
+    const play = await session.execute("return window.__commands.find(([cmd]) => cmd === 'play_bgm')");
+    assert.deepEqual(play, ["play_bgm", { path: path("a.wav"), startSecs: 0, fadeInSecs: 1.5, volumeDb: -4, repeatOne: false }]);
+
+    await session.execute("window.__music.card('a.wav').querySelector('[aria-label=\"edit track\"]').click()");
+    await waitUntil("return document.getElementById('track-editor') !== null", "the editor");
+    await session.execute('window.__music.set("[data-editor=volumeAdjust]", 6)');
+    await click("button[aria-label='close editor']");
+    const gains = "return window.__commands.filter(([cmd]) => cmd === 'update_song_volume_adjust').map(([, a]) => a.volumeDb)";
+    for (let i = 0; i < 50 && (await session.execute(gains)).length < 2; i++) await new Promise((r) => setTimeout(r, 100));
+    assert.deepEqual(await session.execute(gains), [6, -4]);
+    await session.execute("window.__TANDREL__.core.invoke('stop_bgm', {})");
+  });
+
   it("keeps everything in track.json across a restart", async () => {
     const expected = {
       folders: { misc: [path("d.m4a"), path("b.MP3"), path("a.wav")] },

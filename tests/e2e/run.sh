@@ -79,6 +79,9 @@ secrets_owned() {
 }
 wait_for "gnome-keyring to own org.freedesktop.secrets" "$build/e2e-keyring.log" secrets_owned
 export E2E_SANDBOX=$sandbox
+# The test machine has no sound device: the app's music goes to SDL's silent
+# output, so that a started track plays instead of failing.
+export SDL_AUDIODRIVER=dummy
 
 port=$(free_port)
 WebKitWebDriver --port="$port" >"$build/e2e-webdriver.log" 2>&1 &
