@@ -39,8 +39,8 @@
     });
 
   // A namespace whose functions call "shell:<service>|<op>" with one
-  // argument object.
-  const service = (name, ops) =>
+  // argument object; the shell puts its table's operations in SERVICE_OPS.
+  const service = (name, ops = SERVICE_OPS[name]) =>
     Object.freeze(Object.fromEntries(ops.map((op) => [op, (args = {}) => invoke(`shell:${name}|${op}`, args)])));
 
   const listen = async (event, handler) => {
@@ -62,16 +62,13 @@
       emit: (event, payload) => invoke("shell:event|emit", { event, payload }),
       emitTo: (target, event, payload) => invoke("shell:event|emit_to", { target, event, payload }),
     }),
-    app: service("app", ["name", "version", "identifier", "shell_version", "bundle_type"]),
-    path: service("path", ["basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve",
-      "resolve_directory"]),
-    window: service("window", ["show", "close", "minimize", "maximize", "unmaximize", "start_dragging", "set_size",
-      "set_position", "set_resizable", "is_maximized", "outer_position", "outer_size", "inner_size", "scale_factor",
-      "title"]),
-    webview: service("webview", ["get_all_webviews", "webview_position", "webview_size"]),
-    image: service("image", ["new", "from_bytes", "from_path", "rgba", "size"]),
-    menu: service("menu", ["new", "append", "popup"]),
-    tray: service("tray", ["new", "set_icon", "set_tooltip"]),
+    app: service("app"),
+    path: service("path"),
+    window: service("window"),
+    webview: service("webview"),
+    image: service("image"),
+    menu: service("menu"),
+    tray: service("tray"),
     dpi: Object.freeze({
       toPhysical: (logical, scale) => ({ width: logical.width * scale, height: logical.height * scale }),
       toLogical: (physical, scale) => ({ width: physical.width / scale, height: physical.height / scale }),
