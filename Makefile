@@ -41,8 +41,9 @@ test: native
 test-native:
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# The page's layout is checked like clang-format's for C++: `make format` mends it.
 test-page:
-	cd page && npm test
+	cd page && npm run format:check && npm test
 
 test-e2e:
 	BUILD_DIR=$(abspath $(BUILD)) tests/e2e/run.sh
@@ -61,6 +62,7 @@ bench:
 
 format:
 	find src tests tools bench -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i
+	cd page && npm run format
 
 clean:
 	rm -rf $(BUILD) page/dist

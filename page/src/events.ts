@@ -1,23 +1,38 @@
-// The page's named window events, each with one typed helper to send and one
-// to listen. Listeners return their own removal.
+// The page's named window events, each with its detail type, one typed helper
+// to send and one to listen. Listeners return their own removal.
+import type { MeterInput } from "./obs/messages";
+import type { MixerPresets } from "./settings/keys";
 
-export type SceneId = "main_youtube" | "main_twitch" | "standby" | "intro" | "pause" | "outro";
-export type Platform = "youtube" | "twitch";
+export const PLATFORMS = ["youtube", "twitch"] as const;
+export type Platform = (typeof PLATFORMS)[number];
+// Which music volume control announced a change.
+export type VolumeSource = "player" | "mixer";
 
 export interface WindowEventDetails {
+  // a scene id in lower case
   "scene-change": string;
+  // "main" or a scene id
   "request-scene-change": string;
   "request-stream-toggle": undefined;
   "platform-change": Platform;
   "settings-updated": undefined;
-  "mixer-presets-updated": Record<string, Record<string, { enabled?: boolean }>>;
-  "obs-volume-meters": { inputName: string; inputLevelsMul: number[][] }[];
+  "mixer-presets-updated": MixerPresets;
+  "request-save-mixer-preset": string;
+  "request-clear-mixer-preset": string;
+  "stream-cleanup": undefined;
+  // volume 0..100
+  "bgm-volume-change": { volume: number; source: VolumeSource };
+  "bgm-mute-change": { isMuted: boolean; source: VolumeSource };
+  // OBS's InputVolumeChanged and InputMuteStateChanged data
   "obs-volume-changed": { inputName: string; inputVolumeMul: number };
   "obs-mute-changed": { inputName: string; inputMuted: boolean };
+  // the inputs of OBS's InputVolumeMeters
+  "obs-volume-meters": MeterInput[];
 }
 
 export type WindowEventName = keyof WindowEventDetails;
 
+// An event without detail goes out as a plain Event.
 export function sendWindowEvent<K extends WindowEventName>(name: K, detail?: WindowEventDetails[K]): void {
   if (detail === undefined) window.dispatchEvent(new Event(name));
   else window.dispatchEvent(new CustomEvent(name, { detail }));

@@ -1,7 +1,8 @@
 // Scene identifiers and the rules that turn clicks and requests into scenes.
-import type { Platform, SceneId } from "./events";
+import type { Platform } from "./events";
 
-export const SCENE_IDS: SceneId[] = ["main_youtube", "main_twitch", "standby", "intro", "pause", "outro"];
+export const SCENE_IDS = ["main_youtube", "main_twitch", "standby", "intro", "pause", "outro"] as const;
+export type SceneId = (typeof SCENE_IDS)[number];
 export const TILE_SCENES: SceneId[] = ["standby", "intro", "pause", "outro"];
 
 // Ids of older stored data and what they are read as, in migration order.

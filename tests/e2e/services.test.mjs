@@ -167,6 +167,26 @@ describe("shell services", () => {
     await invoke("shell:window|set_size", { width: 1080, height: 1920 });
   });
 
+  it("delivers an event's payload with every key a plain key, in order", async () => {
+    const seen = await session.executeAsync(
+      `const done = arguments[0];
+       const payload = JSON.parse('{"2":null,"__proto__":{"polluted":true},"a":["x"],"b":1}');
+       window.__TANDREL__.event.listen("payload-check", (e) =>
+         done({ keys: Object.keys(e.payload), text: JSON.stringify(e.payload), polluted: e.payload.polluted ?? null }),
+       ).then(() => window.__TANDREL__.event.emit("payload-check", payload));`,
+    );
+    assert.deepEqual(seen, {
+      keys: ["2", "__proto__", "a", "b"],
+      text: '{"2":null,"__proto__":{"polluted":true},"a":["x"],"b":1}',
+      polluted: null,
+    });
+  });
+
+  it("gives the page local file addresses under the shell's asset origin", async () => {
+    const path = join(files, "thumb.png");
+    assert.equal(await session.execute("return window.__TANDREL__.core.convertFileSrc(arguments[0]);", [path]), assetUrl(path));
+  });
+
   it("writes store files pretty-printed into the data folder and refuses paths outside it", async () => {
     const settings = { obsIp: "127.0.0.1", obsPort: "4455", nested: { list: [1, 2] } };
     assert.deepEqual(await invoke("shell:store|load", { path: "e2e-store.json" }), { ok: null });

@@ -25,14 +25,21 @@ export default function Header({ platform, studioUrl, onPlatform, onSettings }: 
     : "Open Twitch Dashboard";
   // Below 640 px the platform buttons show their icons only.
   const switchButton = (active: boolean, color: string) =>
-    cn(CONTROL, "flex items-center gap-1 rounded px-2 py-1 text-xs font-bold sm:px-3", active ? [color, "text-white"] : "text-slate-400");
+    cn(
+      CONTROL,
+      "flex items-center gap-1 rounded px-2 py-1 text-xs font-bold sm:px-3",
+      active ? [color, "text-white"] : "text-slate-400",
+    );
   const iconButton = cn(CONTROL, "shrink-0 rounded border border-edge bg-panel p-2 text-slate-300");
   return (
     <header className="flex items-center gap-2 border-b border-edge px-2 py-3 sm:gap-3 sm:px-4">
       {/* Steady: an endless pulse keeps the web view painting at rest, cores taken from OBS. */}
       <span className="h-2 w-2 shrink-0 rounded-full bg-emerald-400" />
       <button
-        className={cn(CONTROL, "flex min-w-0 flex-col items-start rounded border border-edge bg-panel px-3 py-1 text-left")}
+        className={cn(
+          CONTROL,
+          "flex min-w-0 flex-col items-start rounded border border-edge bg-panel px-3 py-1 text-left",
+        )}
         title="ブラウザで新しいBGMを探す"
         onClick={() => open(MUSIC_SITE_URL)}
       >

@@ -29,7 +29,10 @@ export default class PartBoundary extends Component<Props, { failed: boolean }> 
       >
         <span className="font-bold tracking-widest text-rose-500">{this.props.part} ERROR</span>
         <span className="truncate text-slate-400">表示できませんでした</span>
-        <button className="rounded border border-edge px-2 font-bold text-slate-300" onClick={() => this.setState({ failed: false })}>
+        <button
+          className="rounded border border-edge px-2 font-bold text-slate-300"
+          onClick={() => this.setState({ failed: false })}
+        >
           RETRY
         </button>
       </div>

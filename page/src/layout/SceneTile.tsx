@@ -1,6 +1,6 @@
 import { Music, SlidersHorizontal } from "lucide-react";
 import { convertFileSrc } from "../shell/core";
-import { cn, CONTROL } from "../ui/classes";
+import { cn, CONTROL, DOT, LIT_DOT } from "../ui/classes";
 
 interface Props {
   label: string;
@@ -25,7 +25,8 @@ export default function SceneTile(props: Props) {
       data-pending={pending}
       className={cn(
         CONTROL,
-        "relative overflow-hidden rounded-lg border border-edge bg-panel text-left shadow enabled:hover:border-slate-500",
+        "relative overflow-hidden rounded-lg border border-edge bg-panel",
+        "text-left shadow enabled:hover:border-slate-500",
         (active || pending) && "translate-y-px bg-[#23272f] shadow-inner",
         active ? "border-emerald-500 enabled:hover:border-emerald-500" : pending && "border-emerald-500/50",
         props.className,
@@ -45,8 +46,10 @@ export default function SceneTile(props: Props) {
       )}
       <div className="relative flex h-full flex-col justify-between p-2 sm:p-3">
         <div className="flex min-w-0 flex-wrap items-center gap-x-2 gap-y-1">
-          <span className={`h-2 w-2 shrink-0 rounded-full ${active ? "bg-emerald-400 shadow-[0_0_6px] shadow-emerald-400" : "bg-slate-600"}`} />
-          <span className={`truncate text-sm font-black tracking-widest ${active ? "text-emerald-400" : "text-slate-300"}`}>
+          <span className={`${DOT} ${active ? LIT_DOT : "bg-slate-600"}`} />
+          <span
+            className={`truncate text-sm font-black tracking-widest ${active ? "text-emerald-400" : "text-slate-300"}`}
+          >
             {label}
           </span>
           {badge && <span className="rounded bg-app px-1 font-mono text-[10px] text-slate-400">[{badge}]</span>}

@@ -1,32 +1,32 @@
 import { sendWindowEvent } from "../events";
-import { cn, CONTROL } from "../ui/classes";
+import { cn, CONTROL, DOT, LIT_DOT } from "../ui/classes";
 
 const BUTTON = cn(
   CONTROL,
-  "flex min-w-0 items-center justify-center gap-2 rounded border border-edge bg-panel px-1 py-2 text-xs font-black tracking-wider text-slate-200 sm:tracking-widest",
+  "flex min-w-0 items-center justify-center gap-2 rounded border border-edge bg-panel px-1 py-2",
+  "text-xs font-black tracking-wider text-slate-200 sm:tracking-widest",
 );
 
-export default function StreamButtons({ isStreaming, isRecording, onRecord }: {
+export default function StreamButtons({
+  isStreaming,
+  isRecording,
+  onRecord,
+}: {
   isStreaming: boolean;
   isRecording: boolean;
   onRecord: () => void;
 }) {
   return (
     <div className="grid grid-cols-2 gap-1">
-      <button
-        id="btn-stream-toggle"
-        className={BUTTON}
-        onClick={() => sendWindowEvent("request-stream-toggle")}
-      >
-        <span id="indicator-stream" className={`h-2 w-2 shrink-0 rounded-full ${isStreaming ? "bg-emerald-400 shadow-[0_0_6px] shadow-emerald-400" : "bg-slate-600"}`} />
+      <button id="btn-stream-toggle" className={BUTTON} onClick={() => sendWindowEvent("request-stream-toggle")}>
+        <span id="indicator-stream" className={`${DOT} ${isStreaming ? LIT_DOT : "bg-slate-600"}`} />
         {isStreaming ? "STREAMING" : "STREAM START"}
       </button>
-      <button
-        id="btn-record-toggle"
-        className={BUTTON}
-        onClick={onRecord}
-      >
-        <span id="indicator-record" className={`h-2 w-2 shrink-0 rounded-full ${isRecording ? "animate-pulse bg-rose-500" : "bg-rose-900 opacity-50"}`} />
+      <button id="btn-record-toggle" className={BUTTON} onClick={onRecord}>
+        <span
+          id="indicator-record"
+          className={`${DOT} ${isRecording ? "animate-pulse bg-rose-500" : "bg-rose-900 opacity-50"}`}
+        />
         {isRecording ? "RECORDING" : "RECORD START"}
       </button>
     </div>

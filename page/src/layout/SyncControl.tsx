@@ -23,7 +23,11 @@ export default function SyncControl({ isConnected, hasHotkey, busy, status, show
         ) : (
           <button
             id="obs-launch"
-            className={cn(CONTROL, "flex min-w-0 items-center gap-1 rounded bg-emerald-600 px-2 py-1 text-xs font-bold text-white disabled:opacity-60")}
+            className={cn(
+              CONTROL,
+              "flex min-w-0 items-center gap-1 rounded bg-emerald-600 px-2 py-1",
+              "text-xs font-bold text-white disabled:opacity-60",
+            )}
             disabled={busy}
             onClick={onLaunch}
           >
@@ -33,7 +37,11 @@ export default function SyncControl({ isConnected, hasHotkey, busy, status, show
         )}
       </div>
       {!isConnected && showHint && (
-        <button id="obs-address-hint" className={cn(CONTROL, "rounded border border-amber-500 px-2 py-1 text-xs text-amber-400")} onClick={onHint}>
+        <button
+          id="obs-address-hint"
+          className={cn(CONTROL, "rounded border border-amber-500 px-2 py-1 text-xs text-amber-400")}
+          onClick={onHint}
+        >
           OBS起動中・接続不可: サーバーIPを確認
         </button>
       )}

@@ -31,7 +31,12 @@ export default function Tabs({ panels }: { panels: Record<TabId, ReactNode> }) {
         ))}
       </div>
       {TABS.map(({ id, label }) => (
-        <div key={id} data-panel={id} className="min-h-0 flex-1 overflow-y-auto" style={{ display: selected === id ? undefined : "none" }}>
+        <div
+          key={id}
+          data-panel={id}
+          className="min-h-0 flex-1 overflow-y-auto"
+          style={{ display: selected === id ? undefined : "none" }}
+        >
           <PartBoundary part={label}>{panels[id]}</PartBoundary>
         </div>
       ))}

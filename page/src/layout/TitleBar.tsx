@@ -9,7 +9,10 @@ interface Props {
 }
 
 export default function TitleBar({ portrait, onMaximize, onMouseDown }: Props) {
-  const button = cn(CONTROL, "flex h-8 w-10 items-center justify-center text-slate-400 enabled:hover:bg-edge enabled:hover:text-white");
+  const button = cn(
+    CONTROL,
+    "flex h-8 w-10 items-center justify-center text-slate-400 enabled:hover:bg-edge enabled:hover:text-white",
+  );
   return (
     <div
       className="flex h-8 shrink-0 items-center justify-between bg-titlebar"
@@ -37,7 +40,11 @@ export default function TitleBar({ portrait, onMaximize, onMouseDown }: Props) {
         >
           <Square size={12} />
         </button>
-        <button className={cn(button, "enabled:hover:bg-rose-600")} onClick={() => appWindow.close()} aria-label="close">
+        <button
+          className={cn(button, "enabled:hover:bg-rose-600")}
+          onClick={() => appWindow.close()}
+          aria-label="close"
+        >
           <X size={14} />
         </button>
       </div>

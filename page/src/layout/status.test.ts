@@ -55,7 +55,12 @@ describe("status cells", () => {
     [{ micActive: true, networkHealth: 75, encodeHealth: 90, renderHealth: 90 }, false, "OK"],
     [{ micActive: true, networkHealth: 100, encodeHealth: 100, renderHealth: 100 }, true, "0k"],
   ])("connected and healthy (%j, streaming %s) is all green", (stats, isStreaming, network) => {
-    const view = statusView({ isConnected: true, isStreaming, isRecording: false, obsStats: { ...INITIAL_OBS_STATS, ...stats } });
+    const view = statusView({
+      isConnected: true,
+      isStreaming,
+      isRecording: false,
+      obsStats: { ...INITIAL_OBS_STATS, ...stats },
+    });
     expect(view.mic).toEqual({ text: "ACTIVE", tone: "live", barTone: "live" });
     expect(view.network).toMatchObject({ text: network, tone: "live", pulse: false });
     expect([view.encode, view.render].map((cell) => [cell.text, cell.tone])).toEqual([

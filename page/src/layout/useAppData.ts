@@ -1,10 +1,9 @@
 import { useEffect, useState } from "react";
 import { onWindowEvent, type Platform } from "../events";
 import { migrateLegacyScenes } from "../scenes";
-import { readText, settingsStore } from "../settings/settingsStore";
+import { readSetting, readStoredSetting, writeSetting, type MixerPresets } from "../settings/keys";
+import { settingsStore } from "../settings/settingsStore";
 import { appWindow } from "../shell/window";
-
-export type MixerPresets = Record<string, Record<string, { enabled?: boolean }>>;
 
 export interface AppData {
   platform: Platform | null;
@@ -12,10 +11,6 @@ export interface AppData {
   presets: MixerPresets;
   studioUrl: string;
   hotkey: string;
-}
-
-function objectOr<T>(value: unknown, fallback: T): T {
-  return value && typeof value === "object" && !Array.isArray(value) ? (value as T) : fallback;
 }
 
 // The main window's first settings load (with the legacy scene migration),
@@ -28,24 +23,24 @@ export function useAppData() {
     (async () => {
       try {
         const store = await settingsStore();
-        const thumbnails = objectOr<Record<string, string>>(await store.get("sceneThumbnails"), {});
-        const presets = objectOr<MixerPresets>(await store.get("mixerPresets"), {});
-        const studioUrl = await readText(store, "youtubeStudioUrl");
-        const hotkey = await readText(store, "obsHotkey");
-        const platform = await readText(store, "activePlatform");
+        const thumbnails = await readSetting(store, "sceneThumbnails");
+        const presets = await readSetting(store, "mixerPresets");
+        const studioUrl = await readStoredSetting(store, "youtubeStudioUrl");
+        const hotkey = await readStoredSetting(store, "obsHotkey");
+        const platform = await readStoredSetting(store, "activePlatform");
         if (!mounted) return;
         const migrated = migrateLegacyScenes(thumbnails, presets);
         if (migrated.changed) {
-          await store.set("sceneThumbnails", migrated.thumbnails);
-          await store.set("mixerPresets", migrated.presets);
+          await writeSetting(store, "sceneThumbnails", migrated.thumbnails);
+          await writeSetting(store, "mixerPresets", migrated.presets);
           await store.save();
         }
         setData((old) => ({
-          platform: platform === "youtube" || platform === "twitch" ? platform : old.platform,
+          platform: platform ?? old.platform,
           thumbnails: migrated.thumbnails,
           presets: migrated.presets,
-          studioUrl: studioUrl || old.studioUrl,
-          hotkey: hotkey || old.hotkey,
+          studioUrl: studioUrl ?? old.studioUrl,
+          hotkey: hotkey ?? old.hotkey,
         }));
       } catch (error) {
         console.error("Failed to load app data", error);
@@ -58,9 +53,9 @@ export function useAppData() {
       onWindowEvent("settings-updated", async () => {
         try {
           const store = await settingsStore();
-          const studioUrl = await readText(store, "youtubeStudioUrl");
-          const hotkey = await readText(store, "obsHotkey");
-          setData((old) => ({ ...old, studioUrl: studioUrl || old.studioUrl, hotkey: hotkey || old.hotkey }));
+          const studioUrl = await readStoredSetting(store, "youtubeStudioUrl");
+          const hotkey = await readStoredSetting(store, "obsHotkey");
+          setData((old) => ({ ...old, studioUrl: studioUrl ?? old.studioUrl, hotkey: hotkey ?? old.hotkey }));
         } catch (error) {
           console.error("Failed to reload settings", error);
         }

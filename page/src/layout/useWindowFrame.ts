@@ -78,10 +78,7 @@ export function useWindowFrame() {
           const ratio = event.clientX / window.innerWidth;
           await appWindow.setResizable(true);
           await appWindow.unmaximize();
-          await appWindow.setPosition(
-            event.screenX - normalSize.current.width * ratio,
-            event.screenY - event.clientY,
-          );
+          await appWindow.setPosition(event.screenX - normalSize.current.width * ratio, event.screenY - event.clientY);
           setTimeout(() => appWindow.setResizable(false).catch(() => {}), RESIZABLE_RESTORE_DELAY_MS);
           setMaximized(false);
         } catch (error) {

@@ -3,7 +3,8 @@
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { settingsStore } from "../settings/settingsStore";
 import { createObsClient, type ObsClient } from "./client";
-import { INITIAL_LINK_STATE, ObsLink, type ObsLinkState, type ObsWindowEventName } from "./obsLink";
+import { sendWindowEvent } from "../events";
+import { INITIAL_LINK_STATE, ObsLink, type ObsLinkState } from "./obsLink";
 import { createObsOperations, type ObsOperations } from "./operations";
 
 export type { ObsStats } from "./health";
@@ -16,10 +17,6 @@ export interface ObsContextValue extends ObsLinkState, ObsOperations {
 }
 
 const ObsContext = createContext<ObsContextValue | null>(null);
-
-function dispatchObsEvent(name: ObsWindowEventName, detail: unknown): void {
-  window.dispatchEvent(new CustomEvent(name, { detail }));
-}
 
 interface Props {
   children: ReactNode;
@@ -40,7 +37,7 @@ export function OBSProvider({ children, createClient = createObsClient }: Props)
       client: made,
       settings: settingsStore,
       now: () => performance.now(),
-      sendWindowEvent: dispatchObsEvent,
+      sendWindowEvent,
       onChange: (patch) => setState((old) => ({ ...old, ...patch })),
     });
     link.current = current;

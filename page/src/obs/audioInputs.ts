@@ -13,7 +13,8 @@ export function assignableInputNames(inputs: readonly MeteredInput[]): string[] 
   return inputs
     .filter(
       (input) =>
-        (Array.isArray(input.inputLevelsMul) && input.inputLevelsMul.length > 0) || MICROPHONE_NAME.test(input.inputName),
+        (Array.isArray(input.inputLevelsMul) && input.inputLevelsMul.length > 0) ||
+        MICROPHONE_NAME.test(input.inputName),
     )
     .map((input) => input.inputName)
     .sort();

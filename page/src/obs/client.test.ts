@@ -10,7 +10,8 @@ function hangingSocket() {
     connect: async () => ({}),
     disconnect: async () => {},
     call: () => new Promise((resolve) => answers.push(resolve)),
-    on: (event: string, listener: (data: unknown) => void) => listeners.set(event, [...(listeners.get(event) ?? []), listener]),
+    on: (event: string, listener: (data: unknown) => void) =>
+      listeners.set(event, [...(listeners.get(event) ?? []), listener]),
   } as unknown as ObsSocket;
   const close = (error: unknown) => listeners.get("ConnectionClosed")?.forEach((l) => l(error));
   return { socket, answers, close, listeners };

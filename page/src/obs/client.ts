@@ -59,7 +59,10 @@ export class ObsSocketClient implements ObsClient {
     return this.socket.disconnect();
   }
 
-  call<K extends keyof OBSRequestTypes>(requestType: K, requestData?: OBSRequestTypes[K]): Promise<OBSResponseTypes[K]> {
+  call<K extends keyof OBSRequestTypes>(
+    requestType: K,
+    requestData?: OBSRequestTypes[K],
+  ): Promise<OBSResponseTypes[K]> {
     return new Promise<OBSResponseTypes[K]>((resolve, reject) => {
       this.pending.add(reject);
       this.socket

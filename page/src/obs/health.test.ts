@@ -30,7 +30,13 @@ const sample = (over: Partial<PollSample> = {}): PollSample => ({
 const stats = (over: Partial<ObsStats> = {}): ObsStats => ({ ...INITIAL_OBS_STATS, ...over });
 
 describe("nextHealth", () => {
-  const cases: { name: string; old: ObsStats; previous: PollSample; reading: PollReading; expected: Partial<ObsStats> }[] = [
+  const cases: {
+    name: string;
+    old: ObsStats;
+    previous: PollSample;
+    reading: PollReading;
+    expected: Partial<ObsStats>;
+  }[] = [
     {
       name: "first cycle while streaming: render and encode 100, network old x 0.8 + 20, no bitrate",
       old: stats({ renderHealth: 40, encodeHealth: 40, networkHealth: 50 }),
@@ -105,10 +111,22 @@ describe("nextHealth", () => {
     const next = nextHealth(
       stats(),
       sample(),
-      reading({ now: 12_000, renderTotalFrames: 7, renderSkippedFrames: 3, outputSkippedFrames: 2, outputBytes: undefined }),
+      reading({
+        now: 12_000,
+        renderTotalFrames: 7,
+        renderSkippedFrames: 3,
+        outputSkippedFrames: 2,
+        outputBytes: undefined,
+      }),
       6000,
     );
-    expect(next.sample).toEqual({ timestamp: 12_000, totalFrames: 7, renderSkipped: 3, encodeSkipped: 2, outputBytes: 0 });
+    expect(next.sample).toEqual({
+      timestamp: 12_000,
+      totalFrames: 7,
+      renderSkipped: 3,
+      encodeSkipped: 2,
+      outputBytes: 0,
+    });
   });
 });
 

@@ -1,4 +1,5 @@
 // Health figures of one poll cycle, smoothed against the previous ones.
+import { SETTINGS_DEFAULTS } from "../settings/keys";
 
 export interface ObsStats {
   renderHealth: number; // percent
@@ -33,7 +34,7 @@ export const INITIAL_POLL_SAMPLE: PollSample = {
   outputBytes: 0,
 };
 
-export const DEFAULT_TARGET_BITRATE = 6000;
+export const DEFAULT_TARGET_BITRATE = Number(SETTINGS_DEFAULTS.obsTargetBitrate);
 
 // What one cycle read from OBS.
 export interface PollReading {

@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { INITIAL_LINK_STATE, ObsLink, type ObsLinkState } from "./obsLink";
-import { FakeObsClient, FakeStore } from "./testing";
+import { FakeStore } from "../settings/testing";
+import { FakeObsClient } from "./testing";
 
 const credentials = vi.hoisted(() => new Map<string, string>());
 vi.mock("../shell/credentials", () => ({
@@ -60,17 +61,28 @@ afterEach(() => {
 });
 
 describe("ObsLink start-up", () => {
-  it("connects with the stored address, the stored password and all events plus input meters, then reads the first state", async () => {
-    credentials.set("obsPassword", "pw-from-keyring");
-    const t = setup({ obsIp: "127.0.0.2", obsPort: "" });
-    t.obs.streaming = true;
-    t.obs.recording = true;
-    t.link.start();
-    await flush();
-    expect(t.client.connects).toEqual([{ url: "ws://127.0.0.2:4455", password: "pw-from-keyring", eventSubscriptions: 69631 }]);
-    expect(requestTypes(t.client)).toEqual(["GetCurrentProgramScene", "GetStreamStatus", "GetRecordStatus"]);
-    expect(t.state).toMatchObject({ isConnected: true, currentScene: "STANDBY", isStreaming: true, isRecording: true });
-  });
+  it(
+    "connects with the stored address, the stored password and all events plus input meters, " +
+      "then reads the first state",
+    async () => {
+      credentials.set("obsPassword", "pw-from-keyring");
+      const t = setup({ obsIp: "127.0.0.2", obsPort: "" });
+      t.obs.streaming = true;
+      t.obs.recording = true;
+      t.link.start();
+      await flush();
+      expect(t.client.connects).toEqual([
+        { url: "ws://127.0.0.2:4455", password: "pw-from-keyring", eventSubscriptions: 69631 },
+      ]);
+      expect(requestTypes(t.client)).toEqual(["GetCurrentProgramScene", "GetStreamStatus", "GetRecordStatus"]);
+      expect(t.state).toMatchObject({
+        isConnected: true,
+        currentScene: "STANDBY",
+        isStreaming: true,
+        isRecording: true,
+      });
+    },
+  );
 
   it.each([
     ["absent", {}, 1],
@@ -87,26 +99,29 @@ describe("ObsLink start-up", () => {
     ["true", { lastStreamSession: true }, true],
     ["false", { lastStreamSession: false }, false],
     ["absent", {}, false],
-  ])("after a failed start-up connect with lastStreamSession %s retries every 4 s: %s", async (_name, stored, retries) => {
-    const log = vi.spyOn(console, "error").mockImplementation(() => {});
-    const t = setup(stored);
-    t.client.reachable = new Error("connect ECONNREFUSED 127.0.0.1:4455");
-    t.link.start();
-    await flush();
-    expect(log).toHaveBeenCalledWith("Failed to connect OBS:", t.client.reachable);
-    await vi.advanceTimersByTimeAsync(3_999);
-    expect(t.client.connects).toHaveLength(1);
-    await vi.advanceTimersByTimeAsync(1);
-    expect(t.client.connects).toHaveLength(retries ? 2 : 1);
-    await vi.advanceTimersByTimeAsync(4_000);
-    expect(t.client.connects).toHaveLength(retries ? 3 : 1);
-    if (!retries) return;
-    t.client.reachable = true;
-    await vi.advanceTimersByTimeAsync(4_000);
-    expect(t.state.isConnected).toBe(true);
-    await vi.advanceTimersByTimeAsync(20_000);
-    expect(t.client.connects).toHaveLength(4);
-  });
+  ])(
+    "after a failed start-up connect with lastStreamSession %s retries every 4 s: %s",
+    async (_name, stored, retries) => {
+      const log = vi.spyOn(console, "error").mockImplementation(() => {});
+      const t = setup(stored);
+      t.client.reachable = new Error("connect ECONNREFUSED 127.0.0.1:4455");
+      t.link.start();
+      await flush();
+      expect(log).toHaveBeenCalledWith("Failed to connect OBS:", t.client.reachable);
+      await vi.advanceTimersByTimeAsync(3_999);
+      expect(t.client.connects).toHaveLength(1);
+      await vi.advanceTimersByTimeAsync(1);
+      expect(t.client.connects).toHaveLength(retries ? 2 : 1);
+      await vi.advanceTimersByTimeAsync(4_000);
+      expect(t.client.connects).toHaveLength(retries ? 3 : 1);
+      if (!retries) return;
+      t.client.reachable = true;
+      await vi.advanceTimersByTimeAsync(4_000);
+      expect(t.state.isConnected).toBe(true);
+      await vi.advanceTimersByTimeAsync(20_000);
+      expect(t.client.connects).toHaveLength(4);
+    },
+  );
 
   it("warns when OBS is still loading and polls all the same", async () => {
     const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
@@ -147,30 +162,39 @@ describe("ObsLink poll", () => {
     return t;
   }
 
-  it("every 500 ms takes a screenshot of the program scene, the stats, the stream status and the microphone", async () => {
-    const t = await connected();
-    await vi.advanceTimersByTimeAsync(500);
-    expect(t.client.calls).toEqual([
-      { type: "GetCurrentProgramScene", data: undefined },
-      {
-        type: "GetSourceScreenshot",
-        data: { sourceName: "STANDBY", imageFormat: "jpeg", imageWidth: 640, imageHeight: 360, imageCompressionQuality: 50 },
-      },
-      { type: "GetStats", data: undefined },
-      { type: "GetStreamStatus", data: undefined },
-      { type: "GetInputMute", data: { inputName: "Mic/Aux" } },
-    ]);
-    expect(t.state.previewImage).toBe(JPEG);
-    expect(t.state.obsStats).toEqual({
-      renderHealth: 100,
-      encodeHealth: 100,
-      networkHealth: 100,
-      currentBitrate: 0,
-      micActive: true,
-    });
-    await vi.advanceTimersByTimeAsync(1_000);
-    expect(t.client.callsOf("GetStats")).toHaveLength(3);
-  });
+  it(
+    "every 500 ms takes a screenshot of the program scene, the stats, " + "the stream status and the microphone",
+    async () => {
+      const t = await connected();
+      await vi.advanceTimersByTimeAsync(500);
+      expect(t.client.calls).toEqual([
+        { type: "GetCurrentProgramScene", data: undefined },
+        {
+          type: "GetSourceScreenshot",
+          data: {
+            sourceName: "STANDBY",
+            imageFormat: "jpeg",
+            imageWidth: 640,
+            imageHeight: 360,
+            imageCompressionQuality: 50,
+          },
+        },
+        { type: "GetStats", data: undefined },
+        { type: "GetStreamStatus", data: undefined },
+        { type: "GetInputMute", data: { inputName: "Mic/Aux" } },
+      ]);
+      expect(t.state.previewImage).toBe(JPEG);
+      expect(t.state.obsStats).toEqual({
+        renderHealth: 100,
+        encodeHealth: 100,
+        networkHealth: 100,
+        currentBitrate: 0,
+        micActive: true,
+      });
+      await vi.advanceTimersByTimeAsync(1_000);
+      expect(t.client.callsOf("GetStats")).toHaveLength(3);
+    },
+  );
 
   it.each([
     ["3000", 100 * 0.8 + 100 * 0.2],
@@ -289,7 +313,9 @@ describe("ObsLink events", () => {
   it("publishes audioInputs only when the sorted names change", async () => {
     const t = await connected();
     const meters = (...names: string[]) =>
-      t.client.emit("InputVolumeMeters", { inputs: names.map((inputName) => ({ inputName, inputLevelsMul: [[0.1]] })) });
+      t.client.emit("InputVolumeMeters", {
+        inputs: names.map((inputName) => ({ inputName, inputLevelsMul: [[0.1]] })),
+      });
     meters("Mic/Aux", "Desktop");
     meters("Desktop", "Mic/Aux");
     meters("Desktop", "Mic/Aux", "Game");
@@ -391,14 +417,34 @@ describe("ObsLink with malformed OBS messages", () => {
 
   // Each answer replaces OBS's own; the link starts, connects and polls three times.
   it.each([
-    ["a scene name that is an object", "GetCurrentProgramScene", { currentProgramSceneName: { name: "STANDBY" } }, { currentScene: "" }],
+    [
+      "a scene name that is an object",
+      "GetCurrentProgramScene",
+      { currentProgramSceneName: { name: "STANDBY" } },
+      { currentScene: "" },
+    ],
     ["a scene name that is a number", "GetCurrentProgramScene", { currentProgramSceneName: 7 }, { currentScene: "" }],
     ["no answer data at all", "GetCurrentProgramScene", null, { currentScene: "" }],
-    ["a stream status that is a text", "GetStreamStatus", { outputActive: "true", outputBytes: 0 }, { isStreaming: false }],
+    [
+      "a stream status that is a text",
+      "GetStreamStatus",
+      { outputActive: "true", outputBytes: 0 },
+      { isStreaming: false },
+    ],
     ["a record status that is a number", "GetRecordStatus", { outputActive: 1 }, { isRecording: false }],
     ["a screenshot that is an object", "GetSourceScreenshot", { imageData: { data: "x" } }, { previewImage: null }],
-    ["a screenshot that is no image", "GetSourceScreenshot", { imageData: "https://example.com/x.jpg" }, { previewImage: null }],
-    ["frame counts that are texts", "GetStats", { renderTotalFrames: "1000", renderSkippedFrames: 0, outputSkippedFrames: 0 }, {}],
+    [
+      "a screenshot that is no image",
+      "GetSourceScreenshot",
+      { imageData: "https://example.com/x.jpg" },
+      { previewImage: null },
+    ],
+    [
+      "frame counts that are texts",
+      "GetStats",
+      { renderTotalFrames: "1000", renderSkippedFrames: 0, outputSkippedFrames: 0 },
+      {},
+    ],
     ["output bytes that are a list", "GetStreamStatus", { outputActive: false, outputBytes: [1] }, {}],
     ["a mute state that is a text", "GetInputMute", { inputMuted: "yes" }, {}],
   ])("%s reads as absent, logged once", async (_name, request, answer, expected) => {

@@ -1,6 +1,8 @@
 // The OBS link's life: connect, first fetch, the 500 ms poll with its health
 // figures, OBS events, and the reconnect loop after a loss during a stream.
 // Everything runs on the page's script thread; the requests interleave.
+import type { WindowEventDetails } from "../events";
+import { readSetting, writeSetting } from "../settings/keys";
 import { readObsAutoConnect, readObsConnectionSettings } from "../settings/obsSettings";
 import type { Store } from "../shell/store";
 import { assignableInputNames, sameNames } from "./audioInputs";
@@ -30,7 +32,6 @@ import {
 export const OBS_POLL_INTERVAL_MS = 500;
 export const OBS_RECONNECT_INTERVAL_MS = 4000;
 export const MIC_INPUT_NAME = "Mic/Aux";
-const LAST_STREAM_SESSION_KEY = "lastStreamSession";
 
 export interface ObsLinkState {
   isConnected: boolean;
@@ -58,7 +59,7 @@ export interface ObsLinkDeps {
   client: ObsClient;
   settings: () => Promise<Store>;
   now: () => number;
-  sendWindowEvent: (name: ObsWindowEventName, detail: unknown) => void;
+  sendWindowEvent: <K extends ObsWindowEventName>(name: K, detail: WindowEventDetails[K]) => void;
   // Receives every state change while mounted.
   onChange: (patch: Partial<ObsLinkState>) => void;
 }
@@ -137,7 +138,12 @@ export class ObsLink {
     // A malformed value leaves its member as it is.
     const read = this.reader.read.bind(this.reader);
     try {
-      const scene = read("GetCurrentProgramScene", await client.call("GetCurrentProgramScene"), "currentProgramSceneName", isText);
+      const scene = read(
+        "GetCurrentProgramScene",
+        await client.call("GetCurrentProgramScene"),
+        "currentProgramSceneName",
+        isText,
+      );
       if (scene !== undefined) this.apply({ currentScene: scene });
       const streaming = read("GetStreamStatus", await client.call("GetStreamStatus"), "outputActive", isFlag);
       if (streaming !== undefined) this.apply({ isStreaming: streaming });
@@ -173,12 +179,14 @@ export class ObsLink {
     on("InputVolumeChanged", (data) => {
       const name = read("InputVolumeChanged", data, "inputName", isText);
       const volume = read("InputVolumeChanged", data, "inputVolumeMul", isFiniteNumber);
-      if (name !== undefined && volume !== undefined) this.send("obs-volume-changed", data);
+      if (name !== undefined && volume !== undefined)
+        this.send("obs-volume-changed", data as WindowEventDetails["obs-volume-changed"]);
     });
     on("InputMuteStateChanged", (data) => {
       const name = read("InputMuteStateChanged", data, "inputName", isText);
       const muted = read("InputMuteStateChanged", data, "inputMuted", isFlag);
-      if (name !== undefined && muted !== undefined) this.send("obs-mute-changed", data);
+      if (name !== undefined && muted !== undefined)
+        this.send("obs-mute-changed", data as WindowEventDetails["obs-mute-changed"]);
     });
     on("InputVolumeMeters", (data) => {
       const inputs = this.meteredInputs(data);
@@ -201,7 +209,12 @@ export class ObsLink {
     const read = this.reader.read.bind(this.reader);
     let reading: Omit<PollReading, "now" | "micActive">;
     try {
-      const scene = read("GetCurrentProgramScene", await client.call("GetCurrentProgramScene"), "currentProgramSceneName", isText);
+      const scene = read(
+        "GetCurrentProgramScene",
+        await client.call("GetCurrentProgramScene"),
+        "currentProgramSceneName",
+        isText,
+      );
       if (scene) {
         const shot = await client.call("GetSourceScreenshot", {
           sourceName: scene,
@@ -230,14 +243,24 @@ export class ObsLink {
     }
     let micActive = true;
     try {
-      const muted = read("GetInputMute", await client.call("GetInputMute", { inputName: MIC_INPUT_NAME }), "inputMuted", isFlag);
+      const muted = read(
+        "GetInputMute",
+        await client.call("GetInputMute", { inputName: MIC_INPUT_NAME }),
+        "inputMuted",
+        isFlag,
+      );
       micActive = muted !== true;
     } catch {
       // No microphone input in OBS counts as an active one.
       micActive = true;
     }
     if (!this.mounted) return;
-    const next = nextHealth(this.stats, this.sample, { ...reading, now: this.deps.now(), micActive }, this.targetBitrate);
+    const next = nextHealth(
+      this.stats,
+      this.sample,
+      { ...reading, now: this.deps.now(), micActive },
+      this.targetBitrate,
+    );
     this.stats = next.stats;
     this.sample = next.sample;
     this.apply({ obsStats: next.stats });
@@ -265,7 +288,7 @@ export class ObsLink {
   private async retryIfStreamWasLive(failureText: string): Promise<void> {
     let wasLive = false;
     try {
-      wasLive = (await (await this.deps.settings()).get<unknown>(LAST_STREAM_SESSION_KEY)) === true;
+      wasLive = await readSetting(await this.deps.settings(), "lastStreamSession");
     } catch (error) {
       console.error(failureText, error);
       return;
@@ -294,14 +317,14 @@ export class ObsLink {
   private async saveLastStreamSession(active: boolean): Promise<void> {
     try {
       const store = await this.deps.settings();
-      await store.set(LAST_STREAM_SESSION_KEY, active);
+      await writeSetting(store, "lastStreamSession", active);
       await store.save();
     } catch (error) {
       console.error("Failed to save lastStreamSession:", error);
     }
   }
 
-  private send(name: ObsWindowEventName, detail: unknown): void {
+  private send<K extends ObsWindowEventName>(name: K, detail: WindowEventDetails[K]): void {
     if (this.mounted) this.deps.sendWindowEvent(name, detail);
   }
 

@@ -61,7 +61,9 @@ export function createObsOperations(client: ObsClient | null, isConnected: boole
           .then(done),
       ),
     setAudioVolume: (inputName, inputVolumeMul) =>
-      send(undefined, "Failed to set audio volume:", (c) => c.call("SetInputVolume", { inputName, inputVolumeMul }).then(done)),
+      send(undefined, "Failed to set audio volume:", (c) =>
+        c.call("SetInputVolume", { inputName, inputVolumeMul }).then(done),
+      ),
     setAudioMute: (inputName, inputMuted) =>
       send(undefined, "Failed to set audio mute:", (c) => c.call("SetInputMute", { inputName, inputMuted }).then(done)),
     getInputList: (inputKind) =>
@@ -70,7 +72,13 @@ export function createObsOperations(client: ObsClient | null, isConnected: boole
       ),
     createInput: (sceneName, inputName, inputKind, inputSettings, sceneItemEnabled = true) =>
       send(-1, "Failed to create input:", async (c) => {
-        const response = await c.call("CreateInput", { sceneName, inputName, inputKind, inputSettings, sceneItemEnabled });
+        const response = await c.call("CreateInput", {
+          sceneName,
+          inputName,
+          inputKind,
+          inputSettings,
+          sceneItemEnabled,
+        });
         return field("CreateInput", response, "sceneItemId", isFiniteNumber);
       }),
     setInputSettings: (inputName, inputSettings) =>
@@ -78,10 +86,8 @@ export function createObsOperations(client: ObsClient | null, isConnected: boole
         c.call("SetInputSettings", { inputName, inputSettings }).then(done),
       ),
     getSceneItemList: (sceneName) =>
-      send(
-        [] as JsonObject[],
-        "Failed to get scene item list:",
-        async (c) => field("GetSceneItemList", await c.call("GetSceneItemList", { sceneName }), "sceneItems", isObjectList),
+      send([] as JsonObject[], "Failed to get scene item list:", async (c) =>
+        field("GetSceneItemList", await c.call("GetSceneItemList", { sceneName }), "sceneItems", isObjectList),
       ),
     createSceneItem: (sceneName, sourceName, sceneItemEnabled = true) =>
       send(-1, "Failed to create scene item:", async (c) => {
@@ -109,11 +115,13 @@ export function createObsOperations(client: ObsClient | null, isConnected: boole
         ),
       ),
     getSceneItemTransform: (sceneName, sceneItemId) =>
-      send(
-        null as JsonObject | null,
-        "Failed to get scene item transform:",
-        async (c) =>
-          field("GetSceneItemTransform", await c.call("GetSceneItemTransform", { sceneName, sceneItemId }), "sceneItemTransform", isObject),
+      send(null as JsonObject | null, "Failed to get scene item transform:", async (c) =>
+        field(
+          "GetSceneItemTransform",
+          await c.call("GetSceneItemTransform", { sceneName, sceneItemId }),
+          "sceneItemTransform",
+          isObject,
+        ),
       ),
   };
 }

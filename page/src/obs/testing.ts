@@ -1,7 +1,12 @@
-// Fakes for the OBS link's tests: a scripted OBS client and an in-memory
-// settings store.
-import type { Store } from "../shell/store";
-import type { EventTypes, ObsClient, ObsEventListener, ObsEventName, OBSRequestTypes, OBSResponseTypes } from "./client";
+// Fakes for the OBS link's tests: a scripted OBS client.
+import type {
+  EventTypes,
+  ObsClient,
+  ObsEventListener,
+  ObsEventName,
+  OBSRequestTypes,
+  OBSResponseTypes,
+} from "./client";
 
 type Answer = (data: unknown) => unknown;
 
@@ -66,37 +71,5 @@ export class FakeObsClient implements ObsClient {
 
   callsOf(type: string): unknown[] {
     return this.calls.filter((c) => c.type === type).map((c) => c.data);
-  }
-}
-
-export class FakeStore implements Store {
-  readonly path = "settings.json";
-  readonly values = new Map<string, unknown>();
-  saves = 0;
-  failSave = false;
-  failGet = false;
-
-  constructor(initial: Record<string, unknown> = {}) {
-    for (const [key, value] of Object.entries(initial)) this.values.set(key, value);
-  }
-  async get<T>(key: string): Promise<T | null> {
-    if (this.failGet) throw new Error("store unreadable");
-    return (this.values.has(key) ? this.values.get(key) : null) as T | null;
-  }
-  async set(key: string, value: unknown): Promise<void> {
-    this.values.set(key, value);
-  }
-  async has(key: string): Promise<boolean> {
-    return this.values.has(key);
-  }
-  async delete(key: string): Promise<boolean> {
-    return this.values.delete(key);
-  }
-  async keys(): Promise<string[]> {
-    return [...this.values.keys()];
-  }
-  async save(): Promise<void> {
-    if (this.failSave) throw new Error("disk full");
-    this.saves++;
   }
 }

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { FakeStore } from "../obs/testing";
+import { FakeStore } from "./testing";
 import { OBS_PASSWORD_CREDENTIAL, readObsConnectionSettings, saveObsPassword } from "./obsSettings";
 
 const credentials = vi.hoisted(() => ({ entries: new Map<string, string>(), broken: false }));
@@ -21,7 +21,11 @@ afterEach(() => vi.restoreAllMocks());
 describe("readObsConnectionSettings", () => {
   it.each([
     ["nothing stored", {}, { ip: "127.0.0.1", port: "4455", password: "", targetBitrate: "6000", autoConnect: true }],
-    ["empty texts", { obsIp: "", obsPort: "", obsTargetBitrate: "" }, { ip: "127.0.0.1", port: "4455", targetBitrate: "6000" }],
+    [
+      "empty texts",
+      { obsIp: "", obsPort: "", obsTargetBitrate: "" },
+      { ip: "127.0.0.1", port: "4455", targetBitrate: "6000" },
+    ],
     [
       "stored values",
       { obsIp: "192.0.2.7", obsPort: "4460", obsTargetBitrate: "2500" },

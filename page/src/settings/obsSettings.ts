@@ -3,14 +3,9 @@
 // value left in settings.json by an earlier run is still read.
 import { deleteCredential, getCredential, setCredential } from "../shell/credentials";
 import type { Store } from "../shell/store";
-import { readText } from "./settingsStore";
+import { deleteSetting, readSetting } from "./keys";
 
 export const OBS_PASSWORD_CREDENTIAL = "obsPassword";
-const OBS_PASSWORD_KEY = "obsPassword";
-
-export const OBS_DEFAULT_IP = "127.0.0.1";
-export const OBS_DEFAULT_PORT = "4455";
-export const OBS_DEFAULT_TARGET_BITRATE = "6000";
 
 export interface ObsConnectionSettings {
   ip: string;
@@ -30,19 +25,19 @@ export async function readObsPassword(store: Store): Promise<string> {
   } catch (error) {
     console.error("Failed to read the OBS password from the credential storage:", error);
   }
-  return readText(store, OBS_PASSWORD_KEY);
+  return readSetting(store, "obsPassword");
 }
 
 // Only a stored false turns the connect at start off.
 export async function readObsAutoConnect(store: Store): Promise<boolean> {
-  return (await store.get<unknown>("obsAutoConnect")) !== false;
+  return readSetting(store, "obsAutoConnect");
 }
 
 export async function readObsConnectionSettings(store: Store): Promise<ObsConnectionSettings> {
-  const ip = await readText(store, "obsIp", OBS_DEFAULT_IP);
-  const port = await readText(store, "obsPort", OBS_DEFAULT_PORT);
+  const ip = await readSetting(store, "obsIp");
+  const port = await readSetting(store, "obsPort");
   const password = await readObsPassword(store);
-  const targetBitrate = await readText(store, "obsTargetBitrate", OBS_DEFAULT_TARGET_BITRATE);
+  const targetBitrate = await readSetting(store, "obsTargetBitrate");
   const autoConnect = await readObsAutoConnect(store);
   return { ip, port, password, targetBitrate, autoConnect };
 }
@@ -52,6 +47,6 @@ export async function readObsConnectionSettings(store: Store): Promise<ObsConnec
 export async function saveObsPassword(store: Store, password: string): Promise<void> {
   if (password) await setCredential(OBS_PASSWORD_CREDENTIAL, password);
   else await deleteCredential(OBS_PASSWORD_CREDENTIAL);
-  await store.delete(OBS_PASSWORD_KEY);
+  await deleteSetting(store, "obsPassword");
   await store.save();
 }

@@ -1,6 +1,5 @@
 import { Store } from "../shell/store";
-
-export const SETTINGS_FILE = "settings.json";
+import { SETTINGS_FILE } from "./keys";
 
 // The page's shared settings file (loaded once; every caller shares it).
 let settings: Promise<Store> | undefined;
@@ -11,10 +10,4 @@ export function settingsStore(): Promise<Store> {
     throw error;
   });
   return settings;
-}
-
-// A stored text, or the fallback when missing or empty.
-export async function readText(store: Store, key: string, fallback = ""): Promise<string> {
-  const value = await store.get<unknown>(key);
-  return typeof value === "string" && value !== "" ? value : fallback;
 }

@@ -7,4 +7,9 @@ export const cn = twMerge;
 // Every clickable control: a hand cursor, lighter under the pointer, pressed
 // in while held; a disabled one reacts to none of it.
 export const CONTROL =
-  "cursor-pointer transition enabled:hover:brightness-125 enabled:active:translate-y-px enabled:active:brightness-90 disabled:cursor-not-allowed";
+  "cursor-pointer transition enabled:hover:brightness-125 " +
+  "enabled:active:translate-y-px enabled:active:brightness-90 disabled:cursor-not-allowed";
+
+// A small round state light, and the look of one that is lit.
+export const DOT = "h-2 w-2 shrink-0 rounded-full";
+export const LIT_DOT = "bg-emerald-400 shadow-[0_0_6px] shadow-emerald-400";

@@ -17,9 +17,14 @@
 namespace shell::gtk {
 namespace {
 
+// The payload travels as a JSON string that the bridge parses: evaluated as an
+// object literal, a "__proto__" key would set the prototype instead of a key.
 std::string event_script(std::string_view event, const std::string& payload_json) {
-  return "globalThis.__tandrelDeliver && globalThis.__tandrelDeliver(" + nlohmann::json(std::string(event)).dump() +
-         "," + payload_json + ");";
+  const auto as_js_string = [](std::string_view text) {
+    return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  };
+  return "globalThis.__tandrelDeliver && globalThis.__tandrelDeliver(" + as_js_string(event) + "," +
+         as_js_string(payload_json) + ");";
 }
 
 void on_page_scheme_request(WebKitURISchemeRequest* request, gpointer data) {

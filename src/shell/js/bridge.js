@@ -36,7 +36,8 @@
   });
 
   // Native events arrive here, evaluated in this world, and go to the page.
+  // The payload comes as JSON text so that every key stays a plain key.
   Object.defineProperty(globalThis, "__tandrelDeliver", {
-    value: (event, payload) => post({ __tandrel: "event", event, payload }),
+    value: (event, payloadJson) => post({ __tandrel: "event", event, payload: JSON.parse(payloadJson) }),
   });
 })();

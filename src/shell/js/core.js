@@ -1,7 +1,10 @@
 // The shell's global page object, present in the main world of every page
 // before the page's own scripts run. Calls go through the page bridge; the
-// service scripts that follow attach their namespaces to it.
-(() => {
+// service scripts that follow attach their namespaces to it. The shell calls
+// this function with its own settings: `shellConfig.assetOrigin`, the origin
+// under which the page shows local files, and `shellConfig.serviceOps`, the
+// operations of each service.
+(shellConfig) => {
   if (window.__TANDREL__) return;
   const client = Math.random().toString(36).slice(2);
   const pending = new Map();
@@ -39,8 +42,9 @@
     });
 
   // A namespace whose functions call "shell:<service>|<op>" with one
-  // argument object; the shell puts its table's operations in SERVICE_OPS.
-  const service = (name, ops = SERVICE_OPS[name]) =>
+  // argument object; by default the operations the shell has for it (a
+  // caller without the shell's list, such as a unit test, gets none).
+  const service = (name, ops = shellConfig.serviceOps?.[name] ?? []) =>
     Object.freeze(Object.fromEntries(ops.map((op) => [op, (args = {}) => invoke(`shell:${name}|${op}`, args)])));
 
   const listen = async (event, handler) => {
@@ -53,7 +57,7 @@
     };
   };
 
-  const toAssetUrl = (path) => "tandrel-asset://localhost/" + encodeURIComponent(path);
+  const toAssetUrl = (path) => shellConfig.assetOrigin + "/" + encodeURIComponent(path);
 
   const api = {
     core: Object.freeze({ invoke, convertFileSrc: toAssetUrl }),
@@ -77,4 +81,4 @@
     __service: service,
   };
   Object.defineProperty(window, "__TANDREL__", { value: api });
-})();
+}

@@ -1,7 +1,9 @@
 #include "shell/js/page_api_scripts.hpp"
 
+#include <nlohmann/json.hpp>
 #include <string>
 
+#include "shell/config/builtin_config.hpp"
 #include "shell/services/service_table.hpp"
 
 namespace shell::js {
@@ -17,10 +19,13 @@ extern const std::string_view kWindow_state;
 namespace shell {
 namespace {
 
-// The core page API with the service table's operations, which its
-// namespaces offer; the block keeps SERVICE_OPS out of the page's globals.
-std::string core_with_service_ops() {
-  return "{\nconst SERVICE_OPS = " + service_ops_json() + ";\n" + std::string(js::kCore) + "}\n";
+// core.js is one function of the shell's settings; the shell calls it here.
+// Its service namespaces offer the service table's operations.
+std::string core_script() {
+  const nlohmann::json settings{{"assetOrigin", builtin::kAssetOrigin}, {"serviceOps", service_ops()}};
+  std::string script = "(";
+  script.append(js::kCore).append(")(").append(settings.dump()).append(");");
+  return script;
 }
 
 }  // namespace
@@ -28,7 +33,7 @@ std::string core_with_service_ops() {
 std::string_view bridge_script() { return js::kBridge; }
 
 std::vector<std::string_view> page_api_scripts() {
-  static const std::string core = core_with_service_ops();
+  static const std::string core = core_script();
   return {core, js::kDialog, js::kFs, js::kOpener, js::kStore, js::kWindow_state};
 }
 

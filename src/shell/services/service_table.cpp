@@ -2,8 +2,6 @@
 
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "shell/services/service_modules.hpp"
 
 namespace shell {
@@ -35,14 +33,14 @@ const ServiceEntry* find_service_op(std::string_view service, std::string_view o
   return nullptr;
 }
 
-std::string service_ops_json() {
-  nlohmann::ordered_json ops = nlohmann::ordered_json::object();
+nlohmann::json service_ops() {
+  nlohmann::json ops = nlohmann::json::object();
   for (const auto& entry : service_table()) {
     auto& list = ops[std::string(entry.service)];
-    if (list.is_null()) list = nlohmann::ordered_json::array();
+    if (list.is_null()) list = nlohmann::json::array();
     list.push_back(entry.op);
   }
-  return ops.dump();
+  return ops;
 }
 
 CommandResult unsupported_op(ServiceArgs& args) { return std::unexpected(args.not_supported()); }

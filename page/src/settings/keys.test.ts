@@ -1,0 +1,29 @@
+import { describe, expect, it } from "vitest";
+import { readSetting, readStoredSetting, SETTINGS_DEFAULTS, type SettingsKey } from "./keys";
+import { FakeStore } from "./testing";
+
+describe("the settings keys", () => {
+  it.each<[string, SettingsKey, unknown, unknown]>([
+    ["a text", "obsHotkey", "Ctrl+Alt+O", "Ctrl+Alt+O"],
+    ["an empty text", "obsIp", "", undefined],
+    ["a number for a text", "obsPort", 4455, undefined],
+    ["a bool", "obsAutoConnect", false, false],
+    ["a text for a bool", "obsAutoConnect", "false", undefined],
+    ["a known memo size", "memoFontSize", "lg", "lg"],
+    ["an unknown memo size", "memoFontSize", "xl", undefined],
+    ["a platform", "activePlatform", "twitch", "twitch"],
+    ["an unknown platform", "activePlatform", "TWITCH", undefined],
+    ["an object", "sceneThumbnails", { intro: "/a.png" }, { intro: "/a.png" }],
+    ["an array for an object", "mixerPresets", [], undefined],
+    ["null", "twitchSettings", null, undefined],
+  ])("reads %s as stored or not", async (_name, key, stored, expected) => {
+    await expect(readStoredSetting(new FakeStore({ [key]: stored }), key)).resolves.toEqual(expected);
+  });
+
+  it("falls back to each key's default when nothing usable is stored", async () => {
+    const store = new FakeStore({ obsIp: "", lastStreamSession: "yes" });
+    await expect(readSetting(store, "obsIp")).resolves.toBe("127.0.0.1");
+    await expect(readSetting(store, "lastStreamSession")).resolves.toBe(false);
+    await expect(readSetting(store, "chatViewer")).resolves.toEqual(SETTINGS_DEFAULTS.chatViewer);
+  });
+});

@@ -1,0 +1,172 @@
+// The settings dialog's form: the stored values loaded when it opens, edits,
+// the save, and the helpers of its fields (paste, folder browse and scan,
+// copying the track.json path).
+import { useEffect, useRef, useState } from "react";
+import { sendWindowEvent } from "../events";
+import { open as openDialog } from "../shell/dialog";
+import { readDir } from "../shell/fs";
+import { appDataDir, join } from "../shell/path";
+import { readStoredSetting, SETTINGS_DEFAULTS, TRACK_FILE, writeSetting, type SettingsValues } from "./keys";
+import { readObsPassword, saveObsPassword } from "./obsSettings";
+import { settingsStore } from "./settingsStore";
+
+const FORM_KEYS = [
+  "obsIp",
+  "obsPort",
+  "obsPassword",
+  "obsAutoConnect",
+  "obsTargetBitrate",
+  "obsTargetFps",
+  "obsHotkey",
+  "youtubeStudioUrl",
+  "bgmRootPath",
+  "memoFontSize",
+] as const;
+
+export type FormValues = Pick<SettingsValues, (typeof FORM_KEYS)[number]>;
+export type PastableKey = "obsIp" | "obsPassword" | "youtubeStudioUrl";
+
+const FORM_DEFAULTS: FormValues = Object.fromEntries(
+  FORM_KEYS.map((key) => [key, SETTINGS_DEFAULTS[key]]),
+) as FormValues;
+// The keys read from settings.json; the password comes through its own reader.
+const STORED_KEYS = FORM_KEYS.filter((key) => key !== "obsPassword");
+const SAVED_MESSAGE = "Settings saved successfully.";
+
+export function useSettingsForm(onClose: () => void) {
+  const [values, setValues] = useState<FormValues>(FORM_DEFAULTS);
+  const [folders, setFolders] = useState<string[]>([]);
+  const [trackPath, setTrackPath] = useState("");
+  const [saving, setSaving] = useState(false);
+  const [message, setMessage] = useState("");
+  const [copied, setCopied] = useState(false);
+  const [visible, setVisible] = useState(false);
+  const open = useRef(true);
+
+  const set = <K extends keyof FormValues>(key: K, value: FormValues[K]) =>
+    setValues((old) => ({ ...old, [key]: value }));
+
+  const scanSubFolders = async (root: string) => {
+    try {
+      const entries = await readDir(root);
+      if (open.current) setFolders(entries.filter((e) => e.isDirectory).map((e) => e.name));
+    } catch (error) {
+      console.error("Failed to read directory:", error);
+      if (open.current) setFolders([]);
+    }
+  };
+
+  useEffect(() => {
+    open.current = true;
+    const timer = setTimeout(() => setVisible(true), 10);
+    (async () => {
+      try {
+        const path = await join(await appDataDir(), TRACK_FILE);
+        if (open.current) setTrackPath(path);
+      } catch (error) {
+        console.error("Failed to get track.json path:", error);
+      }
+      try {
+        const store = await settingsStore();
+        const loaded: Partial<Record<keyof FormValues, unknown>> = {};
+        const password = await readObsPassword(store);
+        if (password) loaded.obsPassword = password;
+        for (const key of STORED_KEYS) {
+          const value = await readStoredSetting(store, key);
+          if (value !== undefined) loaded[key] = value;
+        }
+        if (!open.current) return;
+        setValues((old) => ({ ...old, ...(loaded as Partial<FormValues>) }));
+        if (loaded.bgmRootPath) void scanSubFolders(loaded.bgmRootPath as string);
+      } catch (error) {
+        console.error("Failed to load settings:", error);
+      }
+    })();
+    return () => {
+      open.current = false;
+      clearTimeout(timer);
+    };
+  }, []);
+
+  const close = () => {
+    setVisible(false);
+    setTimeout(onClose, 200);
+  };
+
+  const save = async () => {
+    setSaving(true);
+    setMessage("");
+    try {
+      const store = await settingsStore();
+      await writeSetting(store, "obsIp", values.obsIp);
+      await writeSetting(store, "obsPort", values.obsPort);
+      await saveObsPassword(store, values.obsPassword);
+      await writeSetting(store, "obsAutoConnect", values.obsAutoConnect);
+      await writeSetting(store, "obsTargetBitrate", values.obsTargetBitrate);
+      await writeSetting(store, "obsTargetFps", values.obsTargetFps);
+      await writeSetting(store, "bgmRootPath", values.bgmRootPath);
+      await writeSetting(store, "memoFontSize", values.memoFontSize);
+      await writeSetting(store, "obsHotkey", values.obsHotkey);
+      await writeSetting(store, "youtubeStudioUrl", values.youtubeStudioUrl);
+      await store.save();
+      sendWindowEvent("settings-updated");
+      setMessage(SAVED_MESSAGE);
+      setTimeout(() => open.current && setMessage((m) => (m === SAVED_MESSAGE ? "" : m)), 3000);
+    } catch (error) {
+      console.error("Failed to save settings:", error);
+      setMessage("Error saving settings.");
+    } finally {
+      setSaving(false);
+    }
+  };
+
+  const paste = async (key: PastableKey) => {
+    try {
+      const text = await navigator.clipboard.readText();
+      if (text) set(key, text);
+    } catch (error) {
+      console.error("Failed to read clipboard:", error);
+    }
+  };
+
+  const browse = async () => {
+    try {
+      const chosen = await openDialog({ directory: true, multiple: false });
+      if (typeof chosen === "string") {
+        set("bgmRootPath", chosen);
+        void scanSubFolders(chosen);
+      }
+    } catch (error) {
+      console.error("Failed to open dialog:", error);
+    }
+  };
+
+  const copyTrackPath = async () => {
+    try {
+      await navigator.clipboard.writeText(trackPath);
+      setCopied(true);
+      setTimeout(() => open.current && setCopied(false), 2000);
+    } catch (error) {
+      console.error("Failed to copy path:", error);
+    }
+  };
+
+  return {
+    values,
+    set,
+    folders,
+    trackPath,
+    saving,
+    message,
+    copied,
+    visible,
+    close,
+    save,
+    paste,
+    browse,
+    copyTrackPath,
+    rescan: () => void scanSubFolders(values.bgmRootPath),
+  };
+}
+
+export type SettingsForm = ReturnType<typeof useSettingsForm>;
