@@ -43,6 +43,4 @@ nlohmann::json service_ops() {
   return ops;
 }
 
-CommandResult unsupported_op(ServiceArgs& args) { return std::unexpected(args.not_supported()); }
-
 }  // namespace shell

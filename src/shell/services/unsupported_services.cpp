@@ -3,6 +3,9 @@
 #include "shell/services/service_modules.hpp"
 
 namespace shell {
+
+CommandResult unsupported_op(ServiceArgs& args) { return std::unexpected(args.not_supported()); }
+
 namespace {
 
 constexpr ServiceEntry kEntries[] = {
