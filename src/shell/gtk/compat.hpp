@@ -13,8 +13,8 @@ namespace shell::gtk {
 // Runs a script in a named script world of the view's main frame, ignoring
 // the result.
 inline void run_script_in_world(WebKitWebView* view, const std::string& script, const char* world) {
-  webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()), world, nullptr, nullptr,
-                                      nullptr, nullptr);
+  webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()), world, nullptr,
+                                      nullptr, nullptr, nullptr);
 }
 
 }  // namespace shell::gtk

@@ -19,7 +19,7 @@ struct NativeWindow {
 struct WindowBuildOptions {
   const WindowDefinition* definition = nullptr;
   std::optional<WindowIcon> icon;
-  std::string url;  // what the view opens
+  std::string url;                     // what the view opens
   WebKitUserContentManager* content = nullptr;
   bool controlled_by_automation = false;
 };

@@ -38,15 +38,9 @@ std::map<std::string, SavedWindowState> parse_window_states(std::string_view tex
 std::string serialize_window_states(const std::map<std::string, SavedWindowState>& states) {
   nlohmann::json file = nlohmann::json::object();
   for (const auto& [label, s] : states) {
-    file[label] = {{"width", s.width},
-                   {"height", s.height},
-                   {"x", s.x},
-                   {"y", s.y},
-                   {"prev_x", s.prev_x},
-                   {"prev_y", s.prev_y},
-                   {"maximized", s.maximized},
-                   {"visible", s.visible},
-                   {"decorated", s.decorated},
+    file[label] = {{"width", s.width},         {"height", s.height},     {"x", s.x},
+                   {"y", s.y},                 {"prev_x", s.prev_x},     {"prev_y", s.prev_y},
+                   {"maximized", s.maximized}, {"visible", s.visible},   {"decorated", s.decorated},
                    {"fullscreen", s.fullscreen}};
   }
   return file.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
