@@ -11,6 +11,7 @@
 #include "chat/relay_server.hpp"
 #include "core/command_router.hpp"
 #include "shell/services/fs_service.hpp"
+#include "shell/services/service_router.hpp"
 #include "support/hang_guard.hpp"
 #include "support/recording_reply.hpp"
 #include "youtube/loopback_http_server.hpp"
@@ -91,7 +92,8 @@ TEST(StalledLookups, LeaveTheRelayAndTheFileServiceServed) {
   call.caller = {true, "tandrel://localhost/"};
   call.app = app.handle();
   call.reply = exists.reply();
-  shell::serve_fs_call(access, std::move(call));
+  const shell::ServiceHost host{.fs_access = &access};
+  shell::route_service_call(host, std::move(call));
   const auto answer = exists.wait(5000);
   ASSERT_TRUE(answer) << "shell:fs|exists is not answered";
   EXPECT_TRUE(answer->ok) << answer->error;

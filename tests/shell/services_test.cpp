@@ -18,8 +18,8 @@
 #include "shell/services/corrupt_file.hpp"
 #include "shell/services/fs_service.hpp"
 #include "shell/services/path_service.hpp"
+#include "shell/services/service_table.hpp"
 #include "shell/services/store_files.hpp"
-#include "shell/services/store_service.hpp"
 #include "shell/services/unique_fd.hpp"
 #include "shell/services/window_state_file.hpp"
 #include "support/hang_guard.hpp"
@@ -59,6 +59,14 @@ shell::ServiceCall call(std::string service, std::string op, nlohmann::json args
   c.caller = {true, "tandrel://localhost/"};
   c.grants = std::move(grants);
   return c;
+}
+
+// Runs one operation of the service table on the calling thread.
+shell::CommandResult run_op(const shell::ServiceHost& host, shell::ServiceCall c) {
+  const shell::ServiceEntry* entry = shell::find_service_op(c.service, c.op);
+  if (!entry) return std::unexpected("`" + c.key + "` is not in the service table");
+  shell::ServiceArgs args(c, host);
+  return entry->handler(args);
 }
 
 TEST(StoreFiles, WritesPrettyJsonAtomicallyAndReadsItBack) {
@@ -180,7 +188,7 @@ TEST(StoreService, OperationsOverOneFile) {
   shell::StoreFiles stores(folder.path());
   auto run = [&](std::string op, nlohmann::json args) {
     args["path"] = "profiles.json";
-    return shell::handle_store_call(stores, call("store", std::move(op), std::move(args)));
+    return run_op({.stores = &stores}, call("store", std::move(op), std::move(args)));
   };
   EXPECT_TRUE(run("get_store", {})->is_null());
   EXPECT_TRUE(run("load", {})->is_null());
@@ -233,7 +241,7 @@ TEST(FsAccess, ScopedGrantsPicksAndNothingElse) {
   shell::FsAccess access(authority.scopes);
   auto run = [&](const std::string& op, const fs::path& path) {
     const auto grants = authority.grants.match_grants("shell:fs|" + op, "main", "main", {true, "tandrel://localhost/"});
-    return shell::handle_fs_call(access, call("fs", op, {{"path", path.string()}}, grants));
+    return run_op({.fs_access = &access}, call("fs", op, {{"path", path.string()}}, grants));
   };
   EXPECT_TRUE(run("read_dir", folder.path()));
   EXPECT_TRUE(run("read_file", folder.path() / "other.txt"));
@@ -255,7 +263,7 @@ class FsReads : public ::testing::Test {
  protected:
   shell::CommandResult run(const std::string& op, const fs::path& path) {
     access.remember_pick(path);
-    return shell::handle_fs_call(access, call("fs", op, {{"path", path.string()}}));
+    return run_op({.fs_access = &access}, call("fs", op, {{"path", path.string()}}));
   }
 
   shell::ScopeTable scopes;
@@ -321,7 +329,7 @@ TEST_F(FsReads, ReadFileOfThirtyMBStaysWithinEightBytesPerByte) {
 
 TEST(PathService, Arithmetic) {
   auto run = [](std::string op, nlohmann::json args) {
-    return shell::handle_path_call("com.pelmo.tandrel", call("path", std::move(op), std::move(args)));
+    return run_op({.identifier = "com.pelmo.tandrel"}, call("path", std::move(op), std::move(args)));
   };
   EXPECT_EQ(*run("basename", {{"path", "/music/intro/song.mp3"}}), "song.mp3");
   EXPECT_EQ(*run("basename", {{"path", "/music/intro/song.mp3"}, {"ext", ".mp3"}}), "song");

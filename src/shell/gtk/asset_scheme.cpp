@@ -63,8 +63,8 @@ void on_asset_request(WebKitURISchemeRequest* request, gpointer data) {
   if (!in || in.bad()) return finish(request, 404, "text/plain", "cannot read " + path);
   std::string bytes = body.str();
   gboolean uncertain = FALSE;
-  gchar* content_type = g_content_type_guess(path.c_str(), reinterpret_cast<const guchar*>(bytes.data()),
-                                             bytes.size(), &uncertain);
+  gchar* content_type =
+      g_content_type_guess(path.c_str(), reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), &uncertain);
   gchar* mime = g_content_type_get_mime_type(content_type);
   const std::string type = mime ? mime : "application/octet-stream";
   g_free(mime);

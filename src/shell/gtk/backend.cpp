@@ -12,12 +12,10 @@
 #include "shell/ipc.hpp"
 #include "shell/reply_text.hpp"
 #include "shell/services/path_service.hpp"
-#include "shell/services/store_service.hpp"
+#include "shell/services/service_router.hpp"
 
 namespace shell::gtk {
 namespace {
-
-constexpr std::string_view kShellVersion = "1.0.0";
 
 // The payload travels as a JSON string that the bridge parses: evaluated as an
 // object literal, a "__proto__" key would set the prototype instead of a key.
@@ -35,46 +33,6 @@ void on_page_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
       serve_page_request(webkit_uri_scheme_request_get_uri(request), builtin::kPageOrigin, builtin::kPageOrigin,
                          backend->context.assets, backend->context.config.app.security);
   finish_page_request(request, page);
-}
-
-CommandResult app_call(Backend& backend, const ServiceCall& call) {
-  const auto& op = call.op;
-  if (op == "name") return backend.context.package.product_name;
-  if (op == "version") return backend.context.package.version.to_string();
-  if (op == "identifier") return backend.context.config.identifier;
-  if (op == "shell_version") return std::string(kShellVersion);
-  if (op == "supports_multiple_windows") return true;
-  return std::unexpected(not_supported(call));
-}
-
-CommandResult event_call(Backend& backend, ServiceCall& call) {
-  const ArgReader args = call.reader();
-  TANDREL_ARG(event, args.text("event"));
-  if (!is_valid_event_name(event)) {
-    return std::unexpected("invalid event name `" + event +
-                           "`: only letters, digits, \"-\", \"/\", \":\" and \"_\" are allowed");
-  }
-  if (call.op == "listen") return backend.events.listen(call.window_label, event);
-  if (call.op == "unlisten") {
-    TANDREL_ARG(id, args.f64("eventId"));
-    backend.events.unlisten(call.window_label, static_cast<std::uint64_t>(id));
-    return nullptr;
-  }
-  nlohmann::json payload = nullptr;
-  if (call.args.contains("payload")) payload = call.args["payload"];
-  const std::string text = payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  if (call.op == "emit") {
-    call.app.deliver_to_native(event, text);
-    backend.emit_to_all(event, text);
-    return nullptr;
-  }
-  if (call.op == "emit_to") {
-    TANDREL_ARG(target, args.text("target"));
-    call.app.deliver_to_native(event, text);
-    backend.emit_to_window(target, event, text);
-    return nullptr;
-  }
-  return std::unexpected(not_supported(call));
 }
 
 }  // namespace
@@ -148,7 +106,19 @@ Backend::Backend(const App& app, ApplicationContext ctx)
       data_folder(app_data_folder(context.config.identifier)),
       stores(data_folder),
       fs_access(context.grants.scopes),
-      saved_states(load_window_states(data_folder / kWindowStateFile)) {}
+      saved_states(load_window_states(data_folder / kWindowStateFile)),
+      services{.package = &context.package,
+               .identifier = context.config.identifier,
+               .scopes = &context.grants.scopes,
+               .stores = &stores,
+               .fs_access = &fs_access,
+               .events = &events,
+               .page_events = this,
+               .windows = &window_backend,
+               .window_states = &window_state_backend,
+               .dialogs = &dialog_backend,
+               .opener = &opener_backend,
+               .credentials = &credential_store} {}
 
 void Backend::emit_to_all(std::string_view event, std::string payload_json) {
   dispatch([this, event = std::string(event), payload_json = std::move(payload_json)] {
@@ -175,20 +145,7 @@ WindowEntry* Backend::find(const std::string& label) {
   return it == windows.end() ? nullptr : it->second.get();
 }
 
-void Backend::dispatch_service(ServiceCall& call) {
-  const std::string& service = call.service;
-  if (service == "window") return handle_window_call(*this, call);
-  if (service == "window_state") return handle_window_state_call(*this, call);
-  if (service == "dialog") return handle_dialog_call(*this, call);
-  if (service == "opener") return handle_opener_call(*this, call);
-  if (service == "credentials") return handle_credentials_call(*this, call);
-  if (service == "store") return call.reply.answer(handle_store_call(stores, call));
-  if (service == "path") return call.reply.answer(handle_path_call(context.config.identifier, call));
-  if (service == "app") return call.reply.answer(app_call(*this, call));
-  if (service == "event") return call.reply.answer(event_call(*this, call));
-  if (service == "fs") return serve_fs_call(fs_access, std::move(call));
-  call.reply.reject(not_supported(call));
-}
+void Backend::dispatch_service(ServiceCall& call) { route_service_call(services, std::move(call)); }
 
 }  // namespace shell::gtk
 

@@ -7,10 +7,9 @@
 
 #include "shell/app.hpp"
 #include "shell/gtk/compat.hpp"
-#include "shell/services/event_registry.hpp"
-#include "shell/services/fs_service.hpp"
-#include "shell/services/service_call.hpp"
-#include "shell/services/store_files.hpp"
+#include "shell/gtk/service_backends.hpp"
+#include "shell/services/page_events.hpp"
+#include "shell/services/service_host.hpp"
 #include "shell/services/window_state_file.hpp"
 
 namespace shell::gtk {
@@ -33,7 +32,7 @@ struct WindowEntry {
 
 // The running shell: context, windows and service state. Lives as long as
 // the process; everything but emit_to_all runs on the UI thread.
-struct Backend : EventSink {
+struct Backend : PageEvents {
   Backend(const App& app, ApplicationContext context);
 
   const App& app;
@@ -45,11 +44,16 @@ struct Backend : EventSink {
   EventRegistry events;
   std::map<std::string, SavedWindowState> saved_states;  // from .window-state.json, updated at exit
   std::map<std::string, std::unique_ptr<WindowEntry>> windows;
+  GtkWindows window_backend{*this};
+  GtkWindowStates window_state_backend{*this};
+  GtkDialogs dialog_backend{*this};
+  GioOpener opener_backend;
+  SecretCredentials credential_store;
+  ServiceHost services;  // what the service table's operations work on
 
   // Any thread: to every window whose page listens to `event`.
   void emit_to_all(std::string_view event, std::string payload_json) override;
-  // UI thread: to one window's page, if it listens.
-  void emit_to_window(const std::string& label, std::string_view event, const std::string& payload_json);
+  void emit_to_window(const std::string& label, std::string_view event, const std::string& payload_json) override;
   void window_event(const std::string& label, WindowEventKind kind);
   WindowEntry* find(const std::string& label);
   AppHandle handle() { return AppHandle(core); }
@@ -62,13 +66,6 @@ struct Backend : EventSink {
 // The page bridge's message handler; `entry` is the calling window.
 gboolean on_script_message(WebKitUserContentManager* manager, JSCValue* message, WebKitScriptMessageReply* reply,
                            gpointer entry);
-
-// Service handlers that need GTK. Each answers call.reply.
-void handle_window_call(Backend& backend, ServiceCall& call);
-void handle_window_state_call(Backend& backend, ServiceCall& call);
-void handle_dialog_call(Backend& backend, ServiceCall& call);
-void handle_opener_call(Backend& backend, ServiceCall& call);
-void handle_credentials_call(Backend& backend, ServiceCall& call);
 
 // Window state: restore at creation, capture from events.
 void restore_window_state(Backend& backend, WindowEntry& entry);

@@ -1,174 +1,155 @@
-// The window operations of the page. Positions and sizes the page sends are
-// logical pixels; what it reads back is physical (logical x scale factor).
-#include <cmath>
-
+// The windows of the window service, through GTK. Sizes and positions are
+// logical pixels.
 #include "shell/gtk/backend.hpp"
 
 namespace shell::gtk {
 namespace {
-
-int scale_of(WindowEntry& entry) { return gtk_widget_get_scale_factor(GTK_WIDGET(entry.window)); }
 
 bool has_state(WindowEntry& entry, GdkWindowState flag) {
   GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(entry.window));
   return gdk && (gdk_window_get_state(gdk) & flag);
 }
 
-nlohmann::json monitor_json(GdkMonitor* monitor) {
-  if (!monitor) return nullptr;
+std::optional<MonitorInfo> monitor_info(GdkMonitor* monitor) {
+  if (!monitor) return std::nullopt;
   GdkRectangle area;
   gdk_monitor_get_geometry(monitor, &area);
-  const int scale = gdk_monitor_get_scale_factor(monitor);
   const char* model = gdk_monitor_get_model(monitor);
-  return {{"name", model ? model : ""},
-          {"position", {{"x", area.x * scale}, {"y", area.y * scale}}},
-          {"size", {{"width", area.width * scale}, {"height", area.height * scale}}},
-          {"scaleFactor", scale}};
+  return MonitorInfo{
+      model ? model : "", {area.x, area.y}, {area.width, area.height}, gdk_monitor_get_scale_factor(monitor)};
 }
 
-// Begins a move with the pointer's primary button, as a mouse-down on the
-// page's title bar asks.
-void start_dragging(WindowEntry& entry) {
-  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(entry.window));
-  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
-  int x = 0, y = 0;
-  gdk_device_get_position(pointer, nullptr, &x, &y);
-  gtk_window_begin_move_drag(entry.window, GDK_BUTTON_PRIMARY, x, y, GDK_CURRENT_TIME);
-}
-
-void set_resizable(WindowEntry& entry, bool resizable) {
-  int width = 0, height = 0;
-  gtk_window_get_size(entry.window, &width, &height);
-  gtk_window_set_resizable(entry.window, resizable);
-  // A window the user cannot resize keeps exactly its current size.
-  gtk_widget_set_size_request(GTK_WIDGET(entry.window), resizable ? -1 : width, resizable ? -1 : height);
-}
-
-void set_size(WindowEntry& entry, int width, int height) {
-  if (!gtk_window_get_resizable(entry.window)) gtk_widget_set_size_request(GTK_WIDGET(entry.window), width, height);
-  gtk_window_resize(entry.window, width, height);
-}
-
-CommandResult window_op(Backend& backend, WindowEntry& entry, const ServiceCall& call) {
-  const ArgReader args = call.reader();
-  const std::string& op = call.op;
-  GtkWindow* w = entry.window;
-  const int scale = scale_of(entry);
-  if (op == "show") {
-    gtk_widget_show(GTK_WIDGET(w));
-    gtk_window_present(w);
-    return nullptr;
-  }
-  if (op == "close") {
-    gtk_window_close(w);
-    return nullptr;
-  }
-  if (op == "minimize") {
-    gtk_window_iconify(w);
-    return nullptr;
-  }
-  if (op == "maximize") {
-    gtk_window_maximize(w);
-    return nullptr;
-  }
-  if (op == "unmaximize") {
-    gtk_window_unmaximize(w);
-    return nullptr;
-  }
-  if (op == "internal_toggle_maximize") {
-    if (has_state(entry, GDK_WINDOW_STATE_MAXIMIZED))
-      gtk_window_unmaximize(w);
-    else
-      gtk_window_maximize(w);
-    return nullptr;
-  }
-  if (op == "start_dragging") {
-    start_dragging(entry);
-    return nullptr;
-  }
-  if (op == "set_resizable") {
-    TANDREL_ARG(value, args.boolean("value"));
-    set_resizable(entry, value);
-    return nullptr;
-  }
-  if (op == "set_size" || op == "set_position") {
-    TANDREL_ARG(a, args.f64(op == "set_size" ? "width" : "x"));
-    TANDREL_ARG(b, args.f64(op == "set_size" ? "height" : "y"));
-    if (!std::isfinite(a) || !std::isfinite(b)) return std::unexpected("`" + op + "` needs finite numbers");
-    if (op == "set_size") {
-      if (a < 1 || b < 1) return std::unexpected("a window size must be at least 1 x 1");
-      set_size(entry, static_cast<int>(a), static_cast<int>(b));
-    } else {
-      gtk_window_move(w, static_cast<int>(a), static_cast<int>(b));
-    }
-    return nullptr;
-  }
-  if (op == "outer_position" || op == "inner_position") {
-    int x = 0, y = 0;
-    gtk_window_get_position(w, &x, &y);
-    return nlohmann::json{{"x", x * scale}, {"y", y * scale}};
-  }
-  if (op == "outer_size" || op == "inner_size") {
-    int width = 0, height = 0;
-    gtk_window_get_size(w, &width, &height);
-    return nlohmann::json{{"width", width * scale}, {"height", height * scale}};
-  }
-  if (op == "scale_factor") return scale;
-  if (op == "is_maximized") return has_state(entry, GDK_WINDOW_STATE_MAXIMIZED);
-  if (op == "is_minimized") return has_state(entry, GDK_WINDOW_STATE_ICONIFIED);
-  if (op == "is_fullscreen") return has_state(entry, GDK_WINDOW_STATE_FULLSCREEN);
-  if (op == "is_always_on_top") return has_state(entry, GDK_WINDOW_STATE_ABOVE);
-  if (op == "is_focused") return static_cast<bool>(gtk_window_is_active(w));
-  if (op == "is_visible") return static_cast<bool>(gtk_widget_get_visible(GTK_WIDGET(w)));
-  if (op == "is_decorated") return static_cast<bool>(gtk_window_get_decorated(w));
-  if (op == "is_resizable") return static_cast<bool>(gtk_window_get_resizable(w));
-  if (op == "is_closable") return entry.definition.closable;
-  if (op == "is_maximizable") return entry.definition.maximizable;
-  if (op == "is_minimizable") return entry.definition.minimizable;
-  if (op == "is_enabled") return static_cast<bool>(gtk_widget_get_sensitive(GTK_WIDGET(w)));
-  if (op == "title") return std::string(gtk_window_get_title(w) ? gtk_window_get_title(w) : "");
-  if (op == "theme") {
-    gboolean dark = FALSE;
-    g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &dark, nullptr);
-    return std::string(dark ? "dark" : "light");
-  }
-  if (op == "get_all_windows") {
-    nlohmann::json labels = nlohmann::json::array();
-    for (const auto& [label, other] : backend.windows) labels.push_back(label);
-    return labels;
-  }
-  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(w));
-  if (op == "current_monitor") {
-    GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(w));
-    return monitor_json(gdk ? gdk_display_get_monitor_at_window(display, gdk) : nullptr);
-  }
-  if (op == "primary_monitor") return monitor_json(gdk_display_get_primary_monitor(display));
-  if (op == "available_monitors") {
-    nlohmann::json list = nlohmann::json::array();
-    for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
-      list.push_back(monitor_json(gdk_display_get_monitor(display, i)));
-    }
-    return list;
-  }
-  if (op == "monitor_from_point") {
-    TANDREL_ARG(x, args.f64("x"));
-    TANDREL_ARG(y, args.f64("y"));
-    return monitor_json(
-        gdk_display_get_monitor_at_point(display, static_cast<int>(x / scale), static_cast<int>(y / scale)));
-  }
-  return std::unexpected(not_supported(call));
-}
+GdkDisplay* display_of(WindowEntry& entry) { return gtk_widget_get_display(GTK_WIDGET(entry.window)); }
 
 }  // namespace
 
-void handle_window_call(Backend& backend, ServiceCall& call) {
-  const ArgReader args = call.reader();
-  auto label = args.optional_text("label");
-  if (!label) return call.reply.reject(label.error());
-  const std::string target = label->value_or(call.window_label);
-  WindowEntry* entry = backend.find(target);
-  if (!entry) return call.reply.reject("no window labelled `" + target + "`");
-  call.reply.answer(window_op(backend, *entry, call));
+WindowEntry& GtkWindows::entry(const std::string& label) { return *backend_.find(label); }
+
+bool GtkWindows::exists(const std::string& label) { return backend_.find(label) != nullptr; }
+
+std::vector<std::string> GtkWindows::labels() {
+  std::vector<std::string> all;
+  for (const auto& [label, window] : backend_.windows) all.push_back(label);
+  return all;
+}
+
+void GtkWindows::show(const std::string& label) {
+  gtk_widget_show(GTK_WIDGET(entry(label).window));
+  gtk_window_present(entry(label).window);
+}
+
+void GtkWindows::close(const std::string& label) { gtk_window_close(entry(label).window); }
+void GtkWindows::minimize(const std::string& label) { gtk_window_iconify(entry(label).window); }
+void GtkWindows::maximize(const std::string& label) { gtk_window_maximize(entry(label).window); }
+void GtkWindows::unmaximize(const std::string& label) { gtk_window_unmaximize(entry(label).window); }
+
+// Begins a move with the pointer's primary button, as a mouse-down on the
+// page's title bar asks.
+void GtkWindows::start_dragging(const std::string& label) {
+  WindowEntry& window = entry(label);
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display_of(window)));
+  int x = 0, y = 0;
+  gdk_device_get_position(pointer, nullptr, &x, &y);
+  gtk_window_begin_move_drag(window.window, GDK_BUTTON_PRIMARY, x, y, GDK_CURRENT_TIME);
+}
+
+void GtkWindows::set_resizable(const std::string& label, bool resizable) {
+  GtkWindow* window = entry(label).window;
+  int width = 0, height = 0;
+  gtk_window_get_size(window, &width, &height);
+  gtk_window_set_resizable(window, resizable);
+  // A window the user cannot resize keeps exactly its current size.
+  gtk_widget_set_size_request(GTK_WIDGET(window), resizable ? -1 : width, resizable ? -1 : height);
+}
+
+void GtkWindows::set_size(const std::string& label, int width, int height) {
+  GtkWindow* window = entry(label).window;
+  if (!gtk_window_get_resizable(window)) gtk_widget_set_size_request(GTK_WIDGET(window), width, height);
+  gtk_window_resize(window, width, height);
+}
+
+void GtkWindows::set_position(const std::string& label, int x, int y) { gtk_window_move(entry(label).window, x, y); }
+
+WindowPoint GtkWindows::position(const std::string& label) {
+  WindowPoint at;
+  gtk_window_get_position(entry(label).window, &at.x, &at.y);
+  return at;
+}
+
+WindowSize GtkWindows::size(const std::string& label) {
+  WindowSize size;
+  gtk_window_get_size(entry(label).window, &size.width, &size.height);
+  return size;
+}
+
+int GtkWindows::scale_factor(const std::string& label) {
+  return gtk_widget_get_scale_factor(GTK_WIDGET(entry(label).window));
+}
+
+bool GtkWindows::flag(const std::string& label, WindowFlag flag) {
+  WindowEntry& window = entry(label);
+  GtkWindow* w = window.window;
+  switch (flag) {
+    case WindowFlag::maximized:
+      return has_state(window, GDK_WINDOW_STATE_MAXIMIZED);
+    case WindowFlag::minimized:
+      return has_state(window, GDK_WINDOW_STATE_ICONIFIED);
+    case WindowFlag::fullscreen:
+      return has_state(window, GDK_WINDOW_STATE_FULLSCREEN);
+    case WindowFlag::always_on_top:
+      return has_state(window, GDK_WINDOW_STATE_ABOVE);
+    case WindowFlag::focused:
+      return gtk_window_is_active(w);
+    case WindowFlag::visible:
+      return gtk_widget_get_visible(GTK_WIDGET(w));
+    case WindowFlag::decorated:
+      return gtk_window_get_decorated(w);
+    case WindowFlag::resizable:
+      return gtk_window_get_resizable(w);
+    case WindowFlag::closable:
+      return window.definition.closable;
+    case WindowFlag::maximizable:
+      return window.definition.maximizable;
+    case WindowFlag::minimizable:
+      return window.definition.minimizable;
+    case WindowFlag::enabled:
+      return gtk_widget_get_sensitive(GTK_WIDGET(w));
+  }
+  return false;
+}
+
+std::string GtkWindows::title(const std::string& label) {
+  const char* title = gtk_window_get_title(entry(label).window);
+  return title ? title : "";
+}
+
+bool GtkWindows::prefers_dark_theme() {
+  gboolean dark = FALSE;
+  g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &dark, nullptr);
+  return dark;
+}
+
+std::optional<MonitorInfo> GtkWindows::current_monitor(const std::string& label) {
+  WindowEntry& window = entry(label);
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window.window));
+  return monitor_info(gdk ? gdk_display_get_monitor_at_window(display_of(window), gdk) : nullptr);
+}
+
+std::optional<MonitorInfo> GtkWindows::primary_monitor(const std::string& label) {
+  return monitor_info(gdk_display_get_primary_monitor(display_of(entry(label))));
+}
+
+std::vector<MonitorInfo> GtkWindows::monitors(const std::string& label) {
+  GdkDisplay* display = display_of(entry(label));
+  std::vector<MonitorInfo> all;
+  for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
+    if (auto info = monitor_info(gdk_display_get_monitor(display, i))) all.push_back(std::move(*info));
+  }
+  return all;
+}
+
+std::optional<MonitorInfo> GtkWindows::monitor_at(const std::string& label, int x, int y) {
+  return monitor_info(gdk_display_get_monitor_at_point(display_of(entry(label)), x, y));
 }
 
 }  // namespace shell::gtk

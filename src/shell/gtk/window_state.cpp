@@ -70,22 +70,12 @@ void restore_window_state(Backend& backend, WindowEntry& entry) {
   if (it->second.visible) show_and_focus(entry);
 }
 
-void handle_window_state_call(Backend& backend, ServiceCall& call) {
-  if (call.op == "filename") return call.reply.resolve(std::string(kWindowStateFile));
-  if (call.op == "save_window_state") {
-    backend.write_window_states();
-    return call.reply.resolve(nullptr);
-  }
-  if (call.op == "restore_state") {
-    const ArgReader args = call.reader();
-    auto label = args.text("label");
-    if (!label) return call.reply.reject(label.error());
-    WindowEntry* entry = backend.find(*label);
-    if (!entry) return call.reply.reject("no window labelled `" + *label + "`");
-    if (auto it = backend.saved_states.find(*label); it != backend.saved_states.end()) apply(*entry, it->second);
-    return call.reply.resolve(nullptr);
-  }
-  call.reply.reject(not_supported(call));
+void GtkWindowStates::save_all() { backend_.write_window_states(); }
+
+void GtkWindowStates::restore(const std::string& label) {
+  WindowEntry* entry = backend_.find(label);
+  const auto it = backend_.saved_states.find(label);
+  if (entry && it != backend_.saved_states.end()) apply(*entry, it->second);
 }
 
 std::map<std::string, SavedWindowState> load_window_states(const std::filesystem::path& file) {

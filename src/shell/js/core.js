@@ -2,7 +2,8 @@
 // before the page's own scripts run. Calls go through the page bridge; the
 // service scripts that follow attach their namespaces to it. The shell calls
 // this function with its own settings: `shellConfig.assetOrigin`, the origin
-// under which the page shows local files.
+// under which the page shows local files, and `shellConfig.serviceOps`, the
+// operations of each service.
 (shellConfig) => {
   if (window.__TANDREL__) return;
   const client = Math.random().toString(36).slice(2);
@@ -41,8 +42,9 @@
     });
 
   // A namespace whose functions call "shell:<service>|<op>" with one
-  // argument object.
-  const service = (name, ops) =>
+  // argument object; by default the operations the shell has for it (a
+  // caller without the shell's list, such as a unit test, gets none).
+  const service = (name, ops = shellConfig.serviceOps?.[name] ?? []) =>
     Object.freeze(Object.fromEntries(ops.map((op) => [op, (args = {}) => invoke(`shell:${name}|${op}`, args)])));
 
   const listen = async (event, handler) => {
@@ -64,16 +66,13 @@
       emit: (event, payload) => invoke("shell:event|emit", { event, payload }),
       emitTo: (target, event, payload) => invoke("shell:event|emit_to", { target, event, payload }),
     }),
-    app: service("app", ["name", "version", "identifier", "shell_version", "bundle_type"]),
-    path: service("path", ["basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve",
-      "resolve_directory"]),
-    window: service("window", ["show", "close", "minimize", "maximize", "unmaximize", "start_dragging", "set_size",
-      "set_position", "set_resizable", "is_maximized", "outer_position", "outer_size", "inner_size", "scale_factor",
-      "title"]),
-    webview: service("webview", ["get_all_webviews", "webview_position", "webview_size"]),
-    image: service("image", ["new", "from_bytes", "from_path", "rgba", "size"]),
-    menu: service("menu", ["new", "append", "popup"]),
-    tray: service("tray", ["new", "set_icon", "set_tooltip"]),
+    app: service("app"),
+    path: service("path"),
+    window: service("window"),
+    webview: service("webview"),
+    image: service("image"),
+    menu: service("menu"),
+    tray: service("tray"),
     dpi: Object.freeze({
       toPhysical: (logical, scale) => ({ width: logical.width * scale, height: logical.height * scale }),
       toLogical: (physical, scale) => ({ width: physical.width / scale, height: physical.height / scale }),

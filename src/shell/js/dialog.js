@@ -2,5 +2,5 @@
 (() => {
   const shell = window.__TANDREL__;
   if (!shell || shell.dialog) return;
-  shell.dialog = shell.__service("dialog", ["open", "save", "message"]);
+  shell.dialog = shell.__service("dialog");
 })();

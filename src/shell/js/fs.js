@@ -2,6 +2,5 @@
 (() => {
   const shell = window.__TANDREL__;
   if (!shell || shell.fs) return;
-  shell.fs = shell.__service("fs", ["exists", "mkdir", "read_dir", "read_file", "read_text_file",
-    "read_text_file_lines"]);
+  shell.fs = shell.__service("fs");
 })();

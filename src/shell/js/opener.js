@@ -4,7 +4,7 @@
 (() => {
   const shell = window.__TANDREL__;
   if (!shell || shell.opener) return;
-  shell.opener = shell.__service("opener", ["open_url", "reveal_item_in_dir"]);
+  shell.opener = shell.__service("opener");
   const schemes = new Set(["http:", "https:", "mailto:", "tel:"]);
   window.addEventListener("click", (event) => {
     if (event.defaultPrevented || event.button !== 0 || event.metaKey || event.altKey) return;

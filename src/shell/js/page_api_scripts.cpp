@@ -4,6 +4,7 @@
 #include <string>
 
 #include "shell/config/builtin_config.hpp"
+#include "shell/services/service_table.hpp"
 
 namespace shell::js {
 extern const std::string_view kBridge;
@@ -19,8 +20,9 @@ namespace shell {
 namespace {
 
 // core.js is one function of the shell's settings; the shell calls it here.
+// Its service namespaces offer the service table's operations.
 std::string core_script() {
-  const nlohmann::json settings{{"assetOrigin", builtin::kAssetOrigin}};
+  const nlohmann::json settings{{"assetOrigin", builtin::kAssetOrigin}, {"serviceOps", service_ops()}};
   std::string script = "(";
   script.append(js::kCore).append(")(").append(settings.dump()).append(");");
   return script;

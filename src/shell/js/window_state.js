@@ -2,5 +2,5 @@
 (() => {
   const shell = window.__TANDREL__;
   if (!shell || shell.windowState) return;
-  shell.windowState = shell.__service("window_state", ["filename", "restore_state", "save_window_state"]);
+  shell.windowState = shell.__service("window_state");
 })();

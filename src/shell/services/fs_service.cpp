@@ -1,8 +1,7 @@
 #include "shell/services/fs_service.hpp"
 
-#include <boost/asio/post.hpp>
-
 #include "shell/services/regular_file.hpp"
+#include "shell/services/service_modules.hpp"
 #include "text/utf8_lossy.hpp"
 
 namespace fs = std::filesystem;
@@ -61,57 +60,93 @@ bool FsAccess::allows(const ServiceCall& call, const fs::path& path) const {
   return scope_allows(scopes_.gather(call.grants, "fs"), "path", normal.string()) || picked(normal);
 }
 
-CommandResult handle_fs_call(const FsAccess& access, const ServiceCall& call) {
-  const ArgReader args = call.reader();
+namespace {
+
+// The call's `path`, when the grants' scopes or a pick allow it.
+std::expected<fs::path, std::string> allowed_path(const ServiceArgs& args) {
   TANDREL_ARG(text_path, args.text("path"));
-  const fs::path path(text_path);
-  if (!access.allows(call, path)) return std::unexpected("forbidden path: " + text_path);
+  fs::path path(text_path);
+  if (!args.host().fs_access->allows(args.call(), path)) return std::unexpected("forbidden path: " + text_path);
+  return path;
+}
 
+CommandResult exists(ServiceArgs& args) {
+  TANDREL_ARG(path, allowed_path(args));
   std::error_code ec;
-  const std::string& op = call.op;
-  if (op == "exists") return fs::exists(path, ec);
-  if (op == "mkdir") {
-    TANDREL_ARG(recursive, args.optional_boolean("recursive"));
-    const bool made = recursive.value_or(false) ? fs::create_directories(path, ec) : fs::create_directory(path, ec);
-    if (ec) return std::unexpected("cannot create folder " + text_path + ": " + ec.message());
-    (void)made;
-    return nullptr;
-  }
-  if (op == "read_dir") {
-    nlohmann::json entries = nlohmann::json::array();
-    for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec))
-      entries.push_back(dir_entry(*it));
-    if (ec) return std::unexpected("cannot read folder " + text_path + ": " + ec.message());
-    return entries;
-  }
-  if (op == "read_file" || op == "read_text_file" || op == "read_text_file_lines") {
-    auto bytes = read_whole(path);
-    if (!bytes) return std::unexpected(bytes.error());
-    // Kept as one byte each, not as a JSON number each (16 bytes); the reply
-    // writes it out as the array of numbers the page receives.
-    if (op == "read_file")
-      return nlohmann::json::binary(nlohmann::json::binary_t::container_type(bytes->begin(), bytes->end()));
-    const std::string decoded = text::utf8_lossy(*bytes);
-    if (op == "read_text_file") return decoded;
-    nlohmann::json lines = nlohmann::json::array();
-    std::string_view rest = decoded;
-    while (!rest.empty()) {
-      const size_t end = rest.find('\n');
-      std::string_view line = rest.substr(0, end);
-      if (line.ends_with('\r')) line.remove_suffix(1);
-      lines.push_back(std::string(line));
-      if (end == std::string_view::npos) break;
-      rest.remove_prefix(end + 1);
-    }
-    return lines;
-  }
-  return std::unexpected(not_supported(call));
+  return fs::exists(path, ec);
 }
 
-void serve_fs_call(const FsAccess& access, ServiceCall call) {
-  auto lane = call.app.blocking().jobs();
-  boost::asio::post(lane,
-                    [&access, call = std::move(call)]() mutable { call.reply.answer(handle_fs_call(access, call)); });
+CommandResult mkdir(ServiceArgs& args) {
+  TANDREL_ARG(path, allowed_path(args));
+  TANDREL_ARG(recursive, args.optional_boolean("recursive"));
+  std::error_code ec;
+  if (recursive.value_or(false))
+    fs::create_directories(path, ec);
+  else
+    fs::create_directory(path, ec);
+  if (ec) return std::unexpected("cannot create folder " + path.string() + ": " + ec.message());
+  return nullptr;
 }
+
+CommandResult read_dir(ServiceArgs& args) {
+  TANDREL_ARG(path, allowed_path(args));
+  std::error_code ec;
+  nlohmann::json entries = nlohmann::json::array();
+  for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(dir_entry(*it));
+  if (ec) return std::unexpected("cannot read folder " + path.string() + ": " + ec.message());
+  return entries;
+}
+
+CommandResult read_file(ServiceArgs& args) {
+  TANDREL_ARG(path, allowed_path(args));
+  TANDREL_ARG(bytes, read_whole(path));
+  // Kept as one byte each, not as a JSON number each (16 bytes); the reply
+  // writes it out as the array of numbers the page receives.
+  return nlohmann::json::binary(nlohmann::json::binary_t::container_type(bytes.begin(), bytes.end()));
+}
+
+CommandResult read_text_file(ServiceArgs& args) {
+  TANDREL_ARG(path, allowed_path(args));
+  TANDREL_ARG(bytes, read_whole(path));
+  return text::utf8_lossy(bytes);
+}
+
+CommandResult read_text_file_lines(ServiceArgs& args) {
+  TANDREL_ARG(path, allowed_path(args));
+  TANDREL_ARG(bytes, read_whole(path));
+  const std::string decoded = text::utf8_lossy(bytes);
+  nlohmann::json lines = nlohmann::json::array();
+  std::string_view rest = decoded;
+  while (!rest.empty()) {
+    const size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    lines.push_back(std::string(line));
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+// Checks its path like the others, and is not supported.
+CommandResult read_text_file_lines_next(ServiceArgs& args) {
+  TANDREL_ARG(path, allowed_path(args));
+  return std::unexpected(args.not_supported());
+}
+
+// Blocking file I/O: off the UI thread and the run time's socket threads.
+constexpr ServiceEntry kEntries[] = {
+    {"fs", "exists", ServiceLane::jobs, exists},
+    {"fs", "mkdir", ServiceLane::jobs, mkdir},
+    {"fs", "read_dir", ServiceLane::jobs, read_dir},
+    {"fs", "read_file", ServiceLane::jobs, read_file},
+    {"fs", "read_text_file", ServiceLane::jobs, read_text_file},
+    {"fs", "read_text_file_lines", ServiceLane::jobs, read_text_file_lines},
+    {"fs", "read_text_file_lines_next", ServiceLane::jobs, read_text_file_lines_next},
+};
+
+}  // namespace
+
+std::span<const ServiceEntry> fs_service_entries() { return kEntries; }
 
 }  // namespace shell

@@ -28,13 +28,4 @@ class FsAccess {
   std::set<std::filesystem::path> picks_;
 };
 
-// exists, mkdir, read_dir, read_file, read_text_file, read_text_file_lines.
-// Blocking file I/O: run it off the UI thread.
-CommandResult handle_fs_call(const FsAccess& access, const ServiceCall& call);
-
-// Answers the call from the blocking pool's job lane, so that file I/O runs
-// neither on the UI thread nor on the run time's socket and timer threads.
-// `access` must outlive the answer.
-void serve_fs_call(const FsAccess& access, ServiceCall call);
-
 }  // namespace shell

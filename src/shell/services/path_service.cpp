@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include "shell/services/service_modules.hpp"
+
 namespace fs = std::filesystem;
 
 namespace shell {
@@ -54,41 +56,65 @@ std::optional<fs::path> base_folder(std::string_view name, std::string_view iden
   return std::nullopt;
 }
 
-CommandResult handle_path_call(std::string_view identifier, const ServiceCall& call) {
-  const ArgReader args = call.reader();
-  const std::string& op = call.op;
-  if (op == "join" || op == "resolve") {
-    TANDREL_ARG(parts, path_list(args));
-    fs::path joined = op == "resolve" ? fs::current_path() : fs::path();
-    for (const auto& part : parts) joined /= part;
-    return normal(joined);
-  }
-  if (op == "resolve_directory") {
-    TANDREL_ARG(directory, args.text("directory"));
-    TANDREL_ARG(sub, args.optional_text("path"));
-    auto base = base_folder(directory, identifier);
-    if (!base) return std::unexpected("unknown base folder `" + directory + "`");
-    return normal(sub ? *base / *sub : *base);
-  }
-  TANDREL_ARG(text, args.text("path"));
-  const fs::path path(text);
-  if (op == "basename") {
-    TANDREL_ARG(ext, args.optional_text("ext"));
-    std::string name = normal(path) == "/" ? "" : fs::path(normal(path)).filename().string();
-    if (ext && name.ends_with(*ext) && name.size() > ext->size()) name.resize(name.size() - ext->size());
-    return name;
-  }
-  if (op == "dirname") {
-    const fs::path parent = fs::path(normal(path)).parent_path();
-    return parent.empty() ? std::string(".") : parent.string();
-  }
-  if (op == "extname") {
-    const std::string ext = path.filename().extension().string();
-    return ext.empty() ? std::string() : ext.substr(1);
-  }
-  if (op == "is_absolute") return path.is_absolute();
-  if (op == "normalize") return normal(path);
-  return std::unexpected(not_supported(call));
+namespace {
+
+CommandResult join_parts(ServiceArgs& args, fs::path joined) {
+  TANDREL_ARG(parts, path_list(args));
+  for (const auto& part : parts) joined /= part;
+  return normal(joined);
 }
+
+CommandResult join(ServiceArgs& args) { return join_parts(args, fs::path()); }
+CommandResult resolve(ServiceArgs& args) { return join_parts(args, fs::current_path()); }
+
+CommandResult resolve_directory(ServiceArgs& args) {
+  TANDREL_ARG(directory, args.text("directory"));
+  TANDREL_ARG(sub, args.optional_text("path"));
+  auto base = base_folder(directory, args.host().identifier);
+  if (!base) return std::unexpected("unknown base folder `" + directory + "`");
+  return normal(sub ? *base / *sub : *base);
+}
+
+CommandResult basename(ServiceArgs& args) {
+  TANDREL_ARG(path, args.text("path"));
+  TANDREL_ARG(ext, args.optional_text("ext"));
+  const std::string whole = normal(path);
+  std::string name = whole == "/" ? "" : fs::path(whole).filename().string();
+  if (ext && name.ends_with(*ext) && name.size() > ext->size()) name.resize(name.size() - ext->size());
+  return name;
+}
+
+CommandResult dirname(ServiceArgs& args) {
+  TANDREL_ARG(path, args.text("path"));
+  const fs::path parent = fs::path(normal(path)).parent_path();
+  return parent.empty() ? std::string(".") : parent.string();
+}
+
+CommandResult extname(ServiceArgs& args) {
+  TANDREL_ARG(path, args.text("path"));
+  const std::string ext = fs::path(path).filename().extension().string();
+  return ext.empty() ? std::string() : ext.substr(1);
+}
+
+CommandResult is_absolute(ServiceArgs& args) {
+  TANDREL_ARG(path, args.text("path"));
+  return fs::path(path).is_absolute();
+}
+
+CommandResult normalize(ServiceArgs& args) {
+  TANDREL_ARG(path, args.text("path"));
+  return normal(path);
+}
+
+constexpr ServiceEntry kEntries[] = {
+    {"path", "basename", ServiceLane::ui, basename}, {"path", "dirname", ServiceLane::ui, dirname},
+    {"path", "extname", ServiceLane::ui, extname},   {"path", "is_absolute", ServiceLane::ui, is_absolute},
+    {"path", "join", ServiceLane::ui, join},         {"path", "normalize", ServiceLane::ui, normalize},
+    {"path", "resolve", ServiceLane::ui, resolve},   {"path", "resolve_directory", ServiceLane::ui, resolve_directory},
+};
+
+}  // namespace
+
+std::span<const ServiceEntry> path_service_entries() { return kEntries; }
 
 }  // namespace shell

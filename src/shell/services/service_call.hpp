@@ -30,8 +30,6 @@ struct ServiceCall {
   std::vector<const GrantEntry*> grants;  // the entries that let it through
   AppHandle app;
   Reply reply;
-
-  ArgReader reader() const { return ArgReader(key, args); }
 };
 
 inline std::string not_supported(const ServiceCall& call) {

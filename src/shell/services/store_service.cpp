@@ -1,4 +1,5 @@
-#include "shell/services/store_service.hpp"
+// The store operations; each names its store file with `path`.
+#include "shell/services/service_modules.hpp"
 
 namespace shell {
 namespace {
@@ -14,43 +15,92 @@ CommandResult as_null(std::expected<void, std::string> done) {
   return nullptr;
 }
 
-}  // namespace
-
-CommandResult handle_store_call(StoreFiles& stores, const ServiceCall& call) {
-  const ArgReader args = call.reader();
+// An operation on the whole store file `path`.
+template <std::expected<void, std::string> (StoreFiles::*Op)(std::string_view)>
+CommandResult whole_file(ServiceArgs& args) {
   TANDREL_ARG(path, args.text("path"));
-  const std::string& op = call.op;
-  if (op == "load") return as_null(stores.load(path));
-  if (op == "reload") return as_null(stores.reload(path));
-  if (op == "save") return as_null(stores.save(path));
-  if (op == "clear" || op == "reset") return as_null(stores.clear(path));
-  if (op == "get_store") return stores.is_loaded(path) ? nlohmann::json(path) : nlohmann::json(nullptr);
-  if (op == "get" || op == "has" || op == "delete") {
-    TANDREL_ARG(key, args.text("key"));
-    if (op == "get") return stores.get(path, key);
-    if (op == "has") return as_result(stores.has(path, key));
-    return as_result(stores.erase(path, key));
-  }
-  if (op == "set") {
-    TANDREL_ARG(key, args.text("key"));
-    TANDREL_ARG(value, args.any("value"));
-    return as_null(stores.set(path, key, std::move(value)));
-  }
-  auto all = stores.contents(path);
-  if (!all) return std::unexpected(all.error());
-  if (op == "length") return all->size();
+  return as_null((args.host().stores->*Op)(path));
+}
+
+CommandResult get_store(ServiceArgs& args) {
+  TANDREL_ARG(path, args.text("path"));
+  return args.host().stores->is_loaded(path) ? nlohmann::json(path) : nlohmann::json(nullptr);
+}
+
+CommandResult get(ServiceArgs& args) {
+  TANDREL_ARG(path, args.text("path"));
+  TANDREL_ARG(key, args.text("key"));
+  return args.host().stores->get(path, key);
+}
+
+CommandResult has(ServiceArgs& args) {
+  TANDREL_ARG(path, args.text("path"));
+  TANDREL_ARG(key, args.text("key"));
+  return as_result(args.host().stores->has(path, key));
+}
+
+CommandResult erase(ServiceArgs& args) {
+  TANDREL_ARG(path, args.text("path"));
+  TANDREL_ARG(key, args.text("key"));
+  return as_result(args.host().stores->erase(path, key));
+}
+
+CommandResult set(ServiceArgs& args) {
+  TANDREL_ARG(path, args.text("path"));
+  TANDREL_ARG(key, args.text("key"));
+  TANDREL_ARG(value, args.any("value"));
+  return as_null(args.host().stores->set(path, key, std::move(value)));
+}
+
+CommandResult length(ServiceArgs& args) {
+  TANDREL_ARG(path, args.text("path"));
+  TANDREL_ARG(all, args.host().stores->contents(path));
+  return all.size();
+}
+
+// The store's entries, each as `pick` shows it.
+template <class Pick>
+CommandResult listing(ServiceArgs& args, Pick pick) {
+  TANDREL_ARG(path, args.text("path"));
+  TANDREL_ARG(all, args.host().stores->contents(path));
   nlohmann::json list = nlohmann::json::array();
-  for (const auto& [key, value] : all->items()) {
-    if (op == "keys")
-      list.push_back(key);
-    else if (op == "values")
-      list.push_back(value);
-    else if (op == "entries")
-      list.push_back(nlohmann::json::array({key, value}));
-    else
-      return std::unexpected(not_supported(call));
-  }
+  for (const auto& [key, value] : all.items()) list.push_back(pick(key, value));
   return list;
 }
+
+CommandResult keys(ServiceArgs& args) {
+  return listing(args, [](const std::string& key, const nlohmann::json&) { return nlohmann::json(key); });
+}
+
+CommandResult values(ServiceArgs& args) {
+  return listing(args, [](const std::string&, const nlohmann::json& value) { return value; });
+}
+
+CommandResult entries(ServiceArgs& args) {
+  return listing(args, [](const std::string& key, const nlohmann::json& value) {
+    return nlohmann::json::array({key, value});
+  });
+}
+
+constexpr ServiceEntry kEntries[] = {
+    {"store", "load", ServiceLane::ui, whole_file<&StoreFiles::load>},
+    {"store", "get", ServiceLane::ui, get},
+    {"store", "set", ServiceLane::ui, set},
+    {"store", "has", ServiceLane::ui, has},
+    {"store", "delete", ServiceLane::ui, erase},
+    {"store", "clear", ServiceLane::ui, whole_file<&StoreFiles::clear>},
+    {"store", "reset", ServiceLane::ui, whole_file<&StoreFiles::clear>},
+    {"store", "keys", ServiceLane::ui, keys},
+    {"store", "values", ServiceLane::ui, values},
+    {"store", "entries", ServiceLane::ui, entries},
+    {"store", "length", ServiceLane::ui, length},
+    {"store", "reload", ServiceLane::ui, whole_file<&StoreFiles::reload>},
+    {"store", "save", ServiceLane::ui, whole_file<&StoreFiles::save>},
+    {"store", "get_store", ServiceLane::ui, get_store},
+};
+
+}  // namespace
+
+std::span<const ServiceEntry> store_service_entries() { return kEntries; }
 
 }  // namespace shell

@@ -1,0 +1,64 @@
+// The event service: which page listens to what, and events that pages
+// emit, to the native listeners and to the listening pages.
+#include "shell/services/service_modules.hpp"
+
+namespace shell {
+namespace {
+
+std::expected<std::string, std::string> event_name(const ServiceArgs& args) {
+  TANDREL_ARG(event, args.text("event"));
+  if (!is_valid_event_name(event)) {
+    return std::unexpected("invalid event name `" + event +
+                           "`: only letters, digits, \"-\", \"/\", \":\" and \"_\" are allowed");
+  }
+  return event;
+}
+
+// An absent payload is sent as null.
+std::string payload_text(const ServiceArgs& args) {
+  const nlohmann::json& all = args.call().args;
+  const nlohmann::json payload = all.contains("payload") ? all["payload"] : nlohmann::json(nullptr);
+  return payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+CommandResult listen(ServiceArgs& args) {
+  TANDREL_ARG(event, event_name(args));
+  return args.host().events->listen(args.call().window_label, event);
+}
+
+CommandResult unlisten(ServiceArgs& args) {
+  TANDREL_ARG(event, event_name(args));
+  TANDREL_ARG(id, args.f64("eventId"));
+  args.host().events->unlisten(args.call().window_label, static_cast<std::uint64_t>(id));
+  return nullptr;
+}
+
+CommandResult emit(ServiceArgs& args) {
+  TANDREL_ARG(event, event_name(args));
+  const std::string text = payload_text(args);
+  args.call().app.deliver_to_native(event, text);
+  args.host().page_events->emit_to_all(event, text);
+  return nullptr;
+}
+
+CommandResult emit_to(ServiceArgs& args) {
+  TANDREL_ARG(event, event_name(args));
+  const std::string text = payload_text(args);
+  TANDREL_ARG(target, args.text("target"));
+  args.call().app.deliver_to_native(event, text);
+  args.host().page_events->emit_to_window(target, event, text);
+  return nullptr;
+}
+
+constexpr ServiceEntry kEntries[] = {
+    {"event", "listen", ServiceLane::ui, listen},
+    {"event", "unlisten", ServiceLane::ui, unlisten},
+    {"event", "emit", ServiceLane::ui, emit},
+    {"event", "emit_to", ServiceLane::ui, emit_to},
+};
+
+}  // namespace
+
+std::span<const ServiceEntry> event_service_entries() { return kEntries; }
+
+}  // namespace shell

@@ -1,0 +1,62 @@
+// Services the page object offers that this shell has no use for: every
+// operation is answered "not supported".
+#include "shell/services/service_modules.hpp"
+
+namespace shell {
+
+CommandResult unsupported_op(ServiceArgs& args) { return std::unexpected(args.not_supported()); }
+
+namespace {
+
+constexpr ServiceEntry kEntries[] = {
+    {"webview", "get_all_webviews", ServiceLane::ui, unsupported_op},
+    {"webview", "internal_toggle_devtools", ServiceLane::ui, unsupported_op},
+    {"webview", "webview_position", ServiceLane::ui, unsupported_op},
+    {"webview", "webview_size", ServiceLane::ui, unsupported_op},
+    {"image", "new", ServiceLane::ui, unsupported_op},
+    {"image", "from_bytes", ServiceLane::ui, unsupported_op},
+    {"image", "from_path", ServiceLane::ui, unsupported_op},
+    {"image", "rgba", ServiceLane::ui, unsupported_op},
+    {"image", "size", ServiceLane::ui, unsupported_op},
+    {"menu", "new", ServiceLane::ui, unsupported_op},
+    {"menu", "append", ServiceLane::ui, unsupported_op},
+    {"menu", "popup", ServiceLane::ui, unsupported_op},
+    {"menu", "create_default", ServiceLane::ui, unsupported_op},
+    {"menu", "get", ServiceLane::ui, unsupported_op},
+    {"menu", "insert", ServiceLane::ui, unsupported_op},
+    {"menu", "is_checked", ServiceLane::ui, unsupported_op},
+    {"menu", "is_enabled", ServiceLane::ui, unsupported_op},
+    {"menu", "items", ServiceLane::ui, unsupported_op},
+    {"menu", "prepend", ServiceLane::ui, unsupported_op},
+    {"menu", "remove", ServiceLane::ui, unsupported_op},
+    {"menu", "remove_at", ServiceLane::ui, unsupported_op},
+    {"menu", "set_accelerator", ServiceLane::ui, unsupported_op},
+    {"menu", "set_as_app_menu", ServiceLane::ui, unsupported_op},
+    {"menu", "set_as_help_menu_for_nsapp", ServiceLane::ui, unsupported_op},
+    {"menu", "set_as_window_menu", ServiceLane::ui, unsupported_op},
+    {"menu", "set_as_windows_menu_for_nsapp", ServiceLane::ui, unsupported_op},
+    {"menu", "set_checked", ServiceLane::ui, unsupported_op},
+    {"menu", "set_enabled", ServiceLane::ui, unsupported_op},
+    {"menu", "set_icon", ServiceLane::ui, unsupported_op},
+    {"menu", "set_text", ServiceLane::ui, unsupported_op},
+    {"menu", "text", ServiceLane::ui, unsupported_op},
+    {"tray", "new", ServiceLane::ui, unsupported_op},
+    {"tray", "set_icon", ServiceLane::ui, unsupported_op},
+    {"tray", "set_tooltip", ServiceLane::ui, unsupported_op},
+    {"tray", "get_by_id", ServiceLane::ui, unsupported_op},
+    {"tray", "remove_by_id", ServiceLane::ui, unsupported_op},
+    {"tray", "set_icon_as_template", ServiceLane::ui, unsupported_op},
+    {"tray", "set_icon_with_as_template", ServiceLane::ui, unsupported_op},
+    {"tray", "set_menu", ServiceLane::ui, unsupported_op},
+    {"tray", "set_show_menu_on_left_click", ServiceLane::ui, unsupported_op},
+    {"tray", "set_temp_dir_path", ServiceLane::ui, unsupported_op},
+    {"tray", "set_title", ServiceLane::ui, unsupported_op},
+    {"tray", "set_visible", ServiceLane::ui, unsupported_op},
+    {"resources", "close", ServiceLane::ui, unsupported_op},
+};
+
+}  // namespace
+
+std::span<const ServiceEntry> unsupported_service_entries() { return kEntries; }
+
+}  // namespace shell
