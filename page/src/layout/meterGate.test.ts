@@ -1,29 +1,30 @@
 import { describe, expect, it } from "vitest";
-import { meterGate } from "./meterGate";
+import { type MeterGate, meterGate } from "./meterGate";
 
-// Feeds [time ms, percent] events through one gate; answers what was written.
-function written(events: [number, number][], between?: (gate: ReturnType<typeof meterGate>) => void) {
+// Feeds one gate a meter event at each time (ms) with its level (percent);
+// answers what each event wrote. `afterFirst` runs between the first two.
+function written(times: number[], levels: number[], afterFirst?: (gate: MeterGate) => void) {
   let clock = 0;
   const gate = meterGate(() => clock);
-  return events.map(([time, percent], i) => {
+  return times.map((time, i) => {
     clock = time;
-    if (i === 1 && between) between(gate);
-    return gate.pass(percent);
+    if (i === 1) afterFirst?.(gate);
+    return gate.pass(levels[i]);
   });
 }
 
 describe("meter gate", () => {
   it.each([
-    ["a steady level after the first write", [[0, 40], [50, 40.2], [100, 39.8], [150, 40]], [40, null, null, null]],
-    ["silence on an empty bar", [[0, 0], [50, 0.3], [100, 0]], [null, null, null]],
-    ["a level every 50 ms, shown every 100 ms", [[0, 10], [50, 20], [100, 30], [150, 40], [200, 50]], [10, null, 30, null, 50]],
-    ["a change held back is shown by the next event due", [[0, 10], [60, 80], [120, 80], [180, 80]], [10, null, 80, null]],
-    ["a fall to zero", [[0, 60], [100, 0], [200, 0]], [60, 0, null]],
-  ] as [string, [number, number][], (number | null)[]][])("%s", (_, events, expected) => {
-    expect(written(events)).toEqual(expected);
+    ["a steady level after the first write", [0, 50, 100, 150], [40, 40.2, 39.8, 40], [40, null, null, null]],
+    ["silence on an empty bar", [0, 50, 100], [0, 0.3, 0], [null, null, null]],
+    ["a level every 50 ms, shown every 100 ms", [0, 50, 100, 150, 200], [10, 20, 30, 40, 50], [10, null, 30, null, 50]],
+    ["a change held back, shown by the next event due", [0, 60, 120, 180], [10, 80, 80, 80], [10, null, 80, null]],
+    ["a fall to zero", [0, 100, 200], [60, 0, 0], [60, 0, null]],
+  ])("%s", (_, times, levels, expected) => {
+    expect(written(times, levels)).toEqual(expected);
   });
 
   it("writes again after the bar was emptied outside it", () => {
-    expect(written([[0, 50], [500, 50]], (gate) => gate.shown(0))).toEqual([50, 50]);
+    expect(written([0, 500], [50, 50], (gate) => gate.shown(0))).toEqual([50, 50]);
   });
 });
