@@ -6,10 +6,10 @@ import { type MeterGate, meterGate } from "./meterGate";
 function written(times: number[], levels: number[], afterFirst?: (gate: MeterGate) => void) {
   let clock = 0;
   const gate = meterGate(() => clock);
-  return times.map((time, i) => {
-    clock = time;
+  return levels.map((level, i) => {
+    clock = times[i] ?? 0;
     if (i === 1) afterFirst?.(gate);
-    return gate.pass(levels[i]);
+    return gate.pass(level);
   });
 }
 
