@@ -73,9 +73,6 @@ std::expected<NativeWindow, std::string> build_window(const WindowBuildOptions& 
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_enable_javascript(settings, TRUE);
   webkit_settings_set_enable_developer_extras(settings, def.devtools.value_or(false));
-  // Painted on the CPU, only where the page changed: composited through GL, every change redrew
-  // the whole window, which on a software GL stack took more than a core from OBS.
-  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   if (def.user_agent) webkit_settings_set_user_agent(settings, def.user_agent->c_str());
   if (def.background_color) {
     const GdkRGBA rgba = to_gdk(*def.background_color);
