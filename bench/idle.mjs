@@ -9,8 +9,8 @@
 import { mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { startObs } from "../tests/e2e/obs/index.mjs";
-import { formatRatio, pairedRatio, runPairs } from "./lib/paired.mjs";
-import { CLOCK_TICKS, threadSwitches, treeCpuSeconds } from "./lib/proc_tree.mjs";
+import { formatRatio, median, pairedRatio, runPairs } from "./lib/paired.mjs";
+import { CLOCK_TICKS, threadSwitches, treeCpuSecondsByName } from "./lib/proc_tree.mjs";
 import { sleep, startView } from "./lib/spawn_view.mjs";
 
 const [app, bare] = process.argv.slice(2);
@@ -23,12 +23,19 @@ const settingsFile = join(process.env.XDG_DATA_HOME, "com.pelmo.tandrel", "setti
 // Share of one core used by the tree over one window. The kernel counts in
 // clock ticks, so a tree that used less is counted as one tick (a ratio
 // against nothing says nothing).
+// Answers {cpu, byProcess: {name: share}}.
 async function cpuShare(pid) {
-  const before = treeCpuSeconds(pid);
+  const before = treeCpuSecondsByName(pid);
   const started = performance.now();
   await sleep(WINDOW_S * 1000);
-  const used = Math.max(treeCpuSeconds(pid) - before, 1 / CLOCK_TICKS);
-  return used / ((performance.now() - started) / 1000);
+  const seconds = (performance.now() - started) / 1000;
+  const byProcess = {};
+  let used = 0;
+  for (const [name, total] of treeCpuSecondsByName(pid)) {
+    byProcess[name] = (total - (before.get(name) ?? 0)) / seconds;
+    used += total - (before.get(name) ?? 0);
+  }
+  return { cpu: Math.max(used, 1 / CLOCK_TICKS) / seconds, byProcess };
 }
 
 async function measured(binary, { ready = async () => {} } = {}) {
@@ -36,7 +43,7 @@ async function measured(binary, { ready = async () => {} } = {}) {
   try {
     await ready(view);
     await sleep(SETTLE_MS);
-    return { cpu: await cpuShare(view.pid) };
+    return await cpuShare(view.pid);
   } finally {
     await view.stop();
   }
@@ -72,6 +79,10 @@ function reportPairs(title, results, goal) {
   console.log(`  ${title}: app ${percent(cpu.a)} of one core, bare view ${percent(cpu.b)}, ${formatRatio(cpu)}${goal(cpu)}`);
   const range = results.a.map((r) => r.cpu);
   console.log(`    app per window: ${range.map(percent).join(", ")}`);
+  // Which process the app's share goes to: the UI process, WebKit's web or network process.
+  const names = [...new Set(results.a.flatMap((r) => Object.keys(r.byProcess)))];
+  const medians = names.map((name) => `${name} ${percent(median(results.a.map((r) => r.byProcess[name] ?? 0)))}`);
+  console.log(`    app by process (medians): ${medians.join(", ")}`);
 }
 
 // Wake-ups per thread of the idle app's UI process (the web and network

@@ -47,16 +47,19 @@ export function treeMemoryKiB(root) {
   return { pss, rss };
 }
 
-// CPU seconds (user + system) of every live process of the tree.
-export function treeCpuSeconds(root) {
-  let ticks = 0;
+// CPU seconds (user + system) of every live process of the tree, by command
+// name (the UI process, WebKitWebProcess, WebKitNetworkProcess).
+export function treeCpuSecondsByName(root) {
+  const byName = new Map();
   for (const pid of treePids(root)) {
     const stat = read(`/proc/${pid}/stat`);
     if (!stat) continue;
+    const name = stat.slice(stat.indexOf("(") + 1, stat.lastIndexOf(")"));
     const fields = statFields(stat);
-    ticks += Number(fields[11]) + Number(fields[12]); // utime, stime
+    const ticks = Number(fields[11]) + Number(fields[12]); // utime, stime
+    byName.set(name, (byName.get(name) ?? 0) + ticks / CLOCK_TICKS);
   }
-  return ticks / CLOCK_TICKS;
+  return byName;
 }
 
 // Context switches (voluntary + involuntary) of each thread of one process:

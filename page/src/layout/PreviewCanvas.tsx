@@ -1,5 +1,5 @@
 import { useEffect, useRef } from "react";
-import { fitPicture, PREVIEW_CANVAS_SIZE, previewFrame } from "./preview";
+import { fitPicture, PREVIEW_CANVAS_SIZE, PREVIEW_PIXEL_SCALE, PREVIEW_PIXELS, previewFrame } from "./preview";
 
 const BACKGROUND = "#1d2128";
 
@@ -30,6 +30,7 @@ export default function PreviewCanvas({ isConnected, image }: { isConnected: boo
   useEffect(() => {
     const context = canvas.current?.getContext("2d");
     if (!context) return;
+    context.setTransform(PREVIEW_PIXEL_SCALE, 0, 0, PREVIEW_PIXEL_SCALE, 0, 0);
     if (text !== undefined) {
       drawText(context, text);
       return;
@@ -52,8 +53,8 @@ export default function PreviewCanvas({ isConnected, image }: { isConnected: boo
       <canvas
         id="obs-preview"
         ref={canvas}
-        width={PREVIEW_CANVAS_SIZE.width}
-        height={PREVIEW_CANVAS_SIZE.height}
+        width={PREVIEW_PIXELS.width}
+        height={PREVIEW_PIXELS.height}
         className="h-full w-full"
       />
     </div>

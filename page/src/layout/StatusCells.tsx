@@ -8,9 +8,13 @@ const TEXT: Record<Tone, string> = {
   idle: "text-slate-500",
 };
 
+// A bar's width change is laid out and painted inside its track alone; without
+// the containment each meter step relaid and repainted the whole window.
+const TRACK = "mt-1 h-1 overflow-hidden rounded bg-app contain-strict";
+
 function Bar({ percent, color }: { percent: number; color: string }) {
   return (
-    <div className="mt-1 h-1 overflow-hidden rounded bg-app">
+    <div className={TRACK}>
       <div className={`h-full ${color}`} style={{ width: `${Math.max(0, Math.min(100, percent))}%` }} />
     </div>
   );
@@ -42,7 +46,7 @@ const StatusCells = forwardRef<HTMLDivElement, { view: StatusView }>(function St
     <div className="grid grid-cols-2 gap-1">
       <Cell label="MIC">
         <div className={`text-xs font-bold ${TEXT[mic.tone]}`}>{mic.text}</div>
-        <div className="mt-1 h-1 overflow-hidden rounded bg-app">
+        <div className={TRACK}>
           <div
             ref={micBar}
             id="mic-meter-bar"
@@ -53,7 +57,7 @@ const StatusCells = forwardRef<HTMLDivElement, { view: StatusView }>(function St
       </Cell>
       <Cell label="NETWORK">
         <div className={`flex items-center gap-1 text-xs font-bold ${TEXT[network.tone]}`}>
-          {network.pulse && <span className="h-1.5 w-1.5 animate-pulse rounded-full bg-rose-500" />}
+          {network.pulse && <span className="h-1.5 w-1.5 animate-blink rounded-full bg-rose-500" />}
           {network.text}
         </div>
         <Bar percent={network.percent} color={network.pulse ? "bg-rose-500" : "bg-emerald-500"} />

@@ -25,7 +25,7 @@ export default function StreamButtons({
       <button id="btn-record-toggle" className={BUTTON} onClick={onRecord}>
         <span
           id="indicator-record"
-          className={`${DOT} ${isRecording ? "animate-pulse bg-rose-500" : "bg-rose-900 opacity-50"}`}
+          className={`${DOT} ${isRecording ? "animate-blink bg-rose-500" : "bg-rose-900 opacity-50"}`}
         />
         {isRecording ? "RECORDING" : "RECORD START"}
       </button>

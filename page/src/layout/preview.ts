@@ -1,6 +1,13 @@
 // What the preview canvas shows, as plain data, and where a picture goes on it.
 
+import { SCREENSHOT_SIZE } from "../obs/obsLink";
+
+// The space the preview is drawn in. Its pixels are held at the screenshot's
+// size: scaling each picture up to 1920 x 1080 and the page scaling it down
+// again cost the web view a share of a core and showed nothing more.
 export const PREVIEW_CANVAS_SIZE = { width: 1920, height: 1080 };
+export const PREVIEW_PIXELS = SCREENSHOT_SIZE;
+export const PREVIEW_PIXEL_SCALE = PREVIEW_PIXELS.width / PREVIEW_CANVAS_SIZE.width;
 export const STANDBY_TEXT = "OBS SIGNAL STANDBY...";
 export const WAITING_TEXT = "OBS CONNECTED - WAITING FOR PREVIEW...";
 

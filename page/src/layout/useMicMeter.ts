@@ -1,17 +1,22 @@
 // The MIC bar follows the Mic/Aux input's meter events while OBS is connected
-// and empties when OBS goes away; its width is set directly, not rendered.
-import { useEffect, useRef } from "react";
+// and empties when OBS goes away; its width is set directly, not rendered,
+// and only as often as the eye needs (see meterGate).
+import { useEffect, useRef, useState } from "react";
 import { onWindowEvent } from "../events";
 import { MIC_INPUT_NAME } from "../obs/obsLink";
+import { meterGate } from "./meterGate";
 import { micMeterWidth } from "./status";
 
 export function useMicMeter(isConnected: boolean, micActive: boolean) {
   const micBar = useRef<HTMLDivElement>(null);
   const connected = useRef(isConnected);
   connected.current = isConnected;
+  const [gate] = useState(() => meterGate(() => performance.now()));
 
   useEffect(() => {
-    if (!isConnected && micBar.current) micBar.current.style.width = "0%";
+    if (isConnected || !micBar.current) return;
+    micBar.current.style.width = "0%";
+    gate.shown(0);
   }, [isConnected]);
 
   useEffect(() => {
@@ -19,9 +24,10 @@ export function useMicMeter(isConnected: boolean, micActive: boolean) {
       if (!connected.current || !micBar.current) return;
       const mic = inputs?.find((input) => input.inputName === MIC_INPUT_NAME);
       if (!mic) return;
-      micBar.current.style.width = `${micMeterWidth(mic.inputLevelsMul, micActive)}%`;
+      const width = gate.pass(micMeterWidth(mic.inputLevelsMul, micActive));
+      if (width !== null) micBar.current.style.width = `${width}%`;
     });
-  }, [micActive]);
+  }, [micActive, gate]);
 
   return micBar;
 }

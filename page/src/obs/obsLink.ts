@@ -32,6 +32,8 @@ import {
 export const OBS_POLL_INTERVAL_MS = 500;
 export const OBS_RECONNECT_INTERVAL_MS = 4000;
 export const MIC_INPUT_NAME = "Mic/Aux";
+// The preview screenshot that each poll asks OBS for.
+export const SCREENSHOT_SIZE = { width: 640, height: 360 };
 
 export interface ObsLinkState {
   isConnected: boolean;
@@ -219,8 +221,8 @@ export class ObsLink {
         const shot = await client.call("GetSourceScreenshot", {
           sourceName: scene,
           imageFormat: "jpeg",
-          imageWidth: 640,
-          imageHeight: 360,
+          imageWidth: SCREENSHOT_SIZE.width,
+          imageHeight: SCREENSHOT_SIZE.height,
           imageCompressionQuality: 50,
         });
         const imageData = read("GetSourceScreenshot", shot, "imageData", isScreenshot);
