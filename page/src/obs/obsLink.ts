@@ -140,12 +140,7 @@ export class ObsLink {
     // A malformed value leaves its member as it is.
     const read = this.reader.read.bind(this.reader);
     try {
-      const scene = read(
-        "GetCurrentProgramScene",
-        await client.call("GetCurrentProgramScene"),
-        "currentProgramSceneName",
-        isText,
-      );
+      const scene = await this.readProgramScene();
       if (scene !== undefined) this.apply({ currentScene: scene });
       const streaming = read("GetStreamStatus", await client.call("GetStreamStatus"), "outputActive", isFlag);
       if (streaming !== undefined) this.apply({ isStreaming: streaming });
@@ -205,18 +200,19 @@ export class ObsLink {
     });
   }
 
+  // OBS's program scene name, or undefined when the answer does not hold one.
+  private async readProgramScene(): Promise<string | undefined> {
+    const answer = await this.deps.client.call("GetCurrentProgramScene");
+    return this.reader.read("GetCurrentProgramScene", answer, "currentProgramSceneName", isText);
+  }
+
   private async poll(): Promise<void> {
     if (!this.mounted) return;
     const { client } = this.deps;
     const read = this.reader.read.bind(this.reader);
     let reading: Omit<PollReading, "now" | "micActive">;
     try {
-      const scene = read(
-        "GetCurrentProgramScene",
-        await client.call("GetCurrentProgramScene"),
-        "currentProgramSceneName",
-        isText,
-      );
+      const scene = await this.readProgramScene();
       if (scene) {
         const shot = await client.call("GetSourceScreenshot", {
           sourceName: scene,
