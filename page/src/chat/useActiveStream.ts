@@ -1,8 +1,9 @@
+import { useProfile } from "../profiles/ProfileProvider";
 import type { ActiveStream } from "./shared";
 
-const NONE: ActiveStream = { streamUrl: "", isFixedKey: false };
-
-// The active stream profile's address; none until the profiles are built.
+// The active stream profile's address, "" without an active profile.
 export function useActiveStream(): ActiveStream {
-  return NONE;
+  const { profiles, activeProfileId } = useProfile();
+  const active = profiles.find((profile) => profile.id === activeProfileId);
+  return { streamUrl: active?.streamUrl ?? "", isFixedKey: active?.isFixedKey ?? false };
 }

@@ -1,8 +1,6 @@
 // Which YouTube video an address names, and the live-chat page that the
 // native monitor opens for it.
-export const YOUTUBE_WEB_HOST = "www.youtube.com";
-export const YOUTUBE_DOMAIN = "youtube.com";
-export const YOUTUBE_SHORT_HOST = "youtu.be";
+import { YOUTUBE_DOMAIN, YOUTUBE_SHORT_HOST, YOUTUBE_WEB_HOST } from "../endpoints";
 
 const escaped = (host: string) => host.replaceAll(".", "\\.");
 // Case-sensitive and unanchored: any scheme and any subdomain pass. The
