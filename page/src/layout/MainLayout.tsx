@@ -4,6 +4,7 @@ import BgmPlayer from "../music/BgmPlayer";
 import { useTrack } from "../music/TrackProvider";
 import { useOBS } from "../obs/OBSProvider";
 import { hasEnabledPreset, mainSceneOf, TILE_SCENES } from "../scenes";
+import ProfileArea from "../profiles/ProfileArea";
 import SettingsModal from "../settings/SettingsModal";
 import CornerHandles from "./CornerHandles";
 import Header from "./Header";
@@ -128,7 +129,7 @@ export default function MainLayout() {
           </div>
         </PartBoundary>
         <PartBoundary part="TABS">
-          <Tabs panels={{ mixer: null, player: <BgmPlayer />, chat: null }} />
+          <Tabs panels={{ mixer: <ProfileArea />, player: <BgmPlayer />, chat: null }} />
         </PartBoundary>
       </div>
       {!frame.maximized && <CornerHandles onStart={frame.startCornerResize} />}

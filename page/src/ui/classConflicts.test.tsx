@@ -3,6 +3,10 @@ import { twMerge } from "tailwind-merge";
 import { describe, expect, it } from "vitest";
 import MainLayout from "../layout/MainLayout";
 import { WithTrackData } from "../music/testing";
+import { WithProfiles } from "../profiles/testing";
+import ProfileEditor from "../profiles/ProfileEditor";
+import { instantProfileTemplate } from "../profiles/streamProfile";
+import TwitchPanel from "../twitch/TwitchPanel";
 import TrackEditor from "../music/TrackEditor";
 import { OBSProvider } from "../obs/OBSProvider";
 import { FakeObsClient } from "../obs/testing";
@@ -27,7 +31,9 @@ const SCREENS: [string, () => React.ReactElement][] = [
     () => (
       <OBSProvider createClient={() => new FakeObsClient()}>
         <WithTrackData data={{}}>
-          <MainLayout />
+          <WithProfiles profiles={[]}>
+            <MainLayout />
+          </WithProfiles>
         </WithTrackData>
       </OBSProvider>
     ),
@@ -47,6 +53,23 @@ const SCREENS: [string, () => React.ReactElement][] = [
     ),
   ],
   ["the settings dialog with the address field highlighted", () => <SettingsModal onClose={() => {}} highlightIp />],
+  [
+    "the profile editor of a fixed-key profile",
+    () => (
+      <WithProfiles profiles={[]}>
+        <ProfileEditor editTarget={instantProfileTemplate()} onClose={() => {}} />
+      </WithProfiles>
+    ),
+  ],
+  [
+    "the profile editor of a new profile",
+    () => (
+      <WithProfiles profiles={[]}>
+        <ProfileEditor editTarget={null} onClose={() => {}} />
+      </WithProfiles>
+    ),
+  ],
+  ["the Twitch panel", () => <TwitchPanel />],
 ];
 
 describe("class names", () => {
