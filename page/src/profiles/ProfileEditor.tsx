@@ -5,7 +5,7 @@ import { useEffect, useRef, useState } from "react";
 import { YOUTUBE_RTMP_INGEST_URL, YOUTUBE_WEB_HOST } from "../endpoints";
 import { invokeCommand } from "../shell/commands";
 import { cn, CONTROL } from "../ui/classes";
-import { readClipboardText } from "./clipboard";
+import { readClipboardText } from "../shell/clipboard";
 import { ActionButton, Box, FIELD_INPUT, FieldLabel, HintLine, PasteButton } from "./formParts";
 import { ProfileEditorModel, type EditorTextField } from "./profileEditorModel";
 import { useProfile } from "./ProfileProvider";

@@ -15,7 +15,7 @@ import {
 } from "lucide-react";
 import { useEffect, useRef, useState, type InputHTMLAttributes } from "react";
 import { TWITCH_DASHBOARD_URL, TWITCH_RTMP_INGEST_URL } from "../endpoints";
-import { readClipboardText } from "../profiles/clipboard";
+import { readClipboardText } from "../shell/clipboard";
 import { ActionButton, Box, FIELD_INPUT, PasteButton } from "../profiles/formParts";
 import { invokeCommand } from "../shell/commands";
 import { openUrl } from "../shell/opener";

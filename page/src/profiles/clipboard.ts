@@ -1,4 +1,0 @@
-// The system clipboard as text, through the web view.
-export function readClipboardText(): Promise<string> {
-  return navigator.clipboard.readText();
-}
