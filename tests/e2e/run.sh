@@ -16,6 +16,7 @@ done
 
 # Again inside a new network namespace (loopback only) and mount namespace.
 if [ -z "${TANDREL_E2E_NAMESPACED:-}" ]; then
+  [ "$(id -u)" -eq 0 ] || { echo "e2e: the run's private network needs root (unshare --net --mount)" >&2; exit 1; }
   TANDREL_E2E_NAMESPACED=1 exec unshare --net --mount "$here/run.sh" "$@"
 fi
 
