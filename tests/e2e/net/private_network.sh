@@ -36,7 +36,7 @@ make_test_ca() {
       "extendedKeyUsage=serverAuth" "authorityKeyIdentifier=keyid" >"$dir/platform.ext"
     openssl x509 -req -in "$dir/platform.csr" -CA "$dir/ca.crt" -CAkey "$dir/ca.key" -CAcreateserial -days 2 \
       -extfile "$dir/platform.ext" -out "$dir/platform.crt"
-  } >>"$log" 2>&1 || { echo "e2e: making the test certificate authority failed; see $log" >&2; exit 1; }
+  } >"$log" 2>&1 || { echo "e2e: making the test certificate authority failed; see $log" >&2; exit 1; }
 }
 
 # The web view (GnuTLS through glib-networking) reads the system bundle: this
