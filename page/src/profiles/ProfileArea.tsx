@@ -23,7 +23,7 @@ function usePlatform(): Platform {
     settingsStore()
       .then((store) => readSetting(store, "activePlatform"))
       .then((stored) => live && setPlatform(stored))
-      .catch((error: unknown) => console.error("Failed to load activePlatform in StreamMixer", error));
+      .catch((error: unknown) => console.error("Failed to load activePlatform:", error));
     const stop = onWindowEvent("platform-change", setPlatform);
     return () => {
       live = false;
