@@ -103,8 +103,8 @@ export class ProfileLibrary {
       const store = await this.deps.openStore();
       const read = readStoredProfiles(await store.get<unknown>(PROFILES_KEY), this.newId);
       if (read.dropped.length) console.warn("Ignored values of the wrong shape in profiles.json:", read.dropped);
-      profiles = [];
-      for (const profile of read.profiles) profiles.push({ ...profile, streamKey: await this.readKey(profile) });
+      // One keyring round trip per profile, all at once.
+      profiles = await Promise.all(read.profiles.map(async (p) => ({ ...p, streamKey: await this.readKey(p) })));
     } catch (error) {
       console.error("Failed to load profiles:", error);
       this.loadState = "failed";
