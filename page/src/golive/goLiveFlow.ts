@@ -5,8 +5,8 @@
 import { TWITCH_RTMP_INGEST_URL, YOUTUBE_RTMP_INGEST_URL, YOUTUBE_WEB_HOST } from "../endpoints";
 import type { Platform } from "../events";
 import type { ObsOperations } from "../obs/operations";
+import type { StreamProfile } from "../profiles/streamProfile";
 import { LiveIdDetection } from "./liveIdDetection";
-import type { StreamProfile, TwitchSettings } from "./profileTypes";
 
 export type SyncState = "idle" | "syncing" | "success" | "error";
 
@@ -41,12 +41,15 @@ export interface GoLiveView {
   activeProfile: StreamProfile | undefined;
 }
 
+// What the synchronization reads of the Twitch settings.
+export type TwitchStreamTarget = { streamKey: string; customRtmpServer: string };
+
 export interface GoLiveDeps {
   view: () => GoLiveView;
   obs: Pick<ObsOperations, "toggleStream" | "setStreamSettings">;
   updateProfile: (id: string, fields: Partial<StreamProfile>) => Promise<void>;
   deleteProfile: (id: string) => Promise<void>;
-  readTwitchSettings: () => Promise<TwitchSettings | undefined>;
+  readTwitchSettings: () => Promise<TwitchStreamTarget | undefined>;
   detectLiveVideoId: (channelUrl: string) => Promise<string>;
   sendStreamCleanup: () => void;
   onChange: (patch: Partial<GoLiveState>) => void;

@@ -2,8 +2,14 @@
 // video lookup and the OBS operations that the flow sends.
 import type { Platform } from "../events";
 import type { ObsOperations } from "../obs/operations";
-import { GoLiveFlow, INITIAL_GO_LIVE_STATE, type GoLiveDeps, type GoLiveState } from "./goLiveFlow";
-import type { StreamProfile, TwitchSettings } from "./profileTypes";
+import type { StreamProfile } from "../profiles/streamProfile";
+import {
+  GoLiveFlow,
+  INITIAL_GO_LIVE_STATE,
+  type GoLiveDeps,
+  type GoLiveState,
+  type TwitchStreamTarget,
+} from "./goLiveFlow";
 
 export function profile(fields: Partial<StreamProfile> = {}): StreamProfile {
   return {
@@ -29,7 +35,7 @@ export class GoLiveWorld {
   isStreaming = false;
   profiles: StreamProfile[] = [];
   activeProfileId = "";
-  twitch: TwitchSettings | undefined;
+  twitch: TwitchStreamTarget | undefined;
   state: GoLiveState = INITIAL_GO_LIVE_STATE;
   cleanups = 0;
   readonly lookups: string[] = [];
