@@ -3,6 +3,7 @@
 import type { Platform } from "../events";
 import type { ObsOperations } from "../obs/operations";
 import type { StreamProfile } from "../profiles/streamProfile";
+import { profile as emptyProfile } from "../profiles/testing";
 import {
   GoLiveFlow,
   INITIAL_GO_LIVE_STATE,
@@ -11,19 +12,9 @@ import {
   type TwitchStreamTarget,
 } from "./goLiveFlow";
 
+// A normal profile with a stream key, the given fields over it.
 export function profile(fields: Partial<StreamProfile> = {}): StreamProfile {
-  return {
-    id: "p1",
-    title: "Broadcast",
-    thumbnailUrl: "",
-    scheduledStartTime: "",
-    streamUrl: "",
-    streamKey: "key-1",
-    rtmpServer: "",
-    isFixedKey: false,
-    channelUrl: "",
-    ...fields,
-  };
+  return emptyProfile({ id: "p1", title: "Broadcast", streamKey: "key-1", ...fields });
 }
 
 export const FIXED = profile({ id: "fixed", isFixedKey: true, channelUrl: "https://example.test/@chan" });

@@ -6,6 +6,11 @@ import { WithTrackData } from "../music/testing";
 import TrackEditor from "../music/TrackEditor";
 import { OBSProvider } from "../obs/OBSProvider";
 import { FakeObsClient } from "../obs/testing";
+import { WithProfiles } from "../profiles/testing";
+import ProfileView from "../golive/ProfileView";
+import StreamControls from "../golive/StreamControls";
+import { StreamStartedDialog, StreamStoppedDialog } from "../golive/StreamDialogs";
+import { FIXED, profile } from "../golive/testing";
 import SettingsModal from "../settings/SettingsModal";
 
 // Two utilities that set the same property on one element: which one shows
@@ -27,7 +32,9 @@ const SCREENS: [string, () => React.ReactElement][] = [
     () => (
       <OBSProvider createClient={() => new FakeObsClient()}>
         <WithTrackData data={{}}>
-          <MainLayout />
+          <WithProfiles profiles={[]}>
+            <MainLayout />
+          </WithProfiles>
         </WithTrackData>
       </OBSProvider>
     ),
@@ -47,6 +54,54 @@ const SCREENS: [string, () => React.ReactElement][] = [
     ),
   ],
   ["the settings dialog with the address field highlighted", () => <SettingsModal onClose={() => {}} highlightIp />],
+  [
+    "the go-live profile view",
+    () => (
+      <ProfileView
+        profiles={[FIXED, profile()]}
+        activeProfile={FIXED}
+        onSelect={() => {}}
+        onInstant={() => {}}
+        onNew={() => {}}
+        onEdit={() => {}}
+        onSaveViewerUrl={() => {}}
+      />
+    ),
+  ],
+  [
+    "the stream controls",
+    () => (
+      <>
+        {(["idle", "syncing", "success", "error"] as const).map((syncState) => (
+          <StreamControls
+            key={syncState}
+            platform="youtube"
+            syncState={syncState}
+            canSync
+            isStreaming={syncState === "success"}
+            onSync={() => {}}
+            onStart={() => {}}
+            onStop={() => {}}
+          />
+        ))}
+      </>
+    ),
+  ],
+  [
+    "the stream dialogs",
+    () => (
+      <>
+        <StreamStartedDialog platform="youtube" activeProfile={FIXED} onOk={() => {}} />
+        <StreamStoppedDialog
+          platform="youtube"
+          activeProfile={profile()}
+          deleteUsedProfile
+          onDeleteUsedProfile={() => {}}
+          onOk={() => {}}
+        />
+      </>
+    ),
+  ],
 ];
 
 describe("class names", () => {
