@@ -98,7 +98,7 @@ describe("the go-live flow against OBS Studio and an RTMP server", () => {
       scheduledStartTime: "2026-01-01T20:00:00+09:00",
       streamUrl: "https://www.youtube.com/watch?v=normalvideo",
       streamKey: "e2e-key-normal",
-      rtmpServer: `${rtmp.url}/live2`,
+      rtmpServer: rtmp.url,
       isFixedKey: false,
       channelUrl: "",
     };
@@ -152,7 +152,7 @@ describe("the go-live flow against OBS Studio and an RTMP server", () => {
   async function startStream(key) {
     await click(session, "#golive-stream-start");
     await waitFor(() => dialog(session, "golive-started-dialog"), "the STREAMING STARTED dialog");
-    await waitFor(async () => (await rtmp.publishing()).includes(key), `a stream under ${key} at the RTMP server`, 30_000);
+    await rtmp.waitForPublishing(key);
     await waitFor(async () => (await text(session, "#golive-stream-status"))?.includes("ON"), "OBS Streaming: ON");
   }
 
@@ -167,7 +167,8 @@ describe("the go-live flow against OBS Studio and an RTMP server", () => {
   async function stopStream(key) {
     await click(session, "#golive-stream-stop");
     await waitFor(() => dialog(session, "golive-stopped-dialog"), "the STREAMING STOPPED dialog");
-    await waitFor(async () => !(await rtmp.publishing()).includes(key), `the end of ${key} at the RTMP server`, 30_000);
+    // A key may publish more than once here: its end is told by the set of keys publishing now.
+    await waitFor(() => !rtmp.publishing.has(key), `the end of ${key} at the RTMP server`);
     assert.equal((await client.call("GetStreamStatus")).outputActive, false);
   }
 
