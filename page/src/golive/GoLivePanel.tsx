@@ -1,6 +1,8 @@
 import { useState } from "react";
 import { instantProfileTemplate, type StreamProfile } from "../profiles/streamProfile";
+import ProfileEditor from "../profiles/ProfileEditor";
 import { useProfile } from "../profiles/ProfileProvider";
+import TwitchPanel from "../twitch/TwitchPanel";
 import GoLiveNotice from "./GoLiveNotice";
 import ProfileView from "./ProfileView";
 import StreamControls from "./StreamControls";
@@ -25,8 +27,10 @@ export default function GoLivePanel() {
   };
 
   const streamPanel = editor ? (
-    <div data-editor-target={editor.target?.id ?? ""} />
-  ) : platform === "twitch" ? null : (
+    <ProfileEditor editTarget={editor.target} onClose={() => setEditor(null)} />
+  ) : platform === "twitch" ? (
+    <TwitchPanel />
+  ) : (
     <ProfileView
       profiles={profiles}
       activeProfile={activeProfile}

@@ -1,5 +1,6 @@
 import { Clipboard, Link, SquarePen } from "lucide-react";
 import { useState } from "react";
+import { readClipboardText } from "../profiles/clipboard";
 import type { StreamProfile } from "../profiles/streamProfile";
 import { cn, CONTROL } from "../ui/classes";
 
@@ -21,7 +22,7 @@ export default function ViewerUrlRow({ profile, onSave }: { profile: StreamProfi
 
   const paste = async () => {
     try {
-      const clip = await navigator.clipboard.readText();
+      const clip = await readClipboardText();
       if (clip) setText(clip);
     } catch (error) {
       console.error("Failed to read clipboard:", error);

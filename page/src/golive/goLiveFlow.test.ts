@@ -224,7 +224,7 @@ describe("OBS synchronization", () => {
   ] as const)("sends %s, then shows success for 3 s", async (_, platform, used, twitch, sent) => {
     const world = new GoLiveWorld().use(...(used ? [used] : []));
     world.platform = platform;
-    world.twitch = twitch;
+    world.twitch = twitch ?? null;
     const sync = world.flow.syncStreamSettingsToObs();
     expect(world.state.syncState).toBe("syncing");
     await sync;
@@ -235,12 +235,12 @@ describe("OBS synchronization", () => {
   });
 
   it.each([
-    ["no Twitch settings", undefined],
+    ["no Twitch settings", null],
     ["an empty Twitch key", { channelName: "c", streamKey: "", customRtmpServer: "" }],
   ])("fails with %s and sends nothing", async (_, twitch) => {
     const world = new GoLiveWorld();
     world.platform = "twitch";
-    world.twitch = twitch;
+    world.twitch = twitch ?? null;
     await world.flow.syncStreamSettingsToObs();
     expect(world.state.syncState).toBe("error");
     expect(world.obs.settings).toEqual([]);

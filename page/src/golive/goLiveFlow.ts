@@ -6,6 +6,7 @@ import { TWITCH_RTMP_INGEST_URL, YOUTUBE_RTMP_INGEST_URL, YOUTUBE_WEB_HOST } fro
 import type { Platform } from "../events";
 import type { ObsOperations } from "../obs/operations";
 import type { StreamProfile } from "../profiles/streamProfile";
+import type { TwitchSettings } from "../twitch/twitchSettings";
 import { LiveIdDetection } from "./liveIdDetection";
 
 export type SyncState = "idle" | "syncing" | "success" | "error";
@@ -41,15 +42,12 @@ export interface GoLiveView {
   activeProfile: StreamProfile | undefined;
 }
 
-// What the synchronization reads of the Twitch settings.
-export type TwitchStreamTarget = { streamKey: string; customRtmpServer: string };
-
 export interface GoLiveDeps {
   view: () => GoLiveView;
   obs: Pick<ObsOperations, "toggleStream" | "setStreamSettings">;
   updateProfile: (id: string, fields: Partial<StreamProfile>) => Promise<void>;
   deleteProfile: (id: string) => Promise<void>;
-  readTwitchSettings: () => Promise<TwitchStreamTarget | undefined>;
+  readTwitchSettings: () => Promise<TwitchSettings | null>;
   detectLiveVideoId: (channelUrl: string) => Promise<string>;
   sendStreamCleanup: () => void;
   onChange: (patch: Partial<GoLiveState>) => void;

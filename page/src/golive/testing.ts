@@ -4,13 +4,8 @@ import type { Platform } from "../events";
 import type { ObsOperations } from "../obs/operations";
 import type { StreamProfile } from "../profiles/streamProfile";
 import { profile as emptyProfile } from "../profiles/testing";
-import {
-  GoLiveFlow,
-  INITIAL_GO_LIVE_STATE,
-  type GoLiveDeps,
-  type GoLiveState,
-  type TwitchStreamTarget,
-} from "./goLiveFlow";
+import type { TwitchSettings } from "../twitch/twitchSettings";
+import { GoLiveFlow, INITIAL_GO_LIVE_STATE, type GoLiveDeps, type GoLiveState } from "./goLiveFlow";
 
 // A normal profile with a stream key, the given fields over it.
 export function profile(fields: Partial<StreamProfile> = {}): StreamProfile {
@@ -26,7 +21,7 @@ export class GoLiveWorld {
   isStreaming = false;
   profiles: StreamProfile[] = [];
   activeProfileId = "";
-  twitch: TwitchStreamTarget | undefined;
+  twitch: TwitchSettings | null = null;
   state: GoLiveState = INITIAL_GO_LIVE_STATE;
   cleanups = 0;
   readonly lookups: string[] = [];

@@ -8,8 +8,8 @@ import { useProfile } from "../profiles/ProfileProvider";
 import { readStoredSetting } from "../settings/keys";
 import { settingsStore } from "../settings/settingsStore";
 import { invokeCommand } from "../shell/commands";
+import { readTwitchSettings } from "../twitch/twitchSettings";
 import { GoLiveFlow, INITIAL_GO_LIVE_STATE, type GoLiveDeps, type GoLiveState, type GoLiveView } from "./goLiveFlow";
-import { readTwitchStreamTarget } from "./twitchTarget";
 
 // activePlatform once at creation; platform-change afterwards.
 function usePlatform(): Platform {
@@ -60,7 +60,7 @@ export function useGoLive() {
       },
       updateProfile: (id, fields) => latest.current.profiles.updateProfile(id, fields),
       deleteProfile: (id) => latest.current.profiles.deleteProfile(id),
-      readTwitchSettings: readTwitchStreamTarget,
+      readTwitchSettings: () => readTwitchSettings(),
       detectLiveVideoId: (channelUrl) => invokeCommand("detect_live_video_id", { channelUrl }),
       sendStreamCleanup: () => sendWindowEvent("stream-cleanup"),
       onChange: (patch) => setState((old) => ({ ...old, ...patch })),

@@ -3,10 +3,13 @@ import { twMerge } from "tailwind-merge";
 import { describe, expect, it } from "vitest";
 import MainLayout from "../layout/MainLayout";
 import { WithTrackData } from "../music/testing";
+import { WithProfiles } from "../profiles/testing";
+import ProfileEditor from "../profiles/ProfileEditor";
+import { instantProfileTemplate } from "../profiles/streamProfile";
+import TwitchPanel from "../twitch/TwitchPanel";
 import TrackEditor from "../music/TrackEditor";
 import { OBSProvider } from "../obs/OBSProvider";
 import { FakeObsClient } from "../obs/testing";
-import { WithProfiles } from "../profiles/testing";
 import ProfileView from "../golive/ProfileView";
 import StreamControls from "../golive/StreamControls";
 import { StreamStartedDialog, StreamStoppedDialog } from "../golive/StreamDialogs";
@@ -102,6 +105,23 @@ const SCREENS: [string, () => React.ReactElement][] = [
       </>
     ),
   ],
+  [
+    "the profile editor of a fixed-key profile",
+    () => (
+      <WithProfiles profiles={[]}>
+        <ProfileEditor editTarget={instantProfileTemplate()} onClose={() => {}} />
+      </WithProfiles>
+    ),
+  ],
+  [
+    "the profile editor of a new profile",
+    () => (
+      <WithProfiles profiles={[]}>
+        <ProfileEditor editTarget={null} onClose={() => {}} />
+      </WithProfiles>
+    ),
+  ],
+  ["the Twitch panel", () => <TwitchPanel />],
 ];
 
 describe("class names", () => {
