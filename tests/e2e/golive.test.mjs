@@ -1,8 +1,10 @@
 // The go-live flow of the MIXER tab against real peers: OBS Studio takes the
-// profile's server and key and publishes to a local RTMP server, whose own
-// statistics tell which stream keys arrived.
+// profile's server and key and publishes to a local RTMP server, which tells
+// which stream keys arrived; the platform's HTTPS stand-in answers the live
+// video detection of fixed-key profiles.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
+import { startPlatformServer } from "./net/https.mjs";
 import { connectObs, startObs } from "./obs/index.mjs";
 import {
   click,
@@ -33,12 +35,34 @@ const STOPPED_YOUTUBE = [
   "OBSからの配信データ送信は停止しました。",
   "※YouTube Studio上で「配信終了」を押すまで、実際のライブ枠は終了しません。忘れずにブラウザから枠を閉じてください。",
 ];
+const CHAT_CONNECTED = "CHAT AUTOMATICALLY CONNECTED";
+const DETECTION_FAILED = "DETECTION FAILED: 公開設定をご確認ください";
 const DELETE_BOX = "使用済みのこの配信枠プロファイルを削除する";
 const STARTED_TWITCH = [
   "OBSからTwitchへのデータ送信を開始しました。",
   "※Twitchへの送信が開始されました（OBSの送信開始によりライブ配信が即時反映されます）。",
 ];
 const STOPPED_TWITCH = ["OBSからの配信データ送信は停止しました。", "※Twitchへの送信が停止しました（ライブ配信が即時終了しました）。"];
+
+const LIVE_VIDEO_ID = "e2eLive0001";
+// A channel whose live page sends to the watch page from the third visit on,
+// as the platform does once a broadcast has come up, and one never live.
+const LATER_LIVE = "/@e2e-later";
+const NEVER_LIVE = "/@e2e-never";
+const LATER_LIVE_OFFLINE_VISITS = 2;
+const OFFLINE_PAGE = '<!doctype html><title>Stand-in channel</title><link rel="canonical" href="https://www.youtube.com/@e2e">';
+
+function platformPage(visits) {
+  return (req, res) => {
+    const visit = (visits[req.url] = (visits[req.url] ?? 0) + 1);
+    if (req.url === `${LATER_LIVE}/live` && visit > LATER_LIVE_OFFLINE_VISITS) {
+      res.writeHead(303, { location: `/watch?v=${LIVE_VIDEO_ID}` });
+      return res.end();
+    }
+    res.writeHead(200, { "content-type": "text/html; charset=utf-8" });
+    res.end(req.url.startsWith("/watch?") ? "<!doctype html><title>Stand-in watch page</title>" : OFFLINE_PAGE);
+  };
+}
 
 async function ok(session, cmd, args) {
   const answer = await invoke(session, cmd, args);
@@ -86,9 +110,13 @@ describe("the go-live flow against OBS Studio and an RTMP server", () => {
   let client;
   let normal;
   let fixed;
+  let neverLive;
+  let platform;
+  const visits = {};
 
   before(async () => {
     rtmp = await startRtmpServer();
+    platform = await startPlatformServer(platformPage(visits));
     obs = await startObs();
     client = await connectObs(obs.port, obs.password);
     normal = {
@@ -107,17 +135,17 @@ describe("the go-live flow against OBS Studio and an RTMP server", () => {
       id: "e2e-fixed",
       title: "E2E 固定キー",
       scheduledStartTime: "",
-      streamUrl: "https://www.youtube.com/watch?v=earlierlive",
+      streamUrl: "",
       streamKey: "e2e-key-fixed",
       isFixedKey: true,
-      // Nothing answers here: the detection's tries fail until the stream stops.
-      channelUrl: "https://127.0.0.1:9/@nobody",
+      channelUrl: `${platform.origin}${LATER_LIVE}`,
     };
+    neverLive = { ...fixed, id: "e2e-never", title: "E2E 未公開", streamKey: "e2e-key-never", channelUrl: `${platform.origin}${NEVER_LIVE}` };
     session = await WebDriverSession.start(WEBDRIVER_URL, TANDREL_APP);
     await waitForPage(session);
     await pointAtObs(session, obs);
     await writeSettings(session, { activePlatform: "youtube" });
-    await storeProfiles(session, [normal, fixed]);
+    await storeProfiles(session, [normal, fixed, neverLive]);
     await reloadPage(session);
     await waitFor(async () => (await linkView(session)).synced, "SYNCED");
     await recordWindowEvents(session, "stream-cleanup");
@@ -133,6 +161,7 @@ describe("the go-live flow against OBS Studio and an RTMP server", () => {
     await client?.disconnect().catch(() => {});
     await obs?.stop();
     await rtmp?.stop();
+    await platform?.close();
   });
 
   async function choose(profileId) {
@@ -192,34 +221,59 @@ describe("the go-live flow against OBS Studio and an RTMP server", () => {
     await waitFor(async () => !(await storedProfiles(session)).some((p) => p.id === normal.id), "the used profile deleted");
     assert.deepEqual(
       (await storedProfiles(session)).map((p) => [p.id, p.streamUrl]),
-      [[fixed.id, fixed.streamUrl]],
+      [
+        [fixed.id, ""],
+        [neverLive.id, ""],
+      ],
     );
   });
 
-  it("clears a fixed-key profile's viewer address when its stream's end is confirmed", async () => {
+  it("finds a fixed-key broadcast's video on a later try, writes its watch address, and clears it when the end is confirmed", async () => {
     await choose(fixed.id);
+    assert.equal(await text(session, "#golive-viewer-url"), `${fixed.channelUrl} (AUTO DETECT)`);
     await sync(fixed.rtmpServer, fixed.streamKey);
     await startStream(fixed.streamKey);
     assert.deepEqual((await dialog(session, "golive-started-dialog")).lines, [...STARTED_YOUTUBE, FIXED_KEY_NOTE]);
     await click(session, "#golive-started-dialog-ok");
 
+    const watch = `${platform.origin}/watch?v=${LIVE_VIDEO_ID}`;
+    await waitFor(async () => (await text(session, "#golive-notice")) === CHAT_CONNECTED, CHAT_CONNECTED, 30_000);
+    assert.equal(await text(session, "#golive-viewer-url"), watch);
+    assert.equal((await storedProfiles(session)).find((p) => p.id === fixed.id).streamUrl, watch);
+    assert.equal(visits[`${LATER_LIVE}/live`], LATER_LIVE_OFFLINE_VISITS + 1);
+
     await stopStream(fixed.streamKey);
     assert.deepEqual(await dialog(session, "golive-stopped-dialog"), { lines: STOPPED_YOUTUBE, box: null });
     await confirmStopped();
-    await waitFor(async () => (await storedProfiles(session))[0]?.streamUrl === "", "the viewer address cleared");
+    await waitFor(
+      async () => (await storedProfiles(session)).find((p) => p.id === fixed.id)?.streamUrl === "",
+      "the viewer address cleared",
+    );
     assert.deepEqual(
       (await storedProfiles(session)).map((p) => p.id),
-      [fixed.id],
+      [fixed.id, neverLive.id],
     );
+  });
+
+  it("gives up on a channel that never goes live after ten tries, with the failure notice", async () => {
+    await choose(neverLive.id);
+    await sync(neverLive.rtmpServer, neverLive.streamKey);
+    await startStream(neverLive.streamKey);
+    await click(session, "#golive-started-dialog-ok");
+    await waitFor(async () => (await text(session, "#golive-notice")) === DETECTION_FAILED, DETECTION_FAILED, 60_000);
+    assert.equal(visits[`${NEVER_LIVE}/live`], 10);
+    assert.equal((await storedProfiles(session)).find((p) => p.id === neverLive.id).streamUrl, "");
+    await stopStream(neverLive.streamKey);
+    await confirmStopped();
   });
 
   it("shows Twitch's texts on Twitch and changes no profile", async () => {
     await click(session, 'button[title="Twitch"]');
     await waitFor(async () => (await text(session, "#golive-sync")) === "TWITCH連携確認", "the Twitch synchronization");
-    await startStream(fixed.streamKey);
+    await startStream(neverLive.streamKey);
     assert.deepEqual((await dialog(session, "golive-started-dialog")).lines, STARTED_TWITCH);
     await click(session, "#golive-started-dialog-ok");
-    await stopStream(fixed.streamKey);
+    await stopStream(neverLive.streamKey);
     assert.deepEqual(await dialog(session, "golive-stopped-dialog"), { lines: STOPPED_TWITCH, box: null });
     const before = await storedProfiles(session);
     await confirmStopped();
