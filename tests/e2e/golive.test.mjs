@@ -198,7 +198,8 @@ describe("the go-live flow against OBS Studio and an RTMP server", () => {
     await waitFor(() => dialog(session, "golive-stopped-dialog"), "the STREAMING STOPPED dialog");
     // A key may publish more than once here: its end is told by the set of keys publishing now.
     await waitFor(() => !rtmp.publishing.has(key), `the end of ${key} at the RTMP server`);
-    assert.equal((await client.call("GetStreamStatus")).outputActive, false);
+    // OBS may report its output stopped a moment after the server saw the end.
+    await waitFor(async () => !(await client.call("GetStreamStatus")).outputActive, "OBS to report its stream stopped");
   }
 
   it("sends a normal profile's server and key to OBS, publishes under that key, and deletes the used profile when confirmed", async () => {
@@ -239,6 +240,7 @@ describe("the go-live flow against OBS Studio and an RTMP server", () => {
     const watch = `${platform.origin}/watch?v=${LIVE_VIDEO_ID}`;
     await waitFor(async () => (await text(session, "#golive-notice")) === CHAT_CONNECTED, CHAT_CONNECTED, 30_000);
     assert.equal(await text(session, "#golive-viewer-url"), watch);
+    await keepScreenshot(session, "golive-chat-connected.png");
     assert.equal((await storedProfiles(session)).find((p) => p.id === fixed.id).streamUrl, watch);
     assert.equal(visits[`${LATER_LIVE}/live`], LATER_LIVE_OFFLINE_VISITS + 1);
 

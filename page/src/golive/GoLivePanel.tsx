@@ -44,9 +44,10 @@ export default function GoLivePanel() {
 
   return (
     <>
-      <div id="golive-panel" className="grid grid-cols-3 gap-3">
-        <div className="col-span-2 min-w-0 rounded border border-edge bg-panel p-3">{streamPanel}</div>
-        <div className="col-span-1 min-w-0 rounded border border-edge bg-panel p-3">
+      {/* Below 640 px the stream controls go under the stream panel. */}
+      <div id="golive-panel" className="grid grid-cols-1 gap-3 sm:grid-cols-3">
+        <div className="min-w-0 rounded border border-edge bg-panel p-3 sm:col-span-2">{streamPanel}</div>
+        <div className="min-w-0 rounded border border-edge bg-panel p-3">
           <StreamControls
             platform={platform}
             syncState={state.syncState}

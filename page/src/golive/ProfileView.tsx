@@ -47,7 +47,7 @@ export default function ProfileView({
         <span className="text-[10px] font-bold tracking-widest text-emerald-400">STREAM PROFILE</span>
         <select
           id="golive-profile-select"
-          className="min-w-0 flex-1 rounded border border-edge bg-app px-2 py-1 text-xs text-slate-100"
+          className="min-w-32 flex-1 cursor-pointer appearance-none rounded border border-edge bg-app px-2 py-1 text-xs text-slate-100"
           value={activeProfile?.id ?? ""}
           onChange={(e) => onSelect(e.target.value)}
         >
@@ -84,7 +84,7 @@ export default function ProfileView({
         </button>
       </div>
       {activeProfile ? (
-        <div className="grid grid-cols-[1fr_auto] gap-3">
+        <div className="grid grid-cols-1 gap-3 sm:grid-cols-[1fr_auto]">
           <div className="flex min-w-0 flex-col gap-2">
             <Field label="TITLE">
               <div className="truncate font-bold" title={activeProfile.title}>
