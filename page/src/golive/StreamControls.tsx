@@ -59,7 +59,8 @@ export default function StreamControls({ platform, syncState, canSync, isStreami
       </div>
       <div className="flex flex-col gap-1">
         <div id="golive-stream-status" className="flex items-center gap-1 text-[10px] font-bold">
-          <span className={cn(isStreaming ? "animate-pulse text-rose-400" : "text-slate-500")}>▶</span>
+          {/* A two-step blink: a smooth pulse would repaint the web view for the whole stream. */}
+          <span className={cn(isStreaming ? "animate-blink text-rose-400" : "text-slate-500")}>▶</span>
           <span className={isStreaming ? "text-rose-400" : "text-slate-500"}>
             {isStreaming ? "現在選択中の枠へ送信中 (OBS Streaming: ON)" : "配信オフライン (OBS Streaming: OFF)"}
           </span>

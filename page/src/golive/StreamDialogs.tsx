@@ -50,7 +50,7 @@ export function StreamStartedDialog({ platform, activeProfile, onOk }: Shown & {
       id="golive-started-dialog"
       title={
         <>
-          <Radio size={18} className="animate-pulse text-rose-400" />
+          <Radio size={18} className="animate-blink text-rose-400" />
           <span className="text-rose-400">STREAMING STARTED</span>
         </>
       }
