@@ -10,6 +10,10 @@ import TwitchPanel from "../twitch/TwitchPanel";
 import TrackEditor from "../music/TrackEditor";
 import { OBSProvider } from "../obs/OBSProvider";
 import { FakeObsClient } from "../obs/testing";
+import ProfileView from "../golive/ProfileView";
+import StreamControls from "../golive/StreamControls";
+import { StreamStartedDialog, StreamStoppedDialog } from "../golive/StreamDialogs";
+import { FIXED, profile } from "../golive/testing";
 import SettingsModal from "../settings/SettingsModal";
 
 // Two utilities that set the same property on one element: which one shows
@@ -53,6 +57,54 @@ const SCREENS: [string, () => React.ReactElement][] = [
     ),
   ],
   ["the settings dialog with the address field highlighted", () => <SettingsModal onClose={() => {}} highlightIp />],
+  [
+    "the go-live profile view",
+    () => (
+      <ProfileView
+        profiles={[FIXED, profile()]}
+        activeProfile={FIXED}
+        onSelect={() => {}}
+        onInstant={() => {}}
+        onNew={() => {}}
+        onEdit={() => {}}
+        onSaveViewerUrl={() => {}}
+      />
+    ),
+  ],
+  [
+    "the stream controls",
+    () => (
+      <>
+        {(["idle", "syncing", "success", "error"] as const).map((syncState) => (
+          <StreamControls
+            key={syncState}
+            platform="youtube"
+            syncState={syncState}
+            canSync
+            isStreaming={syncState === "success"}
+            onSync={() => {}}
+            onStart={() => {}}
+            onStop={() => {}}
+          />
+        ))}
+      </>
+    ),
+  ],
+  [
+    "the stream dialogs",
+    () => (
+      <>
+        <StreamStartedDialog platform="youtube" activeProfile={FIXED} onOk={() => {}} />
+        <StreamStoppedDialog
+          platform="youtube"
+          activeProfile={profile()}
+          deleteUsedProfile
+          onDeleteUsedProfile={() => {}}
+          onOk={() => {}}
+        />
+      </>
+    ),
+  ],
   [
     "the profile editor of a fixed-key profile",
     () => (
