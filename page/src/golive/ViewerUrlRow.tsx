@@ -1,6 +1,6 @@
 import { Clipboard, Link, SquarePen } from "lucide-react";
 import { useState } from "react";
-import { readClipboardText } from "../profiles/clipboard";
+import { readClipboardText } from "../shell/clipboard";
 import type { StreamProfile } from "../profiles/streamProfile";
 import { cn, CONTROL } from "../ui/classes";
 
