@@ -24,9 +24,10 @@ void close_monitor_window(const shell::AppHandle& app) {
 // split by another request's close.
 BuildOutcome build_on_ui_thread(const shell::AppHandle& app, std::shared_ptr<ChatMonitor> monitor,
                                 std::uint64_t request, std::shared_ptr<const shell::WindowDefinition> definition) {
+  // Only the request holds the promise: one that is dropped answers at once.
   auto outcome = std::make_shared<std::promise<BuildOutcome>>();
   std::future<BuildOutcome> answer = outcome->get_future();
-  app.on_ui_thread([outcome, monitor = std::move(monitor), request,
+  app.on_ui_thread([outcome = std::move(outcome), monitor = std::move(monitor), request,
                     definition = std::move(definition)](shell::RuntimeWindows& windows) {
     if (!monitor->is_latest(request)) return outcome->set_value(BuildOutcome::overtaken);
     if (windows.exists(definition->label)) return outcome->set_value(BuildOutcome::label_taken);

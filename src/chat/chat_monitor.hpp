@@ -7,13 +7,15 @@
 #include <string>
 #include <string_view>
 
+#include "shell/acl/grant_authority.hpp"
 #include "shell/app.hpp"
 #include "shell/app_handle.hpp"
 #include "shell/config/window_definition.hpp"
 
 namespace chat {
 
-inline constexpr std::string_view CHAT_MONITOR_LABEL = "youtube-chat-monitor";
+// The label the remote pages' grants name.
+inline constexpr std::string_view CHAT_MONITOR_LABEL = shell::REMOTE_CHAT_WINDOW;
 inline constexpr std::string_view MAIN_WINDOW_LABEL = "main";
 inline constexpr std::string_view CHAT_MONITOR_TITLE = "PTD Chat Monitor";
 inline constexpr std::chrono::milliseconds MONITOR_RESTART_DELAY{300};
