@@ -82,8 +82,8 @@ TEST(ChatMonitor, OverlappingStartsEndWithTheLatestStartsWindow) {
   MonitorApp monitor(400ms);  // the old window outlasts the restart delay
   monitor.start("first");
   std::vector<std::thread> starts;
-  for (int i = 0; i < 4; ++i) {
-    starts.emplace_back([&monitor, i] { monitor.start("v" + std::to_string(i)); });
+  for (const char* id : {"v0", "v1", "v2", "v3"}) {
+    starts.emplace_back([&monitor, id] { monitor.start(id); });
     std::this_thread::sleep_for(120ms);
   }
   for (auto& start : starts) start.join();

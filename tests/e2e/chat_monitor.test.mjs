@@ -6,6 +6,7 @@
 // exactly what it would without the hook.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
+import { startPlatformServer } from "./net/https.mjs";
 import { invoke, waitFor, waitForPage } from "./obs/page.mjs";
 import { WebDriverSession } from "./webdriver.mjs";
 import { hostileMessages } from "./youtube_chat/hostile.mjs";
@@ -28,10 +29,7 @@ const popout = (v) => `https://www.youtube.com/live_chat?is_popout=1&v=${v}`;
 const json = (value) => ({ status: 200, body: JSON.stringify(value) });
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// The platform's host needs the harness's private network and test CA.
-const https = await import("./net/https.mjs").catch(() => null);
-
-describe("YouTube chat monitor", { skip: !https && "needs tests/e2e/net/https.mjs (private network)" }, () => {
+describe("YouTube chat monitor", () => {
   const standIn = new LiveChatStandIn();
   let server;
   let session;
@@ -62,7 +60,7 @@ describe("YouTube chat monitor", { skip: !https && "needs tests/e2e/net/https.mj
 
   before(async () => {
     await relayPortIsFree();
-    server = await https.startPlatformServer(standIn.handler);
+    server = await startPlatformServer(standIn.handler);
     session = await WebDriverSession.start(WEBDRIVER_URL, TANDREL_APP);
     await waitForPage(session);
     relay = await RelayClient.connect();

@@ -20,6 +20,7 @@ const HOOK_SOURCE = readFileSync(new URL("../../../src/chat/js/chat_hook.js", im
 const PAGE = `<!doctype html>
 <html><head><meta charset="utf-8"><title>Live chat stand-in</title></head>
 <body><div id="items"></div>
+<script id="config" type="application/json">@CONFIG@</script>
 <script>
 (() => {
   const params = new URLSearchParams(location.search);
@@ -73,7 +74,6 @@ const PAGE = `<!doctype html>
   setUp().then(() => config.polls > 0 && setTimeout(poll, config.intervalMs));
 })();
 </script>
-<script id="config" type="application/json">@CONFIG@</script>
 </body></html>`;
 
 export class LiveChatStandIn {
