@@ -72,3 +72,18 @@ export function hostileMessages(count, seed = 7) {
   }
   return messages;
 }
+
+// The same messages as Twitch IRC lines: tag values cannot hold blanks,
+// semicolons or line ends, and no line may hold a line end or NUL.
+export function hostileIrcLines(count, seed = 7) {
+  const tag = (value) => value.replace(/[\s;\\\u0000]/g, "");
+  return hostileMessages(count, seed).map(
+    (h, i) =>
+      `@badges=moderator/1;color=${tag(h.color)};display-name=${tag(h.author)};emotes=;id=hostile-${i};` +
+      `tmi-sent-ts=${1712345678000 + i} :viewer!viewer@viewer.tmi.twitch.tv PRIVMSG #pelmo_live :` +
+      `${h.text} ${h.url}`.replace(/[\r\n\u0000]/g, " "),
+  );
+}
+
+// node tests/e2e/youtube_chat/hostile.mjs > tests/fixtures/twitch_chat/hostile.irc
+if (import.meta.url === `file://${process.argv[1]}`) process.stdout.write(hostileIrcLines(1000).join("\n") + "\n");
