@@ -34,8 +34,12 @@ it(`a response every second for ${seconds} s all reach the relay`, { timeout: (s
   standIn.script("soak", {
     polls: seconds,
     intervalMs: 1000,
-    respond: (n) =>
-      ({ status: 200, body: JSON.stringify(liveChatResponse([textItem({ author: "soak", usec: 1712345678000000 + n, runs: [{ text: `soak ${n}` }] })])) }),
+    respond: (n) => ({
+      status: 200,
+      body: JSON.stringify(
+        liveChatResponse([textItem({ author: "soak", usec: 1712345678000000 + n, runs: [{ text: `soak ${n}` }] })]),
+      ),
+    }),
   });
   // Probe until the relay's session is subscribed, then start.
   await waitFor(async () => {
@@ -49,11 +53,17 @@ it(`a response every second for ${seconds} s all reach the relay`, { timeout: (s
   await new Promise((r) => setTimeout(r, 1000));
   const received = relay.frames.map((f) => JSON.parse(f.text).message);
   const at = standIn.chatRequests.filter((r) => r.v === "soak").map((r) => r.at);
-  const gaps = at.slice(1).map((t, i) => t - at[i]).sort((a, b) => a - b);
+  const gaps = at
+    .slice(1)
+    .map((t, i) => t - at[i])
+    .sort((a, b) => a - b);
   const pct = (p) => gaps[Math.min(gaps.length - 1, Math.floor((gaps.length * p) / 100))];
   console.log(
     `soak: ${at.length} polls answered, ${received.length} messages relayed; ` +
       `gap between polls ms: median ${pct(50)}, p99 ${pct(99)}, max ${gaps.at(-1)}`,
   );
-  assert.deepEqual(received, Array.from({ length: seconds }, (_, n) => `soak ${n}`));
+  assert.deepEqual(
+    received,
+    Array.from({ length: seconds }, (_, n) => `soak ${n}`),
+  );
 });

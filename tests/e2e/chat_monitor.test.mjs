@@ -39,7 +39,11 @@ describe("YouTube chat monitor", () => {
   const start = (videoId) => invoke(session, "start_chat_monitor", { videoId });
   const stop = () => invoke(session, "stop_chat_monitor");
   const reported = (v, count, mode = "", timeoutMs = 20_000) =>
-    waitFor(() => standIn.reportsFor(v, mode).length >= count && standIn.reportsFor(v, mode), `${count} polls of ${v}`, timeoutMs);
+    waitFor(
+      () => standIn.reportsFor(v, mode).length >= count && standIn.reportsFor(v, mode),
+      `${count} polls of ${v}`,
+      timeoutMs,
+    );
 
   // Everything the relay sent before a marker forwarded now.
   async function framesUntilMarker() {
@@ -52,7 +56,7 @@ describe("YouTube chat monitor", () => {
 
   // Polls of `v` stop coming: its window is gone.
   async function pollsStop(v) {
-    await sleep(800);  // one in flight may still land
+    await sleep(800); // one in flight may still land
     const before = standIn.chatRequests.filter((r) => r.v === v).length;
     await sleep(1500);
     return standIn.chatRequests.filter((r) => r.v === v).length === before;
@@ -165,7 +169,9 @@ describe("YouTube chat monitor", () => {
     ]) {
       await start(`fb1&mode=${mode}`);
       const [{ frameLog }] = await waitFor(
-        () => standIn.reports.filter((r) => r.mode === mode && r.n === -1).length && standIn.reports.filter((r) => r.mode === mode && r.n === -1),
+        () =>
+          standIn.reports.filter((r) => r.mode === mode && r.n === -1).length &&
+          standIn.reports.filter((r) => r.mode === mode && r.n === -1),
         `the ${mode} frame's log`,
       );
       assert.deepEqual(frameLog, [
@@ -186,7 +192,10 @@ describe("YouTube chat monitor", () => {
       const actions = hostile.slice(p * 100, p * 100 + 100).map((h, i) => {
         const usec = 1712345678000000 + (p * 100 + i) * 1000;
         const fields = { author: h.author, usec, runs: [{ text: h.text }, { emoji: {} }, { text: h.url }] };
-        const action = i % 5 === 4 ? paidItem({ ...fields, amount: h.color, bodyColor: 4278239141 }) : textItem({ ...fields, badges: i % 3 ? [] : [MODERATOR_BADGE] });
+        const action =
+          i % 5 === 4
+            ? paidItem({ ...fields, amount: h.color, bodyColor: 4278239141 })
+            : textItem({ ...fields, badges: i % 3 ? [] : [MODERATOR_BADGE] });
         const renderer = Object.values(action.addChatItemAction.item)[0];
         renderer.authorPhoto.thumbnails.push({ url: h.url });
         return action;
@@ -213,13 +222,19 @@ describe("YouTube chat monitor", () => {
     standIn.script("steady", {
       polls: 60,
       intervalMs: 1000,
-      respond: (n) => json(liveChatResponse([textItem({ author: "steady", usec: 1712345678000000 + n, runs: [{ text: `tick ${n}` }] })])),
+      respond: (n) =>
+        json(
+          liveChatResponse([textItem({ author: "steady", usec: 1712345678000000 + n, runs: [{ text: `tick ${n}` }] })]),
+        ),
     });
     await start("steady");
     await reported("steady", 60, "", 120_000);
     await sleep(300);
     const ticks = (await framesUntilMarker()).map((f) => JSON.parse(f).message);
-    assert.deepEqual(ticks, Array.from({ length: 60 }, (_, n) => `tick ${n}`));
+    assert.deepEqual(
+      ticks,
+      Array.from({ length: 60 }, (_, n) => `tick ${n}`),
+    );
   });
 
   it("closing the main window closes the monitor window", async () => {

@@ -13,7 +13,7 @@ const FRAGMENTS = [
   '<a href="javascript:window.__pwned=1">link</a>',
   "javascript:window.__pwned=1",
   "data:text/html,<script>window.__pwned=1</script>",
-  "<iframe src=\"data:text/html;base64,PHNjcmlwdD5wYXJlbnQuX19wd25lZD0xPC9zY3JpcHQ+\"></iframe>",
+  '<iframe src="data:text/html;base64,PHNjcmlwdD5wYXJlbnQuX19wd25lZD0xPC9zY3JpcHQ+"></iframe>',
   '" onmouseover="window.__pwned=1" x="',
   "' onfocus='window.__pwned=1' autofocus '",
   "&lt;b&gt;already escaped&lt;/b&gt;",
@@ -28,7 +28,7 @@ const FRAGMENTS = [
   "\u0000\u0001\u001f\u007f",
   "\u202e\u200b\ufeff",
   "こんにちは🎉👨‍👩‍👧",
-  "\\\"\\\\",
+  '\\"\\\\',
   "]]><!--",
   "<math><mtext><table><mglyph><style><img src=x onerror=alert(1)>",
 ];
@@ -62,12 +62,23 @@ export function hostileMessages(count, seed = 7) {
   for (let i = 0; i < count; i++) {
     const parts = Array.from({ length: 1 + Math.floor(rand.next().value * 4) }, () => pick(FRAGMENTS));
     let text = parts.join(" ");
-    if (i % 97 === 0) text = text.repeat(Math.ceil(20_000 / text.length)).slice(0, 20_000);  // huge
+    if (i % 97 === 0) text = text.repeat(Math.ceil(20_000 / text.length)).slice(0, 20_000); // huge
     messages.push({
       text,
-      author: pick(['"><script>alert(1)</script>', "O'Brien \"the\" <b>bold</b>", "viewer&amp;", pick(FRAGMENTS), "plain"]),
+      author: pick([
+        '"><script>alert(1)</script>',
+        'O\'Brien "the" <b>bold</b>',
+        "viewer&amp;",
+        pick(FRAGMENTS),
+        "plain",
+      ]),
       color: pick(COLORS),
-      url: pick(["javascript:alert(1)", "data:image/svg+xml,<svg onload=alert(1)>", 'https://x/" onerror="alert(1)', "https://yt4.ggpht.com/ok=s64"]),
+      url: pick([
+        "javascript:alert(1)",
+        "data:image/svg+xml,<svg onload=alert(1)>",
+        'https://x/" onerror="alert(1)',
+        "https://yt4.ggpht.com/ok=s64",
+      ]),
     });
   }
   return messages;

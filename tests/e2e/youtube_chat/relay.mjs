@@ -37,7 +37,10 @@ export class RelayClient {
     await waitFor(() => this.frames.length >= count || this.closed, `${count} relay frames`, timeoutMs);
     const taken = this.frames.splice(0, count);
     assert.equal(taken.length, count, "the relay closed the connection");
-    assert.ok(taken.every((f) => !f.isBinary), "every chat message comes as a text frame");
+    assert.ok(
+      taken.every((f) => !f.isBinary),
+      "every chat message comes as a text frame",
+    );
     return taken.map((f) => f.text);
   }
 

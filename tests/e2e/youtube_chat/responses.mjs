@@ -122,10 +122,19 @@ export function variedResponse(n, size = 4) {
     const usec = 1712345678000000 + n * 1_000_000 + i * 1000 + 123;
     const author = `viewer${n}_${i}`;
     if (i % 4 === 3) {
-      actions.push(paidItem({ author, usec, amount: "¥" + (500 + i), bodyColor: 4278239141 + i, runs: [{ text: `thanks ${n}` }] }));
+      actions.push(
+        paidItem({ author, usec, amount: "¥" + (500 + i), bodyColor: 4278239141 + i, runs: [{ text: `thanks ${n}` }] }),
+      );
     } else {
       const badges = i % 4 === 1 ? [MEMBER_BADGE] : i % 4 === 2 ? [MODERATOR_BADGE, MEMBER_BADGE] : [];
-      actions.push(textItem({ author, usec, badges, runs: [{ text: `poll ${n} item ${i} ` }, emojiRun("yt"), { text: " <ok> & 'x'" }] }));
+      actions.push(
+        textItem({
+          author,
+          usec,
+          badges,
+          runs: [{ text: `poll ${n} item ${i} ` }, emojiRun("yt"), { text: " <ok> & 'x'" }],
+        }),
+      );
     }
     if (i === 1) actions.push(deletedAction(), membershipItem({ author, usec }), tickerAction());
   }
@@ -133,9 +142,15 @@ export function variedResponse(n, size = 4) {
 }
 
 export const escapeHtml = (text) =>
-  text.replaceAll("&", "&amp;").replaceAll("<", "&lt;").replaceAll(">", "&gt;").replaceAll('"', "&quot;").replaceAll("'", "&#39;");
+  text
+    .replaceAll("&", "&amp;")
+    .replaceAll("<", "&lt;")
+    .replaceAll(">", "&gt;")
+    .replaceAll('"', "&quot;")
+    .replaceAll("'", "&#39;");
 
-const runsText = (runs) => (Array.isArray(runs) ? runs.map((r) => (typeof r?.text === "string" ? r.text : "")).join("") : "");
+const runsText = (runs) =>
+  Array.isArray(runs) ? runs.map((r) => (typeof r?.text === "string" ? r.text : "")).join("") : "";
 
 // The relay's JSON text for one chat item, or null for what the walk skips.
 export function expectedWire(action) {
@@ -154,12 +169,23 @@ export function expectedWire(action) {
     author_color: "",
     message: paid ? "" : escapeHtml(runsText(r.message?.runs)),
     timestamp: "@TS@",
-    is_member: badges.some((b) => typeof b?.liveChatAuthorBadgeRenderer?.customThumbnail === "object" && b.liveChatAuthorBadgeRenderer.customThumbnail !== null),
+    is_member: badges.some(
+      (b) =>
+        typeof b?.liveChatAuthorBadgeRenderer?.customThumbnail === "object" &&
+        b.liveChatAuthorBadgeRenderer.customThumbnail !== null,
+    ),
     is_moderator: badges.some((b) => b?.liveChatAuthorBadgeRenderer?.icon?.iconType === "MODERATOR"),
     superchat: paid
       ? {
           amount: typeof r.purchaseAmountText?.simpleText === "string" ? r.purchaseAmountText.simpleText : "",
-          color: "#" + ((Number.isInteger(r.bodyBackgroundColor) && r.bodyBackgroundColor >= 0 ? r.bodyBackgroundColor : 0) % 0x1000000).toString(16).padStart(6, "0"),
+          color:
+            "#" +
+            (
+              (Number.isInteger(r.bodyBackgroundColor) && r.bodyBackgroundColor >= 0 ? r.bodyBackgroundColor : 0) %
+              0x1000000
+            )
+              .toString(16)
+              .padStart(6, "0"),
           message: escapeHtml(runsText(r.message?.runs)),
         }
       : null,

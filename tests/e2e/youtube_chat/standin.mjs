@@ -78,9 +78,9 @@ const PAGE = `<!doctype html>
 
 export class LiveChatStandIn {
   #scripts = new Map();
-  reports = [];  // in arrival order
-  chatRequests = [];  // {v, n, at}
-  pageLoads = [];  // {v, mode, userAgent}
+  reports = []; // in arrival order
+  chatRequests = []; // {v, n, at}
+  pageLoads = []; // {v, mode, userAgent}
 
   // How the page for video `v` polls and what each poll answers.
   script(v, { polls = 0, intervalMs = 200, respond = () => ({ status: 200, body: "{}" }) }) {
