@@ -4,7 +4,7 @@
 // gap between painted frames (goal: none over 50 ms), and the CPU share of
 // each process of the app.
 // Usage: node chat_view.mjs APP WEBDRIVER_URL WEBDRIVER_PID  (from run.sh)
-import { appWithLocalHosts } from "../../tests/e2e/chat_view/app.mjs";
+import { appWithLocalHosts } from "./local_hosts.mjs";
 import { FakeIrc } from "../../tests/e2e/chat_view/fake_irc.mjs";
 import { privmsg } from "../../tests/e2e/chat_view/hostile.mjs";
 import { openChatTab } from "../../tests/e2e/chat_view/page_watch.mjs";

@@ -1,11 +1,11 @@
 // The CHAT tab of the real app: hostile chat from both platforms (Twitch
-// through a fake IRC server, YouTube through a live-chat response) shows as
-// text, runs no script and fetches nothing; then the tab's looks.
+// through a fake IRC server on the run's private network, YouTube through a
+// live-chat response) shows as text, runs no script and fetches nothing;
+// then the tab's looks.
 import assert from "node:assert/strict";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { appWithLocalHosts } from "./chat_view/app.mjs";
 import { FakeIrc } from "./chat_view/fake_irc.mjs";
 import { hostileLiveChat, hostileTwitchLines, privmsg } from "./chat_view/hostile.mjs";
 import {
@@ -22,8 +22,9 @@ import {
 import { TrapServer } from "./chat_view/trap.mjs";
 import { click, invoke, reloadPage, waitFor, waitForPage, writeSettings } from "./obs/page.mjs";
 
-const { TANDREL_APP, WEBDRIVER_URL, E2E_ARTIFACTS } = process.env;
 import { WebDriverSession } from "./webdriver.mjs";
+
+const { TANDREL_APP, WEBDRIVER_URL, E2E_ARTIFACTS } = process.env;
 
 // Per platform and wave; a wave stays below the 500 a queue keeps, so every
 // message reaches the screen.
@@ -31,22 +32,27 @@ const WAVE = 180;
 const WAVES = 3;
 const CHANNEL = "e2echan";
 
-// The screen as the user sees it once the last change has been painted and
-// the controls' transitions have ended.
+// The screen as the user sees it: the web view may paint a change late, so
+// taken again until two shots a second apart agree (at most 15 s).
 async function shoot(session, name) {
-  await new Promise((resolve) => setTimeout(resolve, 1000));
+  let shot = await session.screenshot();
+  for (let tries = 0; tries < 15; tries++) {
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    const next = await session.screenshot();
+    if (next.equals(shot)) break;
+    shot = next;
+  }
   mkdirSync(E2E_ARTIFACTS, { recursive: true });
-  writeFileSync(join(E2E_ARTIFACTS, name), await session.screenshot());
+  writeFileSync(join(E2E_ARTIFACTS, name), shot);
 }
 
 describe("the CHAT tab", () => {
-  let session, irc, trap, app;
+  let session, irc, trap;
 
   before(async () => {
     trap = await TrapServer.start();
     irc = await FakeIrc.start();
-    app = appWithLocalHosts(TANDREL_APP);
-    session = await WebDriverSession.start(WEBDRIVER_URL, app.binary);
+    session = await WebDriverSession.start(WEBDRIVER_URL, TANDREL_APP);
     await waitForPage(session);
     await openChatTab(session, "twitch");
     assert.deepEqual(await invoke(session, "start_twitch_monitor", { channelName: CHANNEL }), { ok: null });
@@ -57,36 +63,10 @@ describe("the CHAT tab", () => {
     await session?.close();
     await irc?.stop();
     trap?.stop();
-    app?.remove();
-  });
-
-  it(`shows ${2 * WAVE * WAVES} hostile messages of both platforms as text, runs none and fetches nothing`, async () => {
-    assert.equal(await watchChatRows(session), true);
-    for (let wave = 0; wave < WAVES; wave++) {
-      const from = wave * WAVE;
-      irc.send(hostileTwitchLines(trap.origin, from, WAVE));
-      for (let at = from; at < from + WAVE; at += 30)
-        await handleLiveChat(session, hostileLiveChat(trap.origin, at, 30));
-      await rowsShown(session, 2 * WAVE * (wave + 1), `wave ${wave + 1} of the hostile messages on screen`);
-    }
-    const watch = await chatWatch(session);
-    assert.ok(watch.platforms.twitch >= WAVE * WAVES && watch.platforms.youtube >= WAVE * WAVES, JSON.stringify(watch));
-    assert.deepEqual(watch.bad, [], "only emote images inside message bodies, no handler attributes");
-    assert.ok(watch.literal > 100, "the script tags show as text");
-
-    const state = await pageState(session);
-    assert.equal(state.canary, null, "no injected script ran");
-    assert.deepEqual(state.handlers, []);
-    assert.equal(state.scripts, 0);
-    assert.deepEqual(trap.leaks(), [], "chat content made the page fetch nothing");
-    const page = new URL(await session.url()).origin;
-    const unexpected = (await resourceUrls(session)).filter(
-      (url) => !url.startsWith(page) && !url.startsWith(`${trap.origin}/avatar.png`) && !url.startsWith(EMOTE_PREFIX),
-    );
-    assert.deepEqual(unexpected, []);
   });
 
   it("shows mixed chat with a paid message, a pinned one and a highlighted author, and both YouTube notices", async () => {
+    assert.equal(await watchChatRows(session), true);
     await click(session, "[data-chat-clear]");
     await waitFor(
       async () => (await session.execute("return document.querySelectorAll('[data-chat-row]').length")) === 0,
@@ -172,5 +152,32 @@ describe("the CHAT tab", () => {
       "the fixed-key notice",
     );
     writeFileSync(join(E2E_ARTIFACTS, "chat-youtube-fixed-key.png"), await session.screenshot());
+  });
+
+  it(`shows ${2 * WAVE * WAVES} hostile messages of both platforms as text, runs none and fetches nothing`, async () => {
+    await openChatTab(session, "twitch");
+    assert.equal(await watchChatRows(session), true);
+    for (let wave = 0; wave < WAVES; wave++) {
+      const from = wave * WAVE;
+      irc.send(hostileTwitchLines(trap.origin, from, WAVE));
+      for (let at = from; at < from + WAVE; at += 30)
+        await handleLiveChat(session, hostileLiveChat(trap.origin, at, 30));
+      await rowsShown(session, 2 * WAVE * (wave + 1), `wave ${wave + 1} of the hostile messages on screen`);
+    }
+    const watch = await chatWatch(session);
+    assert.ok(watch.platforms.twitch >= WAVE * WAVES && watch.platforms.youtube >= WAVE * WAVES, JSON.stringify(watch));
+    assert.deepEqual(watch.bad, [], "only emote images inside message bodies, no handler attributes");
+    assert.ok(watch.literal > 100, "the script tags show as text");
+
+    const state = await pageState(session);
+    assert.equal(state.canary, null, "no injected script ran");
+    assert.deepEqual(state.handlers, []);
+    assert.equal(state.scripts, 0);
+    assert.deepEqual(trap.leaks(), [], "chat content made the page fetch nothing");
+    const page = new URL(await session.url()).origin;
+    const unexpected = (await resourceUrls(session)).filter(
+      (url) => !url.startsWith(page) && !url.startsWith(`${trap.origin}/avatar.png`) && !url.startsWith(EMOTE_PREFIX),
+    );
+    assert.deepEqual(unexpected, []);
   });
 });

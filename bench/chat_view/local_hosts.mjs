@@ -1,6 +1,7 @@
-// The app under test started in a mount namespace of its own whose hosts
-// file points the chat services' names at this machine, so the Twitch
-// reader reaches the fake IRC server and no emote image leaves the machine.
+// The app started in a mount namespace of its own whose hosts file points
+// the chat services' names at this machine (the end-to-end run has a private
+// network for that; the benchmark runs outside it), so the Twitch reader
+// reaches the local IRC server and nothing leaves the machine.
 import { chmodSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
