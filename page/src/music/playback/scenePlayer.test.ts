@@ -347,6 +347,30 @@ describe("scene changes", () => {
   });
 });
 
+describe("input from outside", () => {
+  it("takes odd meter reports, scene ids and names of the object prototype without a fault", async () => {
+    const fake = fakePlayer({
+      songs,
+      playlists: { Mix: [A] },
+      sceneAssignments: { pause: list("toString"), outro: song("constructor"), standby: list("Mix") },
+    });
+    await fake.player.sceneChanged("standby");
+    await settle();
+    for (const payload of [null, undefined, 5, "x", { l: NaN, r: Infinity, pos: "9" }, { pos: -Infinity }]) {
+      fake.player.meterReport(payload);
+    }
+    expect(fake.player.frame(Date.now())).toMatchObject({ left: 0, right: 0 });
+    for (const scene of ["constructor", "__proto__", "toString", "main", "", "main_youtube"])
+      await fake.player.sceneChanged(scene);
+    await fake.player.sceneChanged("pause");
+    await fake.player.sceneChanged("outro");
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(fake.player.getView()).toMatchObject({ isPlaying: false, isFadingOut: false, currentTrack: null });
+    const numbers = fake.sent.flatMap(([, args]) => Object.values(typeof args === "object" && args ? args : { args }));
+    expect(numbers.filter((v) => typeof v === "number").every(Number.isFinite)).toBe(true);
+  });
+});
+
 describe("one pending transition", () => {
   it("a start by hand during a scene's fade cancels the scene's start", async () => {
     const fake = fakePlayer({ songs, sceneAssignments: { standby: song("a.mp3"), pause: song("b.mp3") } });

@@ -28,7 +28,14 @@ import {
   type Draw,
   type EndAction,
 } from "./rules";
-import { isMainScene, leftMainScene, namesTrack, sceneMusicFor, type MainResumePoint } from "./sceneMusic";
+import {
+  assignmentOf,
+  isMainScene,
+  leftMainScene,
+  namesTrack,
+  sceneMusicFor,
+  type MainResumePoint,
+} from "./sceneMusic";
 
 export type PlayArgs = NativeCommands["play_bgm"]["args"];
 type Library = Pick<TrackData, "songs" | "playlists" | "sceneAssignments">;
@@ -193,12 +200,14 @@ export class ScenePlayer {
     this.storeSceneMode({ repeatMode });
   }
 
-  // One bgm-meter-update report.
-  meterReport(report: { l?: unknown; r?: unknown; pos?: unknown }) {
-    this.levels = { left: level(report.l), right: level(report.r) };
+  // One bgm-meter-update report, read as it comes.
+  meterReport(payload: unknown) {
+    const report = (typeof payload === "object" && payload) || {};
+    const { l, r, pos } = report as { l?: unknown; r?: unknown; pos?: unknown };
+    this.levels = { left: level(l), right: level(r) };
     if (this.starting) return;
     const now = this.deps.now();
-    const p = reportedPosition(this.clock, report.pos, this.view.duration, now);
+    const p = reportedPosition(this.clock, pos, this.view.duration, now);
     if (p === null) return;
     this.clock = resyncedClock(this.clock, p, now);
     this.position = p;
@@ -239,7 +248,7 @@ export class ScenePlayer {
     const { currentTrack, isPlaying, duration } = this.view;
     if (isPlaying && currentTrack && !isMainScene(scene)) {
       const main = leftMainScene(scene, previous);
-      if (namesTrack(library.sceneAssignments[main], currentTrack, library)) {
+      if (namesTrack(assignmentOf(main, library), currentTrack, library)) {
         this.resumePoints.set(main, {
           song: currentTrack,
           position: this.position,
@@ -412,8 +421,7 @@ export class ScenePlayer {
   }
 
   private sceneAssignment(): SceneAssignment | undefined {
-    const { sceneAssignments } = this.deps.library();
-    return this.scene && Object.hasOwn(sceneAssignments, this.scene) ? sceneAssignments[this.scene] : undefined;
+    return this.scene ? assignmentOf(this.scene, this.deps.library()) : undefined;
   }
 
   private recordOf(track: TrackItem) {
