@@ -3,6 +3,7 @@ import { describe, expect, it } from "vitest";
 import { WithTrackData } from "../music/testing";
 import { OBSProvider } from "../obs/OBSProvider";
 import { FakeObsClient } from "../obs/testing";
+import { WithProfiles } from "../profiles/testing";
 import MainLayout from "./MainLayout";
 
 // The markup of each scene tile, by its label.
@@ -20,7 +21,9 @@ describe("scene tiles", () => {
             sceneAssignments: { main_youtube: { type: "playlist", id: "Chill" }, pause: { type: "song", id: "a.mp3" } },
           }}
         >
-          <MainLayout />
+          <WithProfiles profiles={[]}>
+            <MainLayout />
+          </WithProfiles>
         </WithTrackData>
       </OBSProvider>,
     );

@@ -6,6 +6,7 @@ import { WithTrackData } from "../music/testing";
 import TrackEditor from "../music/TrackEditor";
 import { OBSProvider } from "../obs/OBSProvider";
 import { FakeObsClient } from "../obs/testing";
+import { WithProfiles } from "../profiles/testing";
 import SettingsModal from "../settings/SettingsModal";
 
 // Two utilities that set the same property on one element: which one shows
@@ -27,7 +28,9 @@ const SCREENS: [string, () => React.ReactElement][] = [
     () => (
       <OBSProvider createClient={() => new FakeObsClient()}>
         <WithTrackData data={{}}>
-          <MainLayout />
+          <WithProfiles profiles={[]}>
+            <MainLayout />
+          </WithProfiles>
         </WithTrackData>
       </OBSProvider>
     ),
