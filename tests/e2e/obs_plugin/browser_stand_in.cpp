@@ -84,7 +84,8 @@ bool obs_module_load() {
   obs_source_info info = {};
   info.id = "browser_source";
   info.type = OBS_SOURCE_TYPE_INPUT;
-  info.output_flags = OBS_SOURCE_VIDEO;
+  // Custom drawing: the rectangle brings its own effect.
+  info.output_flags = OBS_SOURCE_VIDEO | OBS_SOURCE_CUSTOM_DRAW;
   info.get_name = name;
   info.create = create;
   info.destroy = destroy;

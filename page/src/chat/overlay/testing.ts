@@ -15,6 +15,7 @@ type Ops = Pick<
   | "setSceneItemEnabled"
   | "pressInputPropertiesButton"
   | "removeInput"
+  | "removeSceneItem"
   | "getSceneList"
   | "getSceneItemTransform"
 >;
@@ -99,15 +100,34 @@ export class FakeOverlayObs implements Ops {
     await this.step("pressInputPropertiesButton");
     if (this.inputs.has(name)) this.presses.push(property);
   };
+  // As OBS Studio 29 does: the item of the program scene goes at once, the
+  // input itself only with the last of its items in other scenes.
+  readonly removed = new Set<string>();
   removeInput = async (name: string) => {
     await this.step("removeInput");
-    this.inputs.delete(name);
-    for (const [scene, items] of this.scenes)
-      this.scenes.set(
-        scene,
-        items.filter((item) => item.sourceName !== name),
-      );
+    if (!this.inputs.has(name)) return;
+    this.removed.add(name);
+    const items = this.itemsOf(this.currentScene);
+    this.scenes.set(
+      this.currentScene,
+      items.filter((item) => item.sourceName !== name),
+    );
+    this.dropIfUnused(name);
   };
+  removeSceneItem = async (scene: string, id: number) => {
+    await this.step("removeSceneItem");
+    const item = this.item(scene, id);
+    if (!item) return;
+    this.scenes.set(
+      scene,
+      this.itemsOf(scene).filter((other) => other !== item),
+    );
+    this.dropIfUnused(item.sourceName);
+  };
+  private dropIfUnused(name: string) {
+    const used = [...this.scenes.values()].some((items) => items.some((item) => item.sourceName === name));
+    if (this.removed.has(name) && !used) this.inputs.delete(name);
+  }
   getSceneList = async () => {
     await this.step("getSceneList");
     return [...this.scenes.keys()];
