@@ -1,9 +1,9 @@
 import { renderToStaticMarkup } from "react-dom/server";
 import { describe, expect, it } from "vitest";
 import { WithTrackData } from "../music/testing";
+import { WithProfiles } from "../profiles/testing";
 import { OBSProvider } from "../obs/OBSProvider";
 import { FakeObsClient } from "../obs/testing";
-import { WithProfiles } from "../profiles/testing";
 import MainLayout from "./MainLayout";
 
 // The markup of each scene tile, by its label.

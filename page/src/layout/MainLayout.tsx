@@ -1,6 +1,7 @@
 import { useState } from "react";
 import type { Platform } from "../events";
 import ChatViewer from "../chat/ChatViewer";
+import GoLivePanel from "../golive/GoLivePanel";
 import BgmPlayer from "../music/BgmPlayer";
 import { useTrack } from "../music/TrackProvider";
 import { useOBS } from "../obs/OBSProvider";
@@ -129,7 +130,17 @@ export default function MainLayout() {
           </div>
         </PartBoundary>
         <PartBoundary part="TABS">
-          <Tabs panels={{ mixer: null, player: <BgmPlayer />, chat: <ChatViewer /> }} />
+          <Tabs
+            panels={{
+              mixer: (
+                <div className="relative min-h-full p-3">
+                  <GoLivePanel />
+                </div>
+              ),
+              player: <BgmPlayer />,
+              chat: <ChatViewer />,
+            }}
+          />
         </PartBoundary>
       </div>
       {!frame.maximized && <CornerHandles onStart={frame.startCornerResize} />}

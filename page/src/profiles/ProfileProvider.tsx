@@ -2,9 +2,9 @@
 // useProfile reads and changes them.
 import { createContext, useContext, useEffect, useMemo, useRef, useSyncExternalStore, type ReactNode } from "react";
 import { PROFILES_FILE } from "../settings/keys";
-import { deleteCredential, getCredential, setCredential } from "../shell/credentials";
 import { Store } from "../shell/store";
-import { ProfileLibrary, type CredentialStorage, type ProfileStore } from "./profileLibrary";
+import { shellCredentials, type CredentialStorage } from "./credentialStorage";
+import { ProfileLibrary, type ProfileStore } from "./profileLibrary";
 import type { ProfileFields, StreamProfile } from "./streamProfile";
 
 export type { ProfileFields, StreamProfile } from "./streamProfile";
@@ -31,8 +31,6 @@ function openProfilesFile(): Promise<ProfileStore> {
   });
   return profilesFile;
 }
-
-const shellCredentials: CredentialStorage = { get: getCredential, set: setCredential, delete: deleteCredential };
 
 interface Props {
   children: ReactNode;

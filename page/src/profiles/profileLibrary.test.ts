@@ -158,6 +158,13 @@ describe("ProfileLibrary", () => {
     expect(lib.getState().profiles.map((p) => p.title)).toEqual(["kept", "b"]);
   });
 
+  it("reads a file without the key as the empty list, and says nothing", async () => {
+    const spies = quietConsole();
+    const { lib } = await library({ other: 1 });
+    expect(lib.getState()).toEqual({ profiles: [], activeProfileId: "" });
+    expect(logged(spies)).toBe("[]");
+  });
+
   it("logs a failed save and keeps the change in memory", async () => {
     const spies = quietConsole();
     const { store, lib } = await library();

@@ -1,6 +1,7 @@
 // The stream profiles, the active one, and their two homes: profiles.json for
 // the records and the credential storage for the stream keys (one entry per
 // profile id). Loads once; saves the whole list after every change, in order.
+import type { CredentialStorage } from "./credentialStorage";
 import {
   readStoredProfiles,
   storedRecord,
@@ -14,13 +15,6 @@ export interface ProfileStore {
   get<T>(key: string): Promise<T | null>;
   set(key: string, value: unknown): Promise<void>;
   save(): Promise<void>;
-}
-
-// What the profiles need of the credential storage.
-export interface CredentialStorage {
-  get(name: string): Promise<string | null>;
-  set(name: string, value: string): Promise<void>;
-  delete(name: string): Promise<void>;
 }
 
 export const streamKeyCredential = (profileId: string) => `streamKey:${profileId}`;
@@ -109,8 +103,8 @@ export class ProfileLibrary {
       const store = await this.deps.openStore();
       const read = readStoredProfiles(await store.get<unknown>(PROFILES_KEY), this.newId);
       if (read.dropped.length) console.warn("Ignored values of the wrong shape in profiles.json:", read.dropped);
-      profiles = [];
-      for (const profile of read.profiles) profiles.push({ ...profile, streamKey: await this.readKey(profile) });
+      // One keyring round trip per profile, all at once.
+      profiles = await Promise.all(read.profiles.map(async (p) => ({ ...p, streamKey: await this.readKey(p) })));
     } catch (error) {
       console.error("Failed to load profiles:", error);
       this.loadState = "failed";

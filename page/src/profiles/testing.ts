@@ -1,7 +1,8 @@
 // Fakes for the profiles' tests: a profiles.json and a credential storage
 // that record what reaches them and can be made to fail.
 import { createElement, type ReactNode } from "react";
-import type { CredentialStorage, ProfileStore } from "./profileLibrary";
+import type { CredentialStorage } from "./credentialStorage";
+import type { ProfileStore } from "./profileLibrary";
 import { ProfileContext, type ProfileContextValue } from "./ProfileProvider";
 import type { StreamProfile } from "./streamProfile";
 

@@ -5,8 +5,9 @@
 # The video platform's web host (src/youtube/youtube_web_host.hpp) and its
 # neighbours, served by tests/e2e/net/https.mjs on 127.0.0.1:443.
 E2E_PLATFORM_HOSTS="www.youtube.com youtube.com m.youtube.com"
-# The chat service's IRC host, answered by a test's own server on 127.0.0.1:6667.
-E2E_LOOPBACK_HOSTS="irc.chat.twitch.tv"
+# The Twitch chat service's IRC host (src/chat/endpoints.hpp), served by the
+# tests' plain IRC stand-ins on 127.0.0.1:6667.
+E2E_IRC_HOSTS="irc.chat.twitch.tv"
 
 # Loopback up, and a private /etc/hosts that sends the platform's names to it;
 # with no other interface every other name fails at once.
@@ -18,7 +19,7 @@ private_hosts() {
   ip addr add 127.0.0.2/8 dev lo
   {
     echo "127.0.0.1 localhost"
-    for host in $E2E_PLATFORM_HOSTS $E2E_LOOPBACK_HOSTS; do echo "127.0.0.1 $host"; done
+    for host in $E2E_PLATFORM_HOSTS $E2E_IRC_HOSTS; do echo "127.0.0.1 $host"; done
   } >"$dir/hosts"
   mount --bind "$dir/hosts" /etc/hosts
 }
