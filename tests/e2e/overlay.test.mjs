@@ -24,7 +24,8 @@ import {
   OVERLAY_REQUESTS,
   startOverlayObs,
 } from "./overlay/fake_overlay_obs.mjs";
-import { FakeIrc, privmsg } from "./overlay/fake_irc.mjs";
+import { FakeIrc } from "./chat_view/fake_irc.mjs";
+import { privmsg } from "./chat_view/hostile.mjs";
 import { writeTemplates } from "./overlay/templates.mjs";
 import { openInWebEngine } from "./overlay/web_engine.mjs";
 import { WebDriverSession } from "./webdriver.mjs";
@@ -579,12 +580,9 @@ describe("the chat overlay", () => {
         );
 
         await invoke(session, "start_twitch_monitor", {
-          channelName: "overlaychan",
+          channelName: "e2echan",
         });
-        await waitFor(
-          () => irc.received.includes("JOIN #overlaychan"),
-          "the reader to join",
-        );
+        await irc.joined("e2echan");
         engine = await openInWebEngine(`file://${inputSettings.local_file}`);
         const viewer = engine.session;
         await waitFor(
@@ -601,7 +599,9 @@ describe("the chat overlay", () => {
             text: "look: Kappa Keepo <b>",
           },
         ];
-        irc.send(lines.map((line) => privmsg("overlaychan", line)));
+        irc.send(
+          lines.map((line) => privmsg({ color: "", emotes: "", ...line })),
+        );
         const rows = await waitFor(async () => {
           const found = await viewer.execute(
             "return [...document.querySelectorAll('.row')].map((r) => ({ author: r.dataset.author, html: r.innerHTML, images: [...r.querySelectorAll('img.twitch-emote')].map((i) => i.getAttribute('src')) }))",
