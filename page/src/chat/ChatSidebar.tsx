@@ -64,7 +64,10 @@ export default function ChatSidebar(props: Props) {
             {twitch ? "TWITCH CHAT MODE" : "OBS OVERLAY"}
           </span>
           {overlay.status && (
-            <span className="flex animate-pulse items-center gap-1 text-[10px] text-emerald-400">
+            <span
+              data-overlay-panel-status
+              className="flex animate-pulse items-center gap-1 text-[10px] text-emerald-400"
+            >
               <CircleCheck className="h-3 w-3" /> {overlay.status}
             </span>
           )}
@@ -80,6 +83,7 @@ export default function ChatSidebar(props: Props) {
         )}
         <button
           className={cn(BUTTON, props.overlayEnabled && "border-emerald-500 bg-emerald-600 text-white")}
+          data-overlay-toggle
           disabled={!props.canToggleOverlay}
           style={props.canToggleOverlay ? undefined : { opacity: 0.4 }}
           onClick={overlay.toggleOverlay}

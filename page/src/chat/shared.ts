@@ -13,6 +13,8 @@ export interface ChatViewerShared {
   // The active profile's address ("" without one).
   streamUrl: string;
   saveChatSettings(settings: ChatViewerSettings): Promise<void>;
+  // Takes the settings into memory only; the caller stores them.
+  applyChatSettings(settings: ChatViewerSettings): void;
 }
 
 // The overlay half's controls, shown in the viewer's overlay panel.

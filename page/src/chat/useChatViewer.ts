@@ -62,16 +62,22 @@ function useChatSettings() {
     };
   }, []);
 
-  const saveChatSettings = useCallback(async (next: ChatViewerSettings) => {
+  const applyChatSettings = useCallback((next: ChatViewerSettings) => {
     latestSettings.current = next;
     setSettings(next);
-    try {
-      await storeChatSettings(await settingsStore(), next);
-    } catch (error) {
-      console.error("Failed to save chat settings:", error);
-    }
   }, []);
-  return { settings, latestSettings, saveChatSettings };
+  const saveChatSettings = useCallback(
+    async (next: ChatViewerSettings) => {
+      applyChatSettings(next);
+      try {
+        await storeChatSettings(await settingsStore(), next);
+      } catch (error) {
+        console.error("Failed to save chat settings:", error);
+      }
+    },
+    [applyChatSettings],
+  );
+  return { settings, latestSettings, saveChatSettings, applyChatSettings };
 }
 
 // The queues fill from "chat-message-received" for the page's whole life.
@@ -119,7 +125,7 @@ function useActiveVideo(streamUrl: string, feed: ChatFeed): string {
 
 export function useChatViewer(stream: ActiveStream) {
   const platform = usePlatform();
-  const { settings, latestSettings, saveChatSettings } = useChatSettings();
+  const { settings, latestSettings, saveChatSettings, applyChatSettings } = useChatSettings();
   const feed = useChatFeed();
   const lists = useSyncExternalStore(feed.subscribe, feed.getLists, feed.getLists);
   const chatUrl = useActiveVideo(stream.streamUrl, feed);
@@ -141,6 +147,7 @@ export function useChatViewer(stream: ActiveStream) {
     chatUrl,
     streamUrl: stream.streamUrl,
     saveChatSettings,
+    applyChatSettings,
   };
   const actions = useMemo(
     () => ({

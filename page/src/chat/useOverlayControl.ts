@@ -1,8 +1,2 @@
-import type { ChatViewerShared, OverlayControl } from "./shared";
-
-const IDLE: OverlayControl = { status: "", toggleOverlay: () => {}, openOverlaySettings: () => {}, dialog: null };
-
-// The overlay half is not built yet: its controls show and do nothing.
-export function useOverlayControl(_shared: ChatViewerShared): OverlayControl {
-  return IDLE;
-}
+// The overlay half of the viewer lives in ./overlay.
+export { useOverlayControl } from "./overlay/useOverlayControl";

@@ -2,7 +2,7 @@
 // collection, PulseAudio server and WebSocket port, on the harness's display.
 // Every process is stopped by its id.
 import { randomBytes } from "node:crypto";
-import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { COLLECTION, PROFILE, SCENES, globalIni, profileIni, sceneCollection, streamService } from "./config.mjs";
@@ -15,7 +15,19 @@ export { connectObs } from "./client.mjs";
 
 const START_TIMEOUT_MS = 30_000;
 
-function writeSetup(home, { port, password, startScene, recordDir, stream }) {
+// The test-only browser source (tests/e2e/obs_plugin), in the private
+// plugin folder where OBS looks for a user's modules.
+function installBrowserStandIn(config) {
+  const built = process.env.OBS_BROWSER_STAND_IN;
+  if (!built) throw new Error("the browser stand-in needs the harness's OBS_BROWSER_STAND_IN (install libobs-dev, build)");
+  const name = "tandrel_browser_stand_in";
+  const bin = join(config, "plugins", name, "bin", "64bit");
+  mkdirSync(bin, { recursive: true });
+  mkdirSync(join(config, "plugins", name, "data"), { recursive: true });
+  copyFileSync(built, join(bin, `${name}.so`));
+}
+
+function writeSetup(home, { port, password, startScene, recordDir, stream, browserStandIn }) {
   const config = join(home, ".config", "obs-studio");
   const profileDir = join(config, "basic", "profiles", PROFILE);
   const scenesDir = join(config, "basic", "scenes");
@@ -25,6 +37,7 @@ function writeSetup(home, { port, password, startScene, recordDir, stream }) {
   writeFileSync(join(config, "global.ini"), globalIni({ port, password }));
   writeFileSync(join(profileDir, "basic.ini"), profileIni({ recordDir }));
   if (stream) writeFileSync(join(profileDir, "service.json"), JSON.stringify(streamService(stream)));
+  if (browserStandIn) installBrowserStandIn(config);
   writeFileSync(join(scenesDir, `${COLLECTION}.json`), JSON.stringify(sceneCollection({ startScene, micDevice: MIC_DEVICE })));
 }
 
@@ -59,15 +72,20 @@ async function waitUntilLoaded(port, password, deadline) {
   throw new Error(`OBS did not load its scenes: ${last?.message ?? last}`);
 }
 
-// startObs({password, startScene, stream: {server, key}}) ->
+// startObs({password, startScene, stream: {server, key}, browserStandIn}) ->
 // {port, password, url, home, recordDir, stop(), kill(), restart()}.
-export async function startObs({ password = randomBytes(9).toString("base64url"), startScene = "STANDBY", stream } = {}) {
+export async function startObs({
+  password = randomBytes(9).toString("base64url"),
+  startScene = "STANDBY",
+  stream,
+  browserStandIn = false,
+} = {}) {
   if (!process.env.DISPLAY) throw new Error("startObs needs the harness's X display (DISPLAY)");
   const root = mkdtempSync(join(tmpdir(), "tandrel-obs-"));
   const home = join(root, "home");
   const recordDir = join(root, "recordings");
   const port = await freePort();
-  writeSetup(home, { port, password, startScene, recordDir, stream });
+  writeSetup(home, { port, password, startScene, recordDir, stream, browserStandIn });
   const pulse = await startPulse(root);
   const env = {
     ...process.env,
