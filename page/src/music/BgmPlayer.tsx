@@ -1,6 +1,7 @@
-// The PLAYER tab's music browser: the sidebar, the track cards, their menus,
-// drag and drop, and the track editor.
-import { useCallback, useRef, useState } from "react";
+// The PLAYER tab: the transport bar, the music browser (the sidebar, the
+// track cards, their menus, drag and drop, the track editor) and the master
+// section.
+import { useCallback, useMemo, useRef, useState } from "react";
 import { invokeCommand } from "../shell/commands";
 import * as actions from "./browserActions";
 import {
@@ -22,7 +23,11 @@ import { useTrack } from "./TrackProvider";
 import TrackEditor from "./TrackEditor";
 import { useListing } from "./useListing";
 import { useMusicSettings } from "./useMusicSettings";
-import { useStandInPlayer } from "./useStandInPlayer";
+import MasterSection from "./playback/MasterSection";
+import TransportBar from "./playback/TransportBar";
+import { useMasterControl } from "./playback/useMasterControl";
+import { usePlaybackFrames } from "./playback/usePlaybackFrames";
+import { useScenePlayer } from "./playback/useScenePlayer";
 
 type Menu =
   { kind: "song"; track: TrackItem; x: number; y: number } | { kind: "playlist"; name: string; x: number; y: number };
@@ -42,13 +47,22 @@ function draggedTrack(transfer: DataTransfer): TrackItem {
   return track as TrackItem;
 }
 
-export default function BgmPlayer({ player: given }: { player?: PlayerPort }) {
+export default function BgmPlayer() {
   const lib = useTrack();
   const data = lib.trackData;
   const settings = useMusicSettings();
   const listing = useListing(settings.root, settings.reads, data);
-  const standIn = useStandInPlayer(data.songs);
-  const player = given ?? standIn;
+  const { player: scenes, view: playback } = useScenePlayer();
+  const { master, view: masterView } = useMasterControl(data.volumePresets);
+  const frames = usePlaybackFrames(scenes.frame, () => master.getView().level, playback.isPlaying, playback);
+  const player = useMemo<PlayerPort>(
+    () => ({
+      currentTrack: playback.currentTrack,
+      isPlaying: playback.isPlaying,
+      playTrack: (track, queue) => scenes.playTrack(track, queue),
+    }),
+    [playback, scenes],
+  );
   const livePlayer = useRef(player);
   livePlayer.current = player;
   const [menu, setMenu] = useState<Menu | null>(null);
@@ -102,69 +116,102 @@ export default function BgmPlayer({ player: given }: { player?: PlayerPort }) {
   };
 
   const memoClass = MEMO_CLASSES[settings.memoSize];
+  const current = playback.currentTrack;
   return (
     <div data-bgm-player className="relative flex h-full min-w-0">
-      <MusicSidebar
-        hasRoot={Boolean(settings.root)}
-        folders={listing.folders}
-        playlists={data.playlists}
-        view={view}
-        folderId={listing.folderId}
-        playlistName={playlistName}
-        onFolder={listing.showFolder}
-        onPlaylist={listing.showPlaylist}
-        onPlaylistMenu={(name, x, y) => setMenu({ kind: "playlist", name, x, y })}
-        onCreatePlaylist={(name) => {
-          const next = withNewPlaylist(data.playlists, name);
-          if (next) void lib.updatePlaylists(next);
-        }}
-        onDropOnPlaylist={dropOnPlaylist}
-      />
-      <div
-        data-track-list
-        className="no-scrollbar flex min-w-0 flex-1 flex-col gap-1.5 overflow-y-auto p-2"
-        onDragOver={(e) => e.preventDefault()}
-        onDrop={(e) => {
-          e.preventDefault();
-          setDrag(null);
-        }}
-      >
-        {tracks.length === 0 && (
-          <div className="py-8 text-center text-xs text-slate-500">
-            {view === "folder" ? "No Audio Files Found" : "Empty Playlist"}
+      <div className="flex min-w-0 flex-1 flex-col">
+        <TransportBar
+          title={current ? displayTitle(current, data.songs[current.id]) : "Standby"}
+          hasTrack={Boolean(current)}
+          playing={playback.isPlaying}
+          fadingOut={playback.isFadingOut}
+          shuffle={playback.shuffle}
+          repeatMode={playback.repeatMode}
+          duration={playback.duration}
+          timeRef={frames.time}
+          progressRef={frames.progress}
+          onPrevious={scenes.playPrevious}
+          onPlayPause={() => void scenes.togglePlayPause()}
+          onNext={scenes.playNext}
+          onShuffle={() => scenes.toggleShuffle()}
+          onRepeat={() => scenes.cycleRepeatMode()}
+          onFadeOut={() => scenes.fadeOutCurrent()}
+        />
+        <div className="flex min-h-0 min-w-0 flex-1">
+          <MusicSidebar
+            hasRoot={Boolean(settings.root)}
+            folders={listing.folders}
+            playlists={data.playlists}
+            view={view}
+            folderId={listing.folderId}
+            playlistName={playlistName}
+            onFolder={listing.showFolder}
+            onPlaylist={listing.showPlaylist}
+            onPlaylistMenu={(name, x, y) => setMenu({ kind: "playlist", name, x, y })}
+            onCreatePlaylist={(name) => {
+              const next = withNewPlaylist(data.playlists, name);
+              if (next) void lib.updatePlaylists(next);
+            }}
+            onDropOnPlaylist={dropOnPlaylist}
+          />
+          <div
+            data-track-list
+            className="no-scrollbar flex min-w-0 flex-1 flex-col gap-1.5 overflow-y-auto p-2"
+            onDragOver={(e) => e.preventDefault()}
+            onDrop={(e) => {
+              e.preventDefault();
+              setDrag(null);
+            }}
+          >
+            {tracks.length === 0 && (
+              <div className="py-8 text-center text-xs text-slate-500">
+                {view === "folder" ? "No Audio Files Found" : "Empty Playlist"}
+              </div>
+            )}
+            {tracks.map((track, index) => {
+              const record = data.songs[track.id];
+              const current = player.currentTrack?.path === track.path;
+              return (
+                <TrackCard
+                  key={`${track.path}#${index}`}
+                  track={track}
+                  title={displayTitle(track, record)}
+                  artist={displayArtist(track, record)}
+                  badge={sceneBadgeOf(track.id, data.sceneAssignments, record)}
+                  attributes={record?.attributes ?? []}
+                  memo={record?.note || "No memo available."}
+                  memoClass={memoClass}
+                  current={current}
+                  playing={current && player.isPlaying}
+                  dragged={drag?.path === track.path}
+                  dropLine={view === "playlist" && drag?.over === index && drag.path !== track.path}
+                  onPlay={() => void player.playTrack(track, tracks)}
+                  onMenu={(x, y) => setMenu({ kind: "song", track, x, y })}
+                  onEdit={() => openEditor(track)}
+                  onDragStart={(transfer) => {
+                    transfer.setData("application/json", JSON.stringify(track));
+                    setDrag({ path: track.path, over: -1 });
+                  }}
+                  onDragOver={() => setDrag((old) => (old && old.over !== index ? { ...old, over: index } : old))}
+                  onDrop={(transfer) => dropOnCard(index, transfer)}
+                  onDragEnd={() => setDrag(null)}
+                />
+              );
+            })}
           </div>
-        )}
-        {tracks.map((track, index) => {
-          const record = data.songs[track.id];
-          const current = player.currentTrack?.path === track.path;
-          return (
-            <TrackCard
-              key={`${track.path}#${index}`}
-              track={track}
-              title={displayTitle(track, record)}
-              artist={displayArtist(track, record)}
-              badge={sceneBadgeOf(track.id, data.sceneAssignments, record)}
-              attributes={record?.attributes ?? []}
-              memo={record?.note || "No memo available."}
-              memoClass={memoClass}
-              current={current}
-              playing={current && player.isPlaying}
-              dragged={drag?.path === track.path}
-              dropLine={view === "playlist" && drag?.over === index && drag.path !== track.path}
-              onPlay={() => void player.playTrack(track, tracks)}
-              onMenu={(x, y) => setMenu({ kind: "song", track, x, y })}
-              onEdit={() => openEditor(track)}
-              onDragStart={(transfer) => {
-                transfer.setData("application/json", JSON.stringify(track));
-                setDrag({ path: track.path, over: -1 });
-              }}
-              onDragOver={() => setDrag((old) => (old && old.over !== index ? { ...old, over: index } : old))}
-              onDrop={(transfer) => dropOnCard(index, transfer)}
-              onDragEnd={() => setDrag(null)}
-            />
-          );
-        })}
+        </div>
       </div>
+      <MasterSection
+        level={masterView.level}
+        muted={masterView.muted}
+        presets={data.volumePresets}
+        leftRef={frames.left}
+        rightRef={frames.right}
+        onLevel={(level) => master.setLevel(level)}
+        onPreset={(name) => master.applyPreset(name)}
+        onFade={() => master.toggleFade()}
+        onMute={() => master.toggleMute()}
+      />
       {menu?.kind === "song" && (
         <SongMenu
           x={menu.x}

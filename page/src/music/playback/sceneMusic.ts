@@ -1,0 +1,88 @@
+// Which music a scene asks for, and where the main scenes' music resumes.
+import { trackNameOf } from "../browserRules";
+import type { SceneAssignment, TrackData, TrackItem } from "../trackData";
+import { resumeOffset } from "./clock";
+
+export const MAIN_SCENES = ["main_youtube", "main_twitch"] as const;
+
+export const isMainScene = (scene: string) => scene === "main" || (MAIN_SCENES as readonly string[]).includes(scene);
+
+export interface MainResumePoint {
+  song: TrackItem;
+  position: number;
+  // seconds, at least 1
+  duration: number;
+  // ms of the page's monotonic clock
+  timestamp: number;
+}
+
+type Library = Pick<TrackData, "songs" | "playlists" | "sceneAssignments">;
+
+// Whether an assignment plays this track: the song itself, or a playlist holding its path.
+export function namesTrack(assignment: SceneAssignment | undefined, track: TrackItem, library: Library): boolean {
+  if (!assignment) return false;
+  if (assignment.type === "song") return assignment.id === track.id;
+  return (library.playlists[assignment.id] ?? []).includes(track.path);
+}
+
+const assignmentOf = (scene: string, library: Library) =>
+  Object.hasOwn(library.sceneAssignments, scene) ? library.sceneAssignments[scene] : undefined;
+
+// The main scene whose resume point a move from `previous` to `scene` leaves.
+export function leftMainScene(scene: string, previous: string): string {
+  if (scene.startsWith("main_")) return scene;
+  if (previous.startsWith("main_")) return previous;
+  return "main_youtube";
+}
+
+// "main" stands for the main scene that has music, YouTube's first.
+export const mainSceneFor = (scene: string, library: Library) =>
+  scene !== "main" ? scene : assignmentOf("main_youtube", library) ? "main_youtube" : "main_twitch";
+
+// A song assignment's track, built from its record; none without a path.
+export function songTrack(songId: string, library: Library): TrackItem | null {
+  const record = Object.hasOwn(library.songs, songId) ? library.songs[songId] : undefined;
+  if (!record || typeof record.path !== "string" || !record.path) return null;
+  const track: TrackItem = { id: songId, name: trackNameOf(songId), path: record.path };
+  if (record.title) track.id3Title = record.title;
+  if (record.artist) track.id3Artist = record.artist;
+  return track;
+}
+
+export type SceneMusic =
+  | { kind: "none" }
+  | { kind: "song"; track: TrackItem; offset: number }
+  // The playlist's paths, to be read into tracks; `resume` is the track to
+  // start (at `offset`) instead of the first.
+  | { kind: "playlist"; paths: string[]; resume?: TrackItem; offset: number };
+
+// The music of `scene`; for a main scene, its resume point when that still
+// names the scene's music (the caller then discards a point not used).
+export function sceneMusicFor(
+  scene: string,
+  library: Library,
+  resumePoints: ReadonlyMap<string, MainResumePoint>,
+  now: number,
+): { music: SceneMusic; mainScene?: string; resumed: boolean } {
+  const main = isMainScene(scene) ? mainSceneFor(scene, library) : undefined;
+  const key = main ?? scene;
+  const assignment = assignmentOf(key, library);
+  const point = main ? resumePoints.get(main) : undefined;
+  const resumed = Boolean(point && namesTrack(assignment, point.song, library));
+  const none = { kind: "none" } as const;
+  if (!assignment) return { music: none, mainScene: main, resumed: false };
+  if (assignment.type === "song") {
+    if (resumed)
+      return {
+        music: { kind: "song", track: point!.song, offset: resumeOffset(point!, now) },
+        mainScene: main,
+        resumed,
+      };
+    const track = songTrack(assignment.id, library);
+    return { music: track ? { kind: "song", track, offset: 0 } : none, mainScene: main, resumed: false };
+  }
+  const paths = library.playlists[assignment.id] ?? [];
+  if (paths.length === 0) return { music: none, mainScene: main, resumed: false };
+  const resume = resumed ? { resume: point!.song, offset: resumeOffset(point!, now) } : { offset: 0 };
+  return { music: { kind: "playlist", paths, ...resume }, mainScene: main, resumed };
+}

@@ -1,0 +1,457 @@
+// The scene-following player's state and steps: starts, play/pause, FADE OUT,
+// next and previous, the meter clock, the end of a track, failed starts and
+// scene changes. Timers, commands and the library come in through ScenePlayerDeps;
+// the React side only wires events to it and draws what it publishes.
+import type { WindowEventDetails } from "../../events";
+import type { NativeCommands } from "../../shell/commands";
+import type { RepeatMode, SceneAssignment, TrackData, TrackItem } from "../trackData";
+import {
+  clockSpan,
+  progressPercent,
+  reportedPosition,
+  resyncedClock,
+  shownPosition,
+  unbasedClock,
+  type PositionClock,
+} from "./clock";
+import {
+  bounded,
+  durationSecs,
+  endOfTrackStep,
+  fadeOutOf,
+  fadeSecs,
+  nextRepeatMode,
+  playErrorStep,
+  skipStep,
+  songGainDb,
+  transitionDelayMs,
+  type Draw,
+  type EndAction,
+} from "./rules";
+import { isMainScene, leftMainScene, namesTrack, sceneMusicFor, type MainResumePoint } from "./sceneMusic";
+
+export type PlayArgs = NativeCommands["play_bgm"]["args"];
+type Library = Pick<TrackData, "songs" | "playlists" | "sceneAssignments">;
+
+export interface ScenePlayerDeps {
+  readDuration(path: string): Promise<unknown>;
+  play(args: PlayArgs): Promise<unknown>;
+  stop(): Promise<unknown>;
+  fadeOutStop(fadeOutSecs: number): Promise<unknown>;
+  // A playlist's paths as tracks with their tags.
+  loadTracks(paths: string[]): Promise<TrackItem[]>;
+  library(): Library;
+  updateSceneAssignment(scene: string, assignment: SceneAssignment): Promise<void>;
+  sendWindowEvent<K extends "request-scene-change" | "request-stream-toggle">(
+    name: K,
+    detail?: WindowEventDetails[K],
+  ): void;
+  // ms of a monotonic clock
+  now(): number;
+  draw: Draw;
+  setTimeout(run: () => void, ms: number): unknown;
+  clearTimeout(timer: unknown): void;
+}
+
+// What the transport bar and the browser render; replaced on every change.
+export interface PlayerView {
+  currentTrack: TrackItem | null;
+  queue: TrackItem[];
+  isPlaying: boolean;
+  isFadingOut: boolean;
+  repeatMode: RepeatMode;
+  shuffle: boolean;
+  // seconds; 0 when the tag reader found none
+  duration: number;
+}
+
+// What one animation frame draws.
+export interface PlayerFrame {
+  percent: number;
+  seconds: number;
+  left: number;
+  right: number;
+}
+
+export const INITIAL_VIEW: PlayerView = {
+  currentTrack: null,
+  queue: [],
+  isPlaying: false,
+  isFadingOut: false,
+  repeatMode: "all",
+  shuffle: false,
+  duration: 0,
+};
+
+const level = (value: unknown) => bounded(value, 0, 100);
+
+export class ScenePlayer {
+  private view = INITIAL_VIEW;
+  private readonly listeners = new Set<() => void>();
+  private scene = "";
+  private position = 0;
+  private remembered = 0;
+  private endHandled = false;
+  private clock: PositionClock = unbasedClock(0, 0);
+  private levels = { left: 0, right: 0 };
+  // Shown while not playing: where the bar stopped, or 0 after a reset.
+  private held = { percent: 0, seconds: 0 };
+  private readonly resumePoints = new Map<string, MainResumePoint>();
+  private automations = { introAutoSwitch: false, outroAutoStop: false };
+  private transition: unknown;
+  // When the fade that the engine runs now ends (ms), so a newer scene change waits it out instead of adding one.
+  private fadeEndsAt = -Infinity;
+  // A start is between its first step and the engine's answer: reports still measure the track before.
+  private starting = false;
+  // Counts interruptions: a step that awaited something goes on only when none came meanwhile.
+  private epoch = 0;
+
+  constructor(private readonly deps: ScenePlayerDeps) {}
+
+  getView = () => this.view;
+
+  subscribe = (listener: () => void) => {
+    this.listeners.add(listener);
+    return () => void this.listeners.delete(listener);
+  };
+
+  setAutomations(values: Partial<ScenePlayer["automations"]>) {
+    this.automations = { ...this.automations, ...values };
+  }
+
+  // The current scene's repeat and shuffle, after a scene change or a library change.
+  libraryChanged() {
+    this.takeSceneModes();
+  }
+
+  frame = (now: number): PlayerFrame => {
+    if (!this.view.isPlaying) return { ...this.held, left: 0, right: 0 };
+    const seconds = shownPosition(this.clock, this.view.duration, now);
+    return { seconds, percent: progressPercent(seconds, this.view.duration), ...this.levels };
+  };
+
+  // Starts a track; the browser gives its listing as the new queue.
+  playTrack(track: TrackItem, queue: TrackItem[] | "keep"): Promise<void> {
+    return this.start(track, queue === "keep" ? this.view.queue : queue, 0, "Failed to play track:");
+  }
+
+  async togglePlayPause(): Promise<void> {
+    const { currentTrack, isPlaying, isFadingOut } = this.view;
+    if (isFadingOut || !currentTrack) return;
+    const mine = this.interrupt();
+    if (isPlaying) {
+      this.remembered = this.position;
+      this.held = this.frame(this.deps.now());
+      this.update({ isPlaying: false });
+      await this.deps.stop().catch((error: unknown) => console.error("Failed to stop bgm:", error));
+      return;
+    }
+    const startSecs = this.remembered > 0 ? this.remembered : 0;
+    const record = this.recordOf(currentTrack);
+    try {
+      await this.deps.play({
+        path: currentTrack.path,
+        startSecs,
+        fadeInSecs: startSecs > 0 ? 0 : fadeSecs(record?.fadeIn),
+        volumeDb: songGainDb(record?.volumeAdjust),
+        repeatOne: this.view.repeatMode === "one",
+      });
+      if (mine !== this.epoch) return;
+      this.clock = unbasedClock(startSecs, this.deps.now());
+      this.update({ isPlaying: true, isFadingOut: false });
+    } catch (error) {
+      console.error("Failed to resume playback:", error);
+      if (mine === this.epoch) this.update({ isPlaying: false });
+    }
+  }
+
+  fadeOutCurrent() {
+    const { currentTrack, isPlaying, isFadingOut } = this.view;
+    if (!isPlaying || isFadingOut || !currentTrack) return;
+    this.interrupt();
+    const secs = fadeOutOf(this.recordOf(currentTrack));
+    this.update({ isFadingOut: true });
+    this.sendFadeOut(secs);
+    this.schedule(transitionDelayMs(secs), () => {
+      this.held = this.frame(this.deps.now());
+      this.update({ isPlaying: false, isFadingOut: false });
+    });
+  }
+
+  playNext = () => this.skip("next");
+  playPrevious = () => this.skip("previous");
+
+  toggleShuffle() {
+    const shuffle = !this.view.shuffle;
+    this.update({ shuffle });
+    this.storeSceneMode({ isShuffle: shuffle });
+  }
+
+  cycleRepeatMode() {
+    const repeatMode = nextRepeatMode(this.view.repeatMode);
+    this.update({ repeatMode });
+    this.storeSceneMode({ repeatMode });
+  }
+
+  // One bgm-meter-update report.
+  meterReport(report: { l?: unknown; r?: unknown; pos?: unknown }) {
+    this.levels = { left: level(report.l), right: level(report.r) };
+    if (this.starting) return;
+    const now = this.deps.now();
+    const p = reportedPosition(this.clock, report.pos, this.view.duration, now);
+    if (p === null) return;
+    this.clock = resyncedClock(this.clock, p, now);
+    this.position = p;
+    const { isPlaying, currentTrack, duration } = this.view;
+    if (!isPlaying) return;
+    const point = this.resumePoints.get(this.scene);
+    if (point && currentTrack && this.scene.startsWith("main_")) {
+      this.resumePoints.set(this.scene, { ...point, position: p, duration: clockSpan(duration), timestamp: now });
+    }
+    this.endOfTrack(p);
+  }
+
+  // One bgm-play-error report; the path is not compared with the current track.
+  playError(payload: unknown) {
+    console.error("BGM playback failed, falling back to next song:", payload);
+    const { queue, currentTrack, shuffle, repeatMode } = this.view;
+    const index = playErrorStep(
+      {
+        queueLength: queue.length,
+        currentIndex: this.currentIndex(),
+        shuffle,
+        repeat: repeatMode,
+        hasTrack: Boolean(currentTrack),
+      },
+      this.deps.draw,
+    );
+    const next = index === null ? undefined : queue[index];
+    if (next && next.id !== currentTrack?.id) void this.playTrack(next, "keep");
+    else this.stopped();
+  }
+
+  async sceneChanged(scene: string): Promise<void> {
+    const previous = this.scene;
+    this.scene = scene;
+    this.takeSceneModes();
+    const library = this.deps.library();
+    const now = this.deps.now();
+    const { currentTrack, isPlaying, duration } = this.view;
+    if (isPlaying && currentTrack && !isMainScene(scene)) {
+      const main = leftMainScene(scene, previous);
+      if (namesTrack(library.sceneAssignments[main], currentTrack, library)) {
+        this.resumePoints.set(main, {
+          song: currentTrack,
+          position: this.position,
+          duration: clockSpan(duration),
+          timestamp: now,
+        });
+      }
+    }
+    const { music, mainScene, resumed } = sceneMusicFor(scene, library, this.resumePoints, now);
+    if (mainScene && !resumed) this.resumePoints.delete(mainScene);
+    let track: TrackItem | undefined;
+    let queue: TrackItem[] = [];
+    if (music.kind === "song") {
+      track = music.track;
+      queue = [track];
+    } else if (music.kind === "playlist") {
+      const before = this.epoch;
+      try {
+        queue = await this.deps.loadTracks(music.paths);
+      } catch (error) {
+        console.error("Failed to load playlist:", error);
+      }
+      // A newer scene change or a start by hand came while the playlist loaded: it wins.
+      if (before !== this.epoch) return;
+      track = music.resume ?? queue[0];
+      if (music.resume) queue = queue.length ? queue : [music.resume];
+    }
+    const offset = music.kind === "none" ? 0 : music.offset;
+    this.transitionTo(track ? { track, queue, offset } : null);
+  }
+
+  private transitionTo(next: { track: TrackItem; queue: TrackItem[]; offset: number } | null) {
+    const { currentTrack, isPlaying, isFadingOut } = this.view;
+    const fading = isFadingOut && this.fadeEndsAt > this.deps.now();
+    this.interrupt();
+    const sounding = isPlaying && currentTrack;
+    if (!next) {
+      if (!sounding) return;
+      this.fadeOutForScene(fading, currentTrack, () => {
+        this.held = { percent: 0, seconds: 0 };
+        this.update({ isPlaying: false, isFadingOut: false, currentTrack: null, queue: [] });
+      });
+      return;
+    }
+    // The same track plays on; one that is fading out is started again once the fade ends.
+    if (sounding && !fading && next.track.id === currentTrack.id) return;
+    const begin = () => void this.start(next.track, next.queue, next.offset, "Failed to play track via scene change:");
+    if (!sounding) begin();
+    else this.fadeOutForScene(fading, currentTrack, begin);
+  }
+
+  // Fades the sounding track over its record's fade-out (or waits out the fade
+  // already running), then runs `then`.
+  private fadeOutForScene(alreadyFading: boolean, track: TrackItem, then: () => void) {
+    this.update({ isFadingOut: true });
+    if (alreadyFading) {
+      this.schedule(Math.max(0, this.fadeEndsAt - this.deps.now()), then);
+      return;
+    }
+    const secs = fadeSecs(this.recordOf(track)?.fadeOut);
+    if (secs > 0) this.sendFadeOut(secs);
+    else this.deps.stop().catch((error: unknown) => console.error("Failed to stop bgm:", error));
+    this.schedule(transitionDelayMs(secs), then);
+  }
+
+  // The start step: every way of starting a track ends here.
+  private async start(track: TrackItem, queue: TrackItem[], offset: number, failure: string): Promise<void> {
+    const mine = this.interrupt();
+    this.endHandled = false;
+    this.remembered = 0;
+    this.position = 0;
+    this.held = { percent: 0, seconds: 0 };
+    const startSecs = offset > 0 && Number.isFinite(offset) ? offset : 0;
+    this.clock = unbasedClock(startSecs, this.deps.now());
+    this.starting = true;
+    this.update({ currentTrack: track, queue, duration: 0 });
+    try {
+      const metadata = await this.deps.readDuration(track.path);
+      if (mine !== this.epoch) return;
+      const duration = durationSecs((metadata as { duration_secs?: unknown } | null)?.duration_secs);
+      this.update({ duration });
+      const record = this.recordOf(track);
+      await this.deps.play({
+        path: track.path,
+        startSecs,
+        fadeInSecs: fadeSecs(record?.fadeIn),
+        volumeDb: songGainDb(record?.volumeAdjust),
+        repeatOne: this.view.repeatMode === "one",
+      });
+      if (mine !== this.epoch) return;
+      this.starting = false;
+      this.clock = unbasedClock(startSecs, this.deps.now());
+      this.update({ isPlaying: true, isFadingOut: false });
+    } catch (error) {
+      console.error(failure, error);
+      if (mine !== this.epoch) return;
+      this.starting = false;
+      // Not left FADING OUT: that would hold the play button off with nothing sounding.
+      this.update({ isPlaying: false, isFadingOut: false });
+    }
+  }
+
+  private skip(direction: "next" | "previous") {
+    const { currentTrack, queue, shuffle } = this.view;
+    if (!currentTrack || queue.length === 0) return;
+    const step = skipStep(
+      direction,
+      { queueLength: queue.length, currentIndex: this.currentIndex(), shuffle, position: this.position },
+      this.deps.draw,
+    );
+    if (step === "restart") void this.playTrack(currentTrack, "keep");
+    else if (step !== null && queue[step]) void this.playTrack(queue[step], "keep");
+  }
+
+  private endOfTrack(p: number) {
+    const { queue, currentTrack, shuffle, repeatMode, duration } = this.view;
+    const { endHandled, action } = endOfTrackStep(
+      {
+        position: p,
+        duration,
+        endHandled: this.endHandled,
+        repeat: repeatMode,
+        shuffle,
+        queueLength: queue.length,
+        currentIndex: this.currentIndex(),
+        hasTrack: Boolean(currentTrack),
+        scene: this.scene,
+        ...this.automations,
+      },
+      this.deps.draw,
+    );
+    this.endHandled = endHandled;
+    this.act(action);
+  }
+
+  private act(action: EndAction) {
+    if (action.kind === "none") return;
+    if (action.kind === "play") {
+      const next = this.view.queue[action.index];
+      if (next) void this.playTrack(next, "keep");
+      return;
+    }
+    if (action.kind === "stop") {
+      this.stopped();
+      return;
+    }
+    this.held = { percent: 0, seconds: 0 };
+    this.update({ isPlaying: false });
+    if (action.request === "main-scene") this.deps.sendWindowEvent("request-scene-change", "main");
+    if (action.request === "stream-toggle") this.deps.sendWindowEvent("request-stream-toggle");
+  }
+
+  private stopped() {
+    if (this.view.isPlaying) this.held = this.frame(this.deps.now());
+    this.update({ isPlaying: false });
+  }
+
+  private takeSceneModes() {
+    const assignment = this.sceneAssignment();
+    if (!assignment) return;
+    this.update({ repeatMode: assignment.repeatMode ?? "all", shuffle: assignment.isShuffle ?? false });
+  }
+
+  private storeSceneMode(change: Partial<SceneAssignment>) {
+    const assignment = this.sceneAssignment();
+    if (!assignment) return;
+    this.deps
+      .updateSceneAssignment(this.scene, { ...assignment, ...change })
+      .catch((error: unknown) => console.error("Failed to update scene assignment:", error));
+  }
+
+  private sceneAssignment(): SceneAssignment | undefined {
+    const { sceneAssignments } = this.deps.library();
+    return this.scene && Object.hasOwn(sceneAssignments, this.scene) ? sceneAssignments[this.scene] : undefined;
+  }
+
+  private recordOf(track: TrackItem) {
+    const { songs } = this.deps.library();
+    return Object.hasOwn(songs, track.id) ? songs[track.id] : undefined;
+  }
+
+  private currentIndex() {
+    const id = this.view.currentTrack?.id;
+    return id === undefined ? -1 : this.view.queue.findIndex((track) => track.id === id);
+  }
+
+  private sendFadeOut(secs: number) {
+    this.fadeEndsAt = this.deps.now() + secs * 1000;
+    this.deps.fadeOutStop(secs).catch((error: unknown) => console.error("Failed to fade out bgm:", error));
+  }
+
+  // The one pending transition.
+  private schedule(ms: number, run: () => void) {
+    this.transition = this.deps.setTimeout(() => {
+      this.transition = undefined;
+      run();
+    }, ms);
+  }
+
+  // Cancels the pending transition and whatever awaits; answers the new epoch.
+  private interrupt(): number {
+    if (this.transition !== undefined) this.deps.clearTimeout(this.transition);
+    this.transition = undefined;
+    this.starting = false;
+    return ++this.epoch;
+  }
+
+  private update(patch: Partial<PlayerView>) {
+    const next = { ...this.view, ...patch };
+    const changed = (Object.keys(patch) as (keyof PlayerView)[]).some((key) => next[key] !== this.view[key]);
+    if (!changed) return;
+    this.view = next;
+    for (const listener of this.listeners) listener();
+  }
+}

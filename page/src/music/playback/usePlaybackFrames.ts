@@ -1,0 +1,77 @@
+// Draws the progress bar, the time and the master level bars straight into
+// their elements, one animation frame at a time and only while playing, so
+// the clock never re-renders React and nothing wakes at rest.
+import { useEffect, useRef, type RefObject } from "react";
+import { formatTime } from "./rules";
+import type { PlayerFrame } from "./scenePlayer";
+
+export interface FrameTargets {
+  progress: RefObject<HTMLDivElement | null>;
+  time: RefObject<HTMLSpanElement | null>;
+  left: RefObject<HTMLDivElement | null>;
+  right: RefObject<HTMLDivElement | null>;
+}
+
+// What was last written, so an unchanged value costs no style write.
+interface Drawn {
+  progress: string;
+  time: string;
+  left: string;
+  right: string;
+}
+
+const scale = (fraction: number) => fraction.toFixed(3);
+
+function write(targets: FrameTargets, drawn: Drawn, frame: PlayerFrame, masterLevel: number) {
+  const next: Drawn = {
+    progress: scale(frame.percent / 100),
+    time: formatTime(frame.seconds),
+    left: scale((frame.left * masterLevel) / 10000),
+    right: scale((frame.right * masterLevel) / 10000),
+  };
+  if (next.progress !== drawn.progress && targets.progress.current) {
+    targets.progress.current.style.transform = `scaleX(${next.progress})`;
+  }
+  if (next.time !== drawn.time && targets.time.current) targets.time.current.textContent = next.time;
+  if (next.left !== drawn.left && targets.left.current) targets.left.current.style.transform = `scaleY(${next.left})`;
+  if (next.right !== drawn.right && targets.right.current) {
+    targets.right.current.style.transform = `scaleY(${next.right})`;
+  }
+  Object.assign(drawn, next);
+}
+
+export function usePlaybackFrames(
+  frameAt: (now: number) => PlayerFrame,
+  masterLevel: () => number,
+  // Redraws once whenever one of these changes (a start, a stop, a reset).
+  playing: boolean,
+  changes: unknown,
+): FrameTargets {
+  const targets: FrameTargets = {
+    progress: useRef<HTMLDivElement>(null),
+    time: useRef<HTMLSpanElement>(null),
+    left: useRef<HTMLDivElement>(null),
+    right: useRef<HTMLDivElement>(null),
+  };
+  const drawn = useRef<Drawn>({ progress: "", time: "", left: "", right: "" });
+  const live = useRef({ frameAt, masterLevel, targets });
+  live.current = { frameAt, masterLevel, targets };
+
+  useEffect(() => {
+    const draw = () => {
+      const { frameAt: at, masterLevel: level, targets: into } = live.current;
+      write(into, drawn.current, at(performance.now()), level());
+    };
+    draw();
+    if (!playing) return;
+    let request = 0;
+    const loop = () => {
+      draw();
+      request = requestAnimationFrame(loop);
+    };
+    request = requestAnimationFrame(loop);
+    return () => cancelAnimationFrame(request);
+  }, [playing, changes]);
+
+  return targets;
+}
