@@ -22,9 +22,10 @@ const dataFolder = join(E2E_SANDBOX, "data", "com.pelmo.tandrel");
 const music = join(E2E_SANDBOX, "home", "player-e2e");
 const at = (name) => join(music, name);
 
-// MAIN's song: 120 s from 300 to 1500 Hz, 10 Hz per second of play.
-const CHIRP = { f0: 300, f1: 1500, secs: 120 };
-const TONES = { pause: 880, intro: 550, next: 990 };
+// MAIN's song: 120 s from 200 to 800 Hz, 5 Hz per second of play; the
+// other songs are steady tones above that range.
+const CHIRP = { f0: 200, f1: 800, secs: 120 };
+const TONES = { pause: 1100, intro: 1300, next: 1500 };
 const INTRO_SECS = 4;
 
 function makeTracks() {
@@ -35,7 +36,7 @@ function makeTracks() {
   tone(at("intro.wav"), { freq: TONES.intro, secs: INTRO_SECS });
   tone(at("next.wav"), { freq: TONES.next, secs: 120 });
   // A file the engine does not decode; the tag reader still reads it.
-  tone(at("tone.wav"), { freq: 440, secs: 2 });
+  tone(at("tone.wav"), { freq: 1700, secs: 2 });
   execFileSync("ffmpeg", ["-loglevel", "error", "-y", "-i", at("tone.wav"), at("bad.m4a")]);
 }
 
@@ -75,19 +76,16 @@ let recording;
 const chirpWindow = (w) => w.rms > 0.005 && w.freq > CHIRP.f0 - 5 && w.freq < CHIRP.f1 + 5;
 const statusTitle = () => session.execute("return document.getElementById('status-bgm-title')?.textContent ?? null");
 
-// A button of the player tab by its visible text.
-async function press(text) {
-  const found = await session.execute(
-    `const [text] = arguments;
-     const button = [...document.querySelectorAll("button")].find((b) => b.textContent.replace(/\\s+/g, " ").trim() === text);
-     if (!button) return false;
-     button.setAttribute("data-e2e-press", text);
-     return true;`,
-    [text],
-  );
-  assert.ok(found, `no button "${text}"`);
-  await click(session, `[data-e2e-press="${text}"]`);
-}
+// The player tab's controls.
+const CONTROLS = {
+  loud: "[data-master-preset=loud]",
+  normal: "[data-master-preset=normal]",
+  quiet: "[data-master-preset=quiet]",
+  mute: "[data-master-mute]",
+  fade: "[data-master-fade]",
+  fadeOut: "[data-transport-action=fade-out]",
+};
+const press = (control) => click(session, CONTROLS[control]);
 
 // Resolves with the clock time at which OBS announces `scene` as its program scene.
 function obsSwitchedTo(scene, timeoutMs = 15_000) {
@@ -189,7 +187,7 @@ describe("scene-following player, heard", () => {
     leftMain = lastChirp(changedAt - 5000, changedAt);
   });
 
-  it("coming back to MAIN from OBS after about 20 s resumes the chirp where it would be, with its fade-in", async () => {
+  it("coming back to MAIN from OBS after about 20 s resumes the chirp where it would be, with its fade-in", async (t) => {
     await new Promise((r) => setTimeout(r, 20_000 - (Date.now() - leftMain.t)));
     const switched = obsSwitchedTo("MAIN_YOUTUBE");
     await client.call("SetCurrentProgramScene", { sceneName: "MAIN_YOUTUBE" });
@@ -200,6 +198,7 @@ describe("scene-following player, heard", () => {
     const after = heard(recording, back.t, back.t + 2000).filter(chirpWindow);
     const offsets = after.map((w) => chirpPosition(w.freq, CHIRP) - (leftMain.position + (w.t - leftMain.t) / 1000));
     const offset = offsets.sort((a, b) => a - b)[Math.floor(offsets.length / 2)];
+    t.diagnostic(`resumed ${offset.toFixed(3)} s from where the chirp would be`);
     assert.ok(Math.abs(offset) <= 0.3, `resumed ${offset.toFixed(3)} s away from where it would be`);
     const early = medianRms(after.filter((w) => w.t < back.t + 250));
     const full = medianRms(after.filter((w) => w.t > back.t + 1300));
@@ -209,33 +208,33 @@ describe("scene-following player, heard", () => {
   it("master presets scale the level by their ratio, MUTE silences, FADE goes silent in about 1 s and comes back", async () => {
     await client.call("SetCurrentProgramScene", { sceneName: "PAUSE" });
     assert.ok(await waitToHear(recording, isTone(TONES.pause), Date.now()), "PAUSE's tone");
-    await press("N40%");
+    await press("normal");
     const normal = await levelOf(TONES.pause);
-    await press("L60%");
+    await press("loud");
     const loud = await levelOf(TONES.pause);
-    await press("Q20%");
+    await press("quiet");
     const quiet = await levelOf(TONES.pause);
     assert.ok(Math.abs(loud / normal - 1.5) < 0.05, `L/N = ${loud / normal}`);
     assert.ok(Math.abs(quiet / normal - 0.5) < 0.05, `Q/N = ${quiet / normal}`);
-    await press("N40%");
+    await press("normal");
 
-    await press("MUTE");
+    await press("mute");
     await new Promise((r) => setTimeout(r, 300));
     const muted = Date.now();
     await new Promise((r) => setTimeout(r, 700));
     assert.ok(silent(heard(recording, muted, muted + 500)), "MUTE left sound");
-    await press("MUTE");
+    await press("mute");
     assert.ok(Math.abs((await levelOf(TONES.pause)) / normal - 1) < 0.05, "unmuted level");
 
     const fadeAt = Date.now();
-    await press("FADE");
+    await press("fade");
     await new Promise((r) => setTimeout(r, 2000));
     const down = heard(recording, fadeAt, fadeAt + 2000);
     const quietFrom = down.find((w) => w.rms < normal * 0.02)?.t;
     assert.ok(quietFrom, "FADE never went silent");
     assert.ok(quietFrom - fadeAt > 600 && quietFrom - fadeAt < 1600, `silent after ${quietFrom - fadeAt} ms`);
     assert.ok(silent(down.filter((w) => w.t > quietFrom + 100)), "sound after the fade");
-    await press("FADE");
+    await press("fade");
     await new Promise((r) => setTimeout(r, 1200));
     assert.ok(Math.abs((await levelOf(TONES.pause)) / normal - 1) < 0.05, "FADE did not come back to the level before");
   });
@@ -249,7 +248,7 @@ describe("scene-following player, heard", () => {
   });
 
   it("the status bar follows (STOPPED) and NO BGM SELECTED", async () => {
-    await press("FADE OUT");
+    await press("fadeOut");
     await waitFor(async () => (await statusTitle()) === "Next Tone (STOPPED)", "(STOPPED)");
     // MAIN_TWITCH has no music: the player ends with no track.
     await client.call("SetCurrentProgramScene", { sceneName: "PAUSE" });

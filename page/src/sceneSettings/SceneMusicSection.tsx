@@ -51,7 +51,7 @@ function RepeatChoice({ value, onChange }: { value: RepeatMode; onChange: (mode:
       <span className={LABEL}>REPEAT MODE</span>
       <select
         id="scene-repeat-mode"
-        className={INPUT}
+        className={cn(INPUT, "cursor-pointer appearance-none")}
         value={value}
         onChange={(e) => onChange(e.target.value as RepeatMode)}
       >

@@ -43,7 +43,7 @@ export default function SceneThumbnailSection({ path, onBrowse, onRemove }: Prop
           )}
         </div>
         <div className="flex flex-col gap-1">
-          <button id="scene-thumbnail-browse" className={cn(SMALL_BUTTON, "py-1")} onClick={onBrowse}>
+          <button id="scene-thumbnail-browse" className={cn(SMALL_BUTTON, "self-start bg-app py-1")} onClick={onBrowse}>
             BROWSE IMAGE...
           </button>
           <p className="text-[10px] text-slate-500">対応フォーマット: PNG, JPG, WEBP</p>
