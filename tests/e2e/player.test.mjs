@@ -118,7 +118,9 @@ describe("recorded-audio analysis", () => {
     chirp(file, { f0: 300, f1: 1500, secs: 20 });
     const windows = analyse(decode(file, RATE), RATE, 0.05);
     const worst = Math.max(
-      ...windows.map((w) => Math.abs(chirpPosition(w.freq, { f0: 300, f1: 1500, secs: 20 }) - (w.start / RATE + 0.025))),
+      ...windows.map((w) =>
+        Math.abs(chirpPosition(w.freq, { f0: 300, f1: 1500, secs: 20 }) - (w.start / RATE + 0.025)),
+      ),
     );
     assert.ok(worst < 0.01, `position off by ${worst} s`);
     // sox's "vol 0.5" sine: RMS 0.5 / sqrt(2).
@@ -134,7 +136,12 @@ describe("scene-following player, heard", () => {
     client = await connectObs(obs.port, obs.password, EventSubscription.Scenes);
     writeLibrary(obs);
     recording = startRecording({ server: obs.pulseServer, device: APP_MONITOR });
-    session = await startAppWithSound({ dir: E2E_SANDBOX, app: TANDREL_APP, webdriver: WEBDRIVER_URL, pulseServer: obs.pulseServer });
+    session = await startAppWithSound({
+      dir: E2E_SANDBOX,
+      app: TANDREL_APP,
+      webdriver: WEBDRIVER_URL,
+      pulseServer: obs.pulseServer,
+    });
     await waitForPage(session);
     await setObsPassword(session, obs.password);
     await reloadPage(session);
@@ -243,7 +250,10 @@ describe("scene-following player, heard", () => {
     const switched = obsSwitchedTo("STANDBY");
     await client.call("SetCurrentProgramScene", { sceneName: "STANDBY" });
     const changedAt = await switched;
-    assert.ok(await waitToHear(recording, isTone(TONES.next), changedAt), "the playlist's playable track never sounded");
+    assert.ok(
+      await waitToHear(recording, isTone(TONES.next), changedAt),
+      "the playlist's playable track never sounded",
+    );
     await waitFor(async () => (await statusTitle()) === "Next Tone", "the status title of the next track");
   });
 

@@ -38,12 +38,24 @@ const setInput = (selector, value) =>
     [selector, value],
   );
 
-const dialogScene = () => session.execute("return document.getElementById('scene-settings-modal')?.dataset.scene ?? null");
+const dialogScene = () =>
+  session.execute("return document.getElementById('scene-settings-modal')?.dataset.scene ?? null");
 
 describe("scene settings dialog", () => {
   before(async () => {
     mkdirSync(dataFolder, { recursive: true });
-    execFileSync("ffmpeg", ["-loglevel", "error", "-y", "-f", "lavfi", "-i", "color=c=0x2060c0:s=160x90", "-frames:v", "1", picture]);
+    execFileSync("ffmpeg", [
+      "-loglevel",
+      "error",
+      "-y",
+      "-f",
+      "lavfi",
+      "-i",
+      "color=c=0x2060c0:s=160x90",
+      "-frames:v",
+      "1",
+      picture,
+    ]);
     writeFileSync(
       join(dataFolder, "track.json"),
       JSON.stringify({
@@ -58,7 +70,10 @@ describe("scene settings dialog", () => {
     writeFileSync(join(dataFolder, "settings.json"), JSON.stringify({ obsAutoConnect: false }));
     session = await WebDriverSession.start(WEBDRIVER_URL, TANDREL_APP);
     await waitForPage(session);
-    await waitFor(() => session.execute("return !!document.querySelector('[data-scene-tile=PAUSE] [aria-label=music]')"), "the library");
+    await waitFor(
+      () => session.execute("return !!document.querySelector('[data-scene-tile=PAUSE] [aria-label=music]')"),
+      "the library",
+    );
   });
 
   after(async () => {
@@ -88,10 +103,15 @@ describe("scene settings dialog", () => {
       [picture],
     );
     await click(session, "#scene-thumbnail-browse");
-    await waitFor(() => session.execute("return document.getElementById('scene-thumbnail-preview')?.complete === true"), "the preview");
+    await waitFor(
+      () => session.execute("return document.getElementById('scene-thumbnail-preview')?.complete === true"),
+      "the preview",
+    );
     mkdirSync(E2E_ARTIFACTS, { recursive: true });
     // Let the web view paint the changes before the picture is taken.
-    await session.executeAsync("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()));");
+    await session.executeAsync(
+      "const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()));",
+    );
     writeFileSync(join(E2E_ARTIFACTS, "scene-settings.png"), await session.screenshot());
 
     await click(session, "#scene-settings-save");
@@ -102,7 +122,12 @@ describe("scene settings dialog", () => {
       { fadeIn: track.songs["pause.wav"].fadeIn, fadeOut: track.songs["pause.wav"].fadeOut },
       { fadeIn: 2.5, fadeOut: 0 },
     );
-    assert.deepEqual(track.sceneAssignments.pause, { type: "song", id: "pause.wav", repeatMode: "none", isShuffle: false });
+    assert.deepEqual(track.sceneAssignments.pause, {
+      type: "song",
+      id: "pause.wav",
+      repeatMode: "none",
+      isShuffle: false,
+    });
     assert.deepEqual(stored("settings.json").sceneThumbnails, { pause: picture });
     assert.ok(!("introAutoSwitch" in stored("settings.json")));
     assert.ok(await session.execute("return !!document.querySelector('[data-scene-tile=PAUSE] img')"));
@@ -120,7 +145,12 @@ describe("scene settings dialog", () => {
     await click(session, "#scene-preset-clear");
     await click(session, "#scene-settings-save");
     await storedWhen("track.json", (t) => t.sceneAssignments.intro.isShuffle === true, "the shuffle");
-    assert.deepEqual(stored("track.json").sceneAssignments.intro, { type: "playlist", id: "Chill", repeatMode: "one", isShuffle: true });
+    assert.deepEqual(stored("track.json").sceneAssignments.intro, {
+      type: "playlist",
+      id: "Chill",
+      repeatMode: "one",
+      isShuffle: true,
+    });
     assert.equal(stored("settings.json").introAutoSwitch, true);
     assert.deepEqual(await session.execute("return window.__presetRequests"), [
       ["request-save-mixer-preset", "intro"],
@@ -128,7 +158,10 @@ describe("scene settings dialog", () => {
     ]);
     // Opened again, it reads the stored automation.
     await rightClick("INTRO");
-    await waitFor(() => session.execute("return document.getElementById('scene-automation')?.checked === true"), "the stored flag");
+    await waitFor(
+      () => session.execute("return document.getElementById('scene-automation')?.checked === true"),
+      "the stored flag",
+    );
     await click(session, "#scene-settings-close");
   });
 });

@@ -44,7 +44,10 @@ export function chirpPosition(freq, { f0, f1, secs }) {
 }
 
 // Windows that sound at all and hold a tone near `freq` (within `tolerance` Hz).
-export const isTone = (freq, tolerance = 8, floor = 0.01) => (w) => w.rms > floor && Math.abs(w.freq - freq) < tolerance;
+export const isTone =
+  (freq, tolerance = 8, floor = 0.01) =>
+  (w) =>
+    w.rms > floor && Math.abs(w.freq - freq) < tolerance;
 
 // The level of the windows that match, as a median (fades and edges aside).
 export function medianRms(windows) {

@@ -13,7 +13,15 @@ const BOUND_FRAMES = RATE;
 export function startRecording({ server, device }) {
   const child = spawn(
     "parec",
-    [`--server=${server}`, `--device=${device}`, "--format=s16le", `--rate=${RATE}`, `--channels=${CHANNELS}`, "--raw", "--latency-msec=10"],
+    [
+      `--server=${server}`,
+      `--device=${device}`,
+      "--format=s16le",
+      `--rate=${RATE}`,
+      `--channels=${CHANNELS}`,
+      "--raw",
+      "--latency-msec=10",
+    ],
     { stdio: ["ignore", "pipe", "inherit"] },
   );
   const chunks = [];
@@ -41,7 +49,8 @@ export function startRecording({ server, device }) {
       if (marks[mid].end <= index) lo = mid + 1;
       else hi = mid;
     }
-    for (let k = lo; k < marks.length && marks[k].end <= index + BOUND_FRAMES; k++) origin = Math.min(origin, marks[k].origin);
+    for (let k = lo; k < marks.length && marks[k].end <= index + BOUND_FRAMES; k++)
+      origin = Math.min(origin, marks[k].origin);
     if (origin === Infinity) origin = marks.at(-1)?.origin ?? Date.now();
     return origin + (index * 1000) / RATE;
   }

@@ -15,8 +15,12 @@ export function tone(file, { freq, secs }) {
 // The same sound as the app would play it, read back as floats (for
 // checking the analysis against the file itself).
 export function decode(file, rate) {
-  const raw = execFileSync("sox", [file, "-t", "raw", "-r", String(rate), "-c", "1", "-e", "floating-point", "-b", "32", "-"], {
-    maxBuffer: 256 * 1024 * 1024,
-  });
+  const raw = execFileSync(
+    "sox",
+    [file, "-t", "raw", "-r", String(rate), "-c", "1", "-e", "floating-point", "-b", "32", "-"],
+    {
+      maxBuffer: 256 * 1024 * 1024,
+    },
+  );
   return new Float32Array(raw.buffer, raw.byteOffset, raw.length / 4);
 }
