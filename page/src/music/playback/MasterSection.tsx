@@ -40,7 +40,7 @@ function Ticks({ side }: { side: "left" | "right" }) {
 
 function LevelBar({ barRef, muted, side }: { barRef: Props["leftRef"]; muted: boolean; side: "l" | "r" }) {
   return (
-    <div className="relative h-full w-1.5 overflow-hidden rounded-sm bg-app">
+    <div className="relative h-full w-1.5 overflow-hidden rounded-sm bg-panel">
       <div
         ref={barRef}
         data-master-meter={side}
@@ -103,7 +103,7 @@ export default function MasterSection(props: Props) {
       >
         <Ticks side="left" />
         <LevelBar barRef={props.leftRef} muted={props.muted} side="l" />
-        <div className="relative h-full w-2 rounded bg-app">
+        <div className="relative h-full w-2 rounded bg-panel">
           <div className={cn("absolute inset-x-0 bottom-0 rounded", colour)} style={{ height: `${props.level}%` }} />
           <div
             className="absolute left-1/2 h-3 w-7 -translate-x-1/2 translate-y-1/2 rounded border border-slate-400 bg-slate-200"

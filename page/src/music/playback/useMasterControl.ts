@@ -20,7 +20,7 @@ export function useMasterControl(presets: VolumePresets) {
         clearInterval: (timer) => window.clearInterval(timer as number),
       }),
   );
-  const view = useSyncExternalStore(master.subscribe, master.getView);
+  const view = useSyncExternalStore(master.subscribe, master.getView, master.getView);
 
   useEffect(() => {
     master.start();

@@ -66,7 +66,7 @@ export function useScenePlayer() {
         clearTimeout: (timer) => window.clearTimeout(timer as number),
       }),
   );
-  const view = useSyncExternalStore(player.subscribe, player.getView);
+  const view = useSyncExternalStore(player.subscribe, player.getView, player.getView);
 
   useNativeEvent("bgm-meter-update", (report) => player.meterReport(report), "Failed to setup bgm meter listener");
   useNativeEvent("bgm-play-error", (payload) => player.playError(payload), "Failed to setup bgm play error listener");
