@@ -54,3 +54,16 @@ export function medianRms(windows) {
   const values = windows.map((w) => w.rms).sort((a, b) => a - b);
   return values.length ? values[Math.floor(values.length / 2)] : 0;
 }
+
+// Where a sound that is heard at sample `index` began: the end of the last
+// stretch of `quietSamples` below `threshold` before it (a sine passes near
+// zero twice a period, so a short stretch is not silence).
+export function onsetBefore(samples, index, { quietSamples = 96, threshold = 0.003 } = {}) {
+  let quiet = 0;
+  for (let i = index; i >= 0; i--) {
+    if (Math.abs(samples[i]) < threshold) {
+      if (++quiet >= quietSamples) return i + quiet;
+    } else quiet = 0;
+  }
+  return 0;
+}
