@@ -58,7 +58,7 @@ void route_page_call(IpcEnvelope envelope, CallerKind caller, std::string window
 
   if (name.starts_with(kShellKeyPrefix)) {
     std::vector<const GrantEntry*> grants;
-    if (name.starts_with(kCredentialsPrefix)) {
+    if (name.starts_with(kCredentialsPrefix) || name.starts_with(kClipboardPrefix)) {
       if (!who.local || window_label != "main") return reply.reject(acl_refusal(name));
     } else {
       grants = routing.authority->grants.match_grants(name, window_label, window_label, who);

@@ -37,9 +37,10 @@ struct CallRouting {
   ServiceDispatcher services;
 };
 
-// The credential operations are ours, outside the grant table: only the
-// application's own page in the main window may call them.
+// The credential and clipboard operations are ours, outside the grant table:
+// only the application's own page in the main window may call them.
 inline constexpr std::string_view kCredentialsPrefix = "shell:credentials|";
+inline constexpr std::string_view kClipboardPrefix = "shell:clipboard|";
 
 // Decides one page call: shell operations by the grant table, program
 // commands of a local page straight to the router; the rest is refused with

@@ -165,6 +165,9 @@ TEST(RoutePageCall, DecidesByCallerGrantAndName) {
       {"shell:credentials|get", {{"name", "obs"}}, local, "main", "service:credentials|get/0"},
       {"shell:credentials|get", {{"name", "obs"}}, local, "other", "Command shell:credentials|get not allowed by ACL"},
       {"shell:credentials|get", {{"name", "obs"}}, popout, "main", "Command shell:credentials|get not allowed by ACL"},
+      {"shell:clipboard|read_text", {}, local, "main", "service:clipboard|read_text/0"},
+      {"shell:clipboard|read_text", {}, local, "other", "Command shell:clipboard|read_text not allowed by ACL"},
+      {"shell:clipboard|read_text", {}, popout, "main", "Command shell:clipboard|read_text not allowed by ACL"},
   };
   for (const auto& [cmd, args, url, window, expected] : cases) {
     EXPECT_EQ(probe.route(cmd, args, url, window), expected) << cmd << " from " << url << " in " << window;

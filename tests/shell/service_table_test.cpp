@@ -26,6 +26,7 @@ class FakePlatform final : public shell::WindowBackend,
                            public shell::DialogBackend,
                            public shell::OpenerBackend,
                            public shell::CredentialStore,
+                           public shell::ClipboardBackend,
                            public shell::PageEvents {
  public:
   bool exists(const std::string& label) override { return label == "main"; }
@@ -66,6 +67,9 @@ class FakePlatform final : public shell::WindowBackend,
   std::expected<void, std::string> store(const std::string&, const std::string&) override { return {}; }
   std::expected<void, std::string> erase(const std::string&) override { return {}; }
 
+  void read_text(shell::ClipboardText done) override { done(clipboard); }
+  std::optional<std::string> clipboard;
+
   void emit_to_all(std::string_view, std::string) override {}
   void emit_to_window(const std::string&, std::string_view, const std::string&) override {}
 
@@ -91,7 +95,8 @@ class ServiceTable : public ::testing::Test {
              .window_states = &platform_,
              .dialogs = &platform_,
              .opener = &platform_,
-             .credentials = &platform_};
+             .credentials = &platform_,
+             .clipboard = &platform_};
   }
   ~ServiceTable() override { fs::remove_all(folder_); }
 
@@ -177,13 +182,13 @@ TEST(ServiceTableKeys, EveryGrantedShellKeyHasAnEntry) {
     if (key.starts_with("shell:")) granted.insert(key);
   }
   for (const auto& key : granted) EXPECT_TRUE(table_keys.contains(key)) << key;
-  // The credential operations are the only ones outside the grant table.
+  // The credential and clipboard operations are the only ones outside the grant table.
   std::set<std::string> ungranted;
   for (const auto& key : table_keys) {
     if (!granted.contains(key)) ungranted.insert(key);
   }
-  EXPECT_EQ(ungranted,
-            (std::set<std::string>{"shell:credentials|delete", "shell:credentials|get", "shell:credentials|set"}));
+  EXPECT_EQ(ungranted, (std::set<std::string>{"shell:clipboard|read_text", "shell:credentials|delete",
+                                              "shell:credentials|get", "shell:credentials|set"}));
 }
 
 // The credential store's round trips block: they are answered while every
@@ -197,6 +202,34 @@ TEST_F(ServiceTable, CredentialCallsAreAnsweredWhileTheRunTimeIsStalled) {
     EXPECT_TRUE(answer) << "shell:credentials|" << op << " waits for the run time";
   }
   release.set_value();
+}
+
+// The clipboard's text as it is, nothing when it holds no text, and a text
+// too big for a form field refused.
+TEST_F(ServiceTable, ClipboardTextIsAnsweredWithinItsBound) {
+  const std::string unicode = "  https://www.twitch.tv/ぺるも \n";
+  struct Case {
+    std::optional<std::string> held;
+    bool ok;
+    nlohmann::json value;
+    std::string error;
+  };
+  const std::string limit(1 << 20, 'k');
+  const std::vector<Case> cases = {
+      {unicode, true, unicode, ""},
+      {std::nullopt, true, nullptr, ""},
+      {limit, true, limit, ""},
+      {limit + "k", false, nullptr, "the clipboard text is larger than 1 MiB"},
+  };
+  for (const auto& c : cases) {
+    platform_.clipboard = c.held;
+    const auto answer = route("clipboard", "read_text", nlohmann::json::object());
+    ASSERT_TRUE(answer);
+    const std::size_t size = c.held ? c.held->size() : 0;
+    EXPECT_EQ(answer->ok, c.ok) << size;
+    EXPECT_EQ(answer->value, c.value) << size;
+    EXPECT_EQ(answer->error, c.error) << size;
+  }
 }
 
 std::string run_node(const std::string& script) {
@@ -234,8 +267,8 @@ TEST(ServiceTableKeys, ThePageObjectOffersTheTablesOperations) {
 
   std::map<std::string, std::vector<std::string>> table;
   for (const auto& entry : shell::service_table()) table[std::string(entry.service)].push_back(std::string(entry.op));
-  // Events have their own functions; credentials and resources no namespace.
-  const std::set<std::string> without_namespace = {"event", "credentials", "resources"};
+  // Events have their own functions; credentials, clipboard and resources no namespace.
+  const std::set<std::string> without_namespace = {"event", "credentials", "clipboard", "resources"};
   for (const auto& [service, ops] : table) {
     if (without_namespace.contains(service)) continue;
     const std::string name = service == "window_state" ? "windowState" : service;

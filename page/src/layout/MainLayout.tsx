@@ -1,5 +1,6 @@
 import { useState } from "react";
 import type { Platform } from "../events";
+import GoLivePanel from "../golive/GoLivePanel";
 import BgmPlayer from "../music/BgmPlayer";
 import { useTrack } from "../music/TrackProvider";
 import { useOBS } from "../obs/OBSProvider";
@@ -130,7 +131,17 @@ export default function MainLayout() {
           </div>
         </PartBoundary>
         <PartBoundary part="TABS">
-          <Tabs panels={{ mixer: null, player: <BgmPlayer />, chat: null }} />
+          <Tabs
+            panels={{
+              mixer: (
+                <div className="relative min-h-full p-3">
+                  <GoLivePanel />
+                </div>
+              ),
+              player: <BgmPlayer />,
+              chat: null,
+            }}
+          />
         </PartBoundary>
       </div>
       {!frame.maximized && <CornerHandles onStart={frame.startCornerResize} />}

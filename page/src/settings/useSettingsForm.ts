@@ -9,6 +9,7 @@ import { appDataDir, join } from "../shell/path";
 import { readStoredSetting, SETTINGS_DEFAULTS, TRACK_FILE, writeSetting, type SettingsValues } from "./keys";
 import { readObsPassword, saveObsPassword } from "./obsSettings";
 import { settingsStore } from "./settingsStore";
+import { readClipboardText } from "../shell/clipboard";
 
 const FORM_KEYS = [
   "obsIp",
@@ -122,7 +123,7 @@ export function useSettingsForm(onClose: () => void) {
 
   const paste = async (key: PastableKey) => {
     try {
-      const text = await navigator.clipboard.readText();
+      const text = await readClipboardText();
       if (text) set(key, text);
     } catch (error) {
       console.error("Failed to read clipboard:", error);

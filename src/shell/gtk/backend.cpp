@@ -118,7 +118,8 @@ Backend::Backend(const App& app, ApplicationContext ctx)
                .window_states = &window_state_backend,
                .dialogs = &dialog_backend,
                .opener = &opener_backend,
-               .credentials = &credential_store} {}
+               .credentials = &credential_store,
+               .clipboard = &clipboard_backend} {}
 
 void Backend::emit_to_all(std::string_view event, std::string payload_json) {
   dispatch([this, event = std::string(event), payload_json = std::move(payload_json)] {

@@ -49,6 +49,7 @@ struct Backend : PageEvents {
   GtkDialogs dialog_backend{*this};
   GioOpener opener_backend;
   SecretCredentials credential_store;
+  GtkClipboardText clipboard_backend;
   ServiceHost services;  // what the service table's operations work on
 
   // Any thread: to every window whose page listens to `event`.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/services/clipboard_backend.hpp"
 #include "shell/services/credential_store.hpp"
 #include "shell/services/dialog_backend.hpp"
 #include "shell/services/opener_backend.hpp"
@@ -78,6 +79,12 @@ class SecretCredentials final : public CredentialStore {
   std::expected<std::optional<std::string>, std::string> read(const std::string& name) override;
   std::expected<void, std::string> store(const std::string& name, const std::string& value) override;
   std::expected<void, std::string> erase(const std::string& name) override;
+};
+
+// The desktop's clipboard through GTK.
+class GtkClipboardText final : public ClipboardBackend {
+ public:
+  void read_text(ClipboardText done) override;
 };
 
 }  // namespace shell::gtk

@@ -4,6 +4,7 @@
 
 #include "shell/acl/scope_table.hpp"
 #include "shell/config/package_details.hpp"
+#include "shell/services/clipboard_backend.hpp"
 #include "shell/services/credential_store.hpp"
 #include "shell/services/dialog_backend.hpp"
 #include "shell/services/event_registry.hpp"
@@ -32,6 +33,7 @@ struct ServiceHost {
   DialogBackend* dialogs = nullptr;
   OpenerBackend* opener = nullptr;
   CredentialStore* credentials = nullptr;
+  ClipboardBackend* clipboard = nullptr;
 };
 
 }  // namespace shell

@@ -18,6 +18,7 @@ std::span<const ServiceEntry> fs_service_entries();
 std::span<const ServiceEntry> dialog_service_entries();
 std::span<const ServiceEntry> opener_service_entries();
 std::span<const ServiceEntry> credentials_service_entries();
+std::span<const ServiceEntry> clipboard_service_entries();
 std::span<const ServiceEntry> unsupported_service_entries();
 
 }  // namespace shell

@@ -13,7 +13,8 @@ std::vector<ServiceEntry> assemble_table() {
   for (std::span<const ServiceEntry> service :
        {app_service_entries(), path_service_entries(), event_service_entries(), window_service_entries(),
         window_state_service_entries(), store_service_entries(), fs_service_entries(), dialog_service_entries(),
-        opener_service_entries(), credentials_service_entries(), unsupported_service_entries()}) {
+        opener_service_entries(), credentials_service_entries(), clipboard_service_entries(),
+        unsupported_service_entries()}) {
     table.insert(table.end(), service.begin(), service.end());
   }
   return table;
