@@ -18,14 +18,18 @@ export interface MainResumePoint {
 
 type Library = Pick<TrackData, "songs" | "playlists" | "sceneAssignments">;
 
+// A playlist's paths; none for a name the library does not hold.
+const playlistPaths = (name: string, library: Library): string[] =>
+  (Object.hasOwn(library.playlists, name) && library.playlists[name]) || [];
+
 // Whether an assignment plays this track: the song itself, or a playlist holding its path.
 export function namesTrack(assignment: SceneAssignment | undefined, track: TrackItem, library: Library): boolean {
   if (!assignment) return false;
   if (assignment.type === "song") return assignment.id === track.id;
-  return (library.playlists[assignment.id] ?? []).includes(track.path);
+  return playlistPaths(assignment.id, library).includes(track.path);
 }
 
-const assignmentOf = (scene: string, library: Library) =>
+export const assignmentOf = (scene: string, library: Library) =>
   Object.hasOwn(library.sceneAssignments, scene) ? library.sceneAssignments[scene] : undefined;
 
 // The main scene whose resume point a move from `previous` to `scene` leaves.
@@ -81,7 +85,7 @@ export function sceneMusicFor(
     const track = songTrack(assignment.id, library);
     return { music: track ? { kind: "song", track, offset: 0 } : none, mainScene: main, resumed: false };
   }
-  const paths = library.playlists[assignment.id] ?? [];
+  const paths = playlistPaths(assignment.id, library);
   if (paths.length === 0) return { music: none, mainScene: main, resumed: false };
   const resume = resumed ? { resume: point!.song, offset: resumeOffset(point!, now) } : { offset: 0 };
   return { music: { kind: "playlist", paths, ...resume }, mainScene: main, resumed };

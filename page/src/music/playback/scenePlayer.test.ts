@@ -347,6 +347,30 @@ describe("scene changes", () => {
   });
 });
 
+describe("input from outside", () => {
+  it("takes odd meter reports, scene ids and names of the object prototype without a fault", async () => {
+    const fake = fakePlayer({
+      songs,
+      playlists: { Mix: [A] },
+      sceneAssignments: { pause: list("toString"), outro: song("constructor"), standby: list("Mix") },
+    });
+    await fake.player.sceneChanged("standby");
+    await settle();
+    for (const payload of [null, undefined, 5, "x", { l: NaN, r: Infinity, pos: "9" }, { pos: -Infinity }]) {
+      fake.player.meterReport(payload);
+    }
+    expect(fake.player.frame(Date.now())).toMatchObject({ left: 0, right: 0 });
+    for (const scene of ["constructor", "__proto__", "toString", "main", "", "main_youtube"])
+      await fake.player.sceneChanged(scene);
+    await fake.player.sceneChanged("pause");
+    await fake.player.sceneChanged("outro");
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(fake.player.getView()).toMatchObject({ isPlaying: false, isFadingOut: false, currentTrack: null });
+    const numbers = fake.sent.flatMap(([, args]) => Object.values(typeof args === "object" && args ? args : { args }));
+    expect(numbers.filter((v) => typeof v === "number").every(Number.isFinite)).toBe(true);
+  });
+});
+
 describe("one pending transition", () => {
   it("a start by hand during a scene's fade cancels the scene's start", async () => {
     const fake = fakePlayer({ songs, sceneAssignments: { standby: song("a.mp3"), pause: song("b.mp3") } });
@@ -437,6 +461,61 @@ describe("one pending transition", () => {
     await vi.advanceTimersByTimeAsync(5000);
     expect(plays(fake).map(([path]) => path)).toEqual([C]);
     expect(fake.player.getView().currentTrack).toEqual(trackAt(C));
+  });
+
+  it("the newest of two scene changes wins when the older playlist loads first", async () => {
+    const fake = fakePlayer({
+      songs,
+      playlists: { One: [A], Two: [B] },
+      sceneAssignments: { intro: list("One"), outro: list("Two") },
+    });
+    let openFirst = () => {};
+    fake.hold.promise = new Promise<void>((resolve) => (openFirst = resolve));
+    const first = fake.player.sceneChanged("intro");
+    let openSecond = () => {};
+    fake.hold.promise = new Promise<void>((resolve) => (openSecond = resolve));
+    const second = fake.player.sceneChanged("outro");
+    openFirst();
+    await first;
+    fake.hold.promise = undefined;
+    openSecond();
+    await second;
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(plays(fake).map(([path]) => path)).toEqual([B]);
+    expect(fake.player.getView()).toMatchObject({ isPlaying: true, currentTrack: trackAt(B) });
+  });
+
+  it("a scene change to the track whose start after a fade is under way starts it, not left FADING OUT", async () => {
+    const fake = fakePlayer({
+      songs,
+      sceneAssignments: { standby: song("a.mp3"), pause: song("b.mp3"), intro: song("b.mp3") },
+    });
+    await fake.player.sceneChanged("standby");
+    await settle();
+    let open = () => {};
+    fake.hold.promise = new Promise<void>((resolve) => (open = resolve));
+    await fake.player.sceneChanged("pause");
+    await vi.advanceTimersByTimeAsync(3000);
+    fake.hold.promise = undefined;
+    await fake.player.sceneChanged("intro");
+    open();
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(fake.player.getView()).toMatchObject({ isPlaying: true, isFadingOut: false, currentTrack: trackAt(B) });
+    expect(plays(fake).map(([path]) => path)).toEqual([A, B]);
+  });
+
+  it("a scene without music during an unanswered start stops what the engine may be playing", async () => {
+    const fake = fakePlayer({ songs });
+    let open = () => {};
+    fake.hold.play = new Promise<void>((resolve) => (open = resolve));
+    const starting = fake.player.playTrack(trackAt(A), queue);
+    await settle();
+    await fake.player.sceneChanged("pause");
+    open();
+    await starting;
+    await vi.advanceTimersByTimeAsync(3000);
+    expect(fake.sent.map(([cmd]) => cmd)).toEqual(["read_audio_metadata", "play_bgm", "fade_out_stop"]);
+    expect(fake.player.getView()).toMatchObject({ isPlaying: false, isFadingOut: false, currentTrack: null });
   });
 
   it("a scene's start that the engine refuses leaves the player stopped, and play works again", async () => {

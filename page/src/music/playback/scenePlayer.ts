@@ -28,7 +28,14 @@ import {
   type Draw,
   type EndAction,
 } from "./rules";
-import { isMainScene, leftMainScene, namesTrack, sceneMusicFor, type MainResumePoint } from "./sceneMusic";
+import {
+  assignmentOf,
+  isMainScene,
+  leftMainScene,
+  namesTrack,
+  sceneMusicFor,
+  type MainResumePoint,
+} from "./sceneMusic";
 
 export type PlayArgs = NativeCommands["play_bgm"]["args"];
 type Library = Pick<TrackData, "songs" | "playlists" | "sceneAssignments">;
@@ -101,7 +108,8 @@ export class ScenePlayer {
   private transition: unknown;
   // When the fade that the engine runs now ends (ms), so a newer scene change waits it out instead of adding one.
   private fadeEndsAt = -Infinity;
-  // A start is between its first step and the engine's answer: reports still measure the track before.
+  // A play has gone to the engine and is not answered (or was overtaken
+  // there): the new track may sound, and reports may still measure the one before.
   private starting = false;
   // Counts interruptions: a step that awaited something goes on only when none came meanwhile.
   private epoch = 0;
@@ -148,6 +156,7 @@ export class ScenePlayer {
     }
     const startSecs = this.remembered > 0 ? this.remembered : 0;
     const record = this.recordOf(currentTrack);
+    this.starting = true;
     try {
       await this.deps.play({
         path: currentTrack.path,
@@ -157,11 +166,14 @@ export class ScenePlayer {
         repeatOne: this.view.repeatMode === "one",
       });
       if (mine !== this.epoch) return;
+      this.starting = false;
       this.clock = unbasedClock(startSecs, this.deps.now());
       this.update({ isPlaying: true, isFadingOut: false });
     } catch (error) {
       console.error("Failed to resume playback:", error);
-      if (mine === this.epoch) this.update({ isPlaying: false });
+      if (mine !== this.epoch) return;
+      this.starting = false;
+      this.update({ isPlaying: false });
     }
   }
 
@@ -193,12 +205,14 @@ export class ScenePlayer {
     this.storeSceneMode({ repeatMode });
   }
 
-  // One bgm-meter-update report.
-  meterReport(report: { l?: unknown; r?: unknown; pos?: unknown }) {
-    this.levels = { left: level(report.l), right: level(report.r) };
+  // One bgm-meter-update report, read as it comes.
+  meterReport(payload: unknown) {
+    const report = (typeof payload === "object" && payload) || {};
+    const { l, r, pos } = report as { l?: unknown; r?: unknown; pos?: unknown };
+    this.levels = { left: level(l), right: level(r) };
     if (this.starting) return;
     const now = this.deps.now();
-    const p = reportedPosition(this.clock, report.pos, this.view.duration, now);
+    const p = reportedPosition(this.clock, pos, this.view.duration, now);
     if (p === null) return;
     this.clock = resyncedClock(this.clock, p, now);
     this.position = p;
@@ -231,6 +245,8 @@ export class ScenePlayer {
   }
 
   async sceneChanged(scene: string): Promise<void> {
+    // Whatever awaits gives way to the newest scene change.
+    const mine = ++this.epoch;
     const previous = this.scene;
     this.scene = scene;
     this.takeSceneModes();
@@ -239,7 +255,7 @@ export class ScenePlayer {
     const { currentTrack, isPlaying, duration } = this.view;
     if (isPlaying && currentTrack && !isMainScene(scene)) {
       const main = leftMainScene(scene, previous);
-      if (namesTrack(library.sceneAssignments[main], currentTrack, library)) {
+      if (namesTrack(assignmentOf(main, library), currentTrack, library)) {
         this.resumePoints.set(main, {
           song: currentTrack,
           position: this.position,
@@ -256,14 +272,13 @@ export class ScenePlayer {
       track = music.track;
       queue = [track];
     } else if (music.kind === "playlist") {
-      const before = this.epoch;
       try {
         queue = await this.deps.loadTracks(music.paths);
       } catch (error) {
         console.error("Failed to load playlist:", error);
       }
       // A newer scene change or a start by hand came while the playlist loaded: it wins.
-      if (before !== this.epoch) return;
+      if (mine !== this.epoch) return;
       track = music.resume ?? queue[0];
       if (music.resume) queue = queue.length ? queue : [music.resume];
     }
@@ -273,35 +288,38 @@ export class ScenePlayer {
 
   private transitionTo(next: { track: TrackItem; queue: TrackItem[]; offset: number } | null) {
     const { currentTrack, isPlaying, isFadingOut } = this.view;
-    const fading = isFadingOut && this.fadeEndsAt > this.deps.now();
+    // A fade under way is waited out, not doubled; a start under way may already sound.
+    const fadeLeftMs = isFadingOut ? Math.max(0, this.fadeEndsAt - this.deps.now()) : null;
+    const settled = !isFadingOut && !this.starting;
+    const sounding = (isPlaying || this.starting) && currentTrack;
     this.interrupt();
-    const sounding = isPlaying && currentTrack;
     if (!next) {
       if (!sounding) return;
-      this.fadeOutForScene(fading, currentTrack, () => {
+      this.fadeOutForScene(fadeLeftMs, currentTrack, () => {
         this.held = { percent: 0, seconds: 0 };
         this.update({ isPlaying: false, isFadingOut: false, currentTrack: null, queue: [] });
       });
       return;
     }
-    // The same track plays on; one that is fading out is started again once the fade ends.
-    if (sounding && !fading && next.track.id === currentTrack.id) return;
+    // The same track plays on; one that is fading out or starting is started again.
+    if (sounding && settled && next.track.id === currentTrack.id) return;
     const begin = () => void this.start(next.track, next.queue, next.offset, "Failed to play track via scene change:");
     if (!sounding) begin();
-    else this.fadeOutForScene(fading, currentTrack, begin);
+    else this.fadeOutForScene(fadeLeftMs, currentTrack, begin);
   }
 
-  // Fades the sounding track over its record's fade-out (or waits out the fade
-  // already running), then runs `then`.
-  private fadeOutForScene(alreadyFading: boolean, track: TrackItem, then: () => void) {
+  // Fades the sounding track over its record's fade-out, or waits out the
+  // `waitMs` left of the fade already running; then runs `then`.
+  private fadeOutForScene(waitMs: number | null, track: TrackItem, then: () => void) {
     this.update({ isFadingOut: true });
-    if (alreadyFading) {
-      this.schedule(Math.max(0, this.fadeEndsAt - this.deps.now()), then);
+    if (waitMs !== null) {
+      this.schedule(waitMs, then);
       return;
     }
     const secs = fadeSecs(this.recordOf(track)?.fadeOut);
     if (secs > 0) this.sendFadeOut(secs);
     else this.deps.stop().catch((error: unknown) => console.error("Failed to stop bgm:", error));
+    this.fadeEndsAt = this.deps.now() + secs * 1000;
     this.schedule(transitionDelayMs(secs), then);
   }
 
@@ -314,11 +332,11 @@ export class ScenePlayer {
     this.held = { percent: 0, seconds: 0 };
     const startSecs = offset > 0 && Number.isFinite(offset) ? offset : 0;
     this.clock = unbasedClock(startSecs, this.deps.now());
-    this.starting = true;
     this.update({ currentTrack: track, queue, duration: 0 });
     try {
       const metadata = await this.deps.readDuration(track.path);
       if (mine !== this.epoch) return;
+      this.starting = true;
       const duration = durationSecs((metadata as { duration_secs?: unknown } | null)?.duration_secs);
       this.update({ duration });
       const record = this.recordOf(track);
@@ -412,8 +430,7 @@ export class ScenePlayer {
   }
 
   private sceneAssignment(): SceneAssignment | undefined {
-    const { sceneAssignments } = this.deps.library();
-    return this.scene && Object.hasOwn(sceneAssignments, this.scene) ? sceneAssignments[this.scene] : undefined;
+    return this.scene ? assignmentOf(this.scene, this.deps.library()) : undefined;
   }
 
   private recordOf(track: TrackItem) {

@@ -31,8 +31,8 @@ export function fakePlayer(library: Partial<TrackData> = {}, options: FakeEngine
   const data = { current: { ...DEFAULT_TRACK_DATA, ...library } as TrackData };
   const draws: number[] = [];
   const loads: string[][] = [];
-  // While set, play_bgm and tag reads wait for it.
-  const hold: { promise?: Promise<void> } = {};
+  // While set, tag reads and playlist loads (`promise`) or play_bgm (`play`) wait for them.
+  const hold: { promise?: Promise<void>; play?: Promise<void> } = {};
   const deps: ScenePlayerDeps = {
     async readDuration(path) {
       sent.push(["read_audio_metadata", path]);
@@ -42,7 +42,7 @@ export function fakePlayer(library: Partial<TrackData> = {}, options: FakeEngine
     },
     async play(args) {
       sent.push(["play_bgm", args]);
-      await hold.promise;
+      await hold.play;
       if (options.failing?.includes(args.path)) throw new Error("engine refused");
       return null;
     },

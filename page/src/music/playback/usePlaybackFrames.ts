@@ -1,7 +1,9 @@
 // Draws the progress bar, the time and the master level bars straight into
-// their elements, one animation frame at a time and only while playing, so
-// the clock never re-renders React and nothing wakes at rest.
+// their elements, only while playing, so the clock never re-renders React
+// and nothing wakes at rest. Every drawn change costs the web view a frame
+// of the whole window, so they are drawn ten times a second, as the MIC bar is.
 import { useEffect, useRef, type RefObject } from "react";
+import { METER_WRITE_INTERVAL_MS } from "../../layout/meterGate";
 import { formatTime } from "./rules";
 import type { PlayerFrame } from "./scenePlayer";
 
@@ -20,14 +22,15 @@ interface Drawn {
   right: string;
 }
 
-const scale = (fraction: number) => fraction.toFixed(3);
+// About a pixel of the progress bar; a level bar moves in whole percent.
+const scale = (fraction: number, digits = 3) => fraction.toFixed(digits);
 
 function write(targets: FrameTargets, drawn: Drawn, frame: PlayerFrame, masterLevel: number) {
   const next: Drawn = {
     progress: scale(frame.percent / 100),
     time: formatTime(frame.seconds),
-    left: scale((frame.left * masterLevel) / 10000),
-    right: scale((frame.right * masterLevel) / 10000),
+    left: scale((frame.left * masterLevel) / 10000, 2),
+    right: scale((frame.right * masterLevel) / 10000, 2),
   };
   if (next.progress !== drawn.progress && targets.progress.current) {
     targets.progress.current.style.transform = `scaleX(${next.progress})`;
@@ -64,13 +67,8 @@ export function usePlaybackFrames(
     };
     draw();
     if (!playing) return;
-    let request = 0;
-    const loop = () => {
-      draw();
-      request = requestAnimationFrame(loop);
-    };
-    request = requestAnimationFrame(loop);
-    return () => cancelAnimationFrame(request);
+    const timer = window.setInterval(draw, METER_WRITE_INTERVAL_MS);
+    return () => window.clearInterval(timer);
   }, [playing, changes]);
 
   return targets;
