@@ -185,13 +185,18 @@ describe("scene-following player, heard", () => {
     const pause = await waitToHear(recording, isTone(TONES.pause), changedAt);
     assert.ok(pause, "PAUSE's tone never sounded");
     const before = medianRms(heard(recording, changedAt - 2000, changedAt).filter(chirpWindow));
-    const fade = heard(recording, changedAt, pause.t).filter(chirpWindow);
-    // A one-second fade: the chirp is still heard, softer, half way through,
-    // and PAUSE starts about when the fade has ended.
-    const middle = fade.filter((w) => w.t > changedAt + 400 && w.t < changedAt + 600);
-    assert.ok(middle.length && medianRms(middle) < before * 0.8 && medianRms(middle) > before * 0.2, "no fade heard");
-    assert.ok(pause.t - changedAt > 800 && pause.t - changedAt < 2500, `PAUSE after ${pause.t - changedAt} ms`);
     leftMain = lastChirp(changedAt - 5000, changedAt);
+    // A one-second fade from where the page started it: the chirp grows
+    // softer step by step, and PAUSE starts about when the fade has ended.
+    const fade = heard(recording, changedAt - 200, pause.t).filter(chirpWindow);
+    const envelope = fade.map((w) => `${Math.round(w.t - changedAt)}:${w.rms.toFixed(3)}`).join(" ");
+    const start = fade.find((w) => w.rms < before * 0.9);
+    assert.ok(start, `no fade heard (ms after the switch: rms) ${envelope}`);
+    const halfway = fade.filter((w) => w.rms < before * 0.7 && w.rms > before * 0.3);
+    assert.ok(halfway.length >= 3, `no gradual fade: ${envelope}`);
+    const length = fade.at(-1).t - start.t;
+    assert.ok(length > 600 && length < 1500, `a fade of ${Math.round(length)} ms: ${envelope}`);
+    assert.ok(pause.t - fade.at(-1).t < 500, `PAUSE ${Math.round(pause.t - fade.at(-1).t)} ms after the fade`);
   });
 
   it("coming back to MAIN from OBS after about 20 s resumes the chirp where it would be, with its fade-in", async (t) => {
