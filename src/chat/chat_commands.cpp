@@ -4,6 +4,7 @@
 #include <boost/asio/detached.hpp>
 
 #include "chat/chat_message_decode.hpp"
+#include "chat/chat_monitor.hpp"
 #include "chat/overlay_page.hpp"
 #include "chat/publish.hpp"
 #include "chat/relay_server.hpp"
@@ -37,6 +38,19 @@ command::CommandResult generate_overlay_html_command(const command::CommandArgs&
   return std::move(*path);
 }
 
+// Runs on the blocking pool's job lane, whose thread it holds for the restart delay.
+command::CommandResult start_chat_monitor_command(const command::CommandArgs& args) {
+  TANDREL_ARG(video_id, args.text("videoId"));
+  start_chat_monitor(args.app_handle(), video_id);
+  return nullptr;
+}
+
+// Runs on a run-time worker; answers at once.
+command::CommandResult stop_chat_monitor_command(const command::CommandArgs& args) {
+  stop_chat_monitor(args.app_handle());
+  return nullptr;
+}
+
 }  // namespace
 
 std::span<const command::CommandEntry> chat_commands() {
@@ -44,6 +58,8 @@ std::span<const command::CommandEntry> chat_commands() {
       {"forward_chat_message", command::CommandKind::sync, &forward_chat_message},
       {"handle_chat_json_response", command::CommandKind::sync, &handle_chat_json_response_command},
       {"generate_overlay_html", command::CommandKind::sync, &generate_overlay_html_command},
+      {"start_chat_monitor", command::CommandKind::blocking, &start_chat_monitor_command},
+      {"stop_chat_monitor", command::CommandKind::async, &stop_chat_monitor_command},
   };
   return kCommands;
 }

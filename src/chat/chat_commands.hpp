@@ -7,7 +7,8 @@
 
 namespace chat {
 
-// forward_chat_message, handle_chat_json_response, generate_overlay_html.
+// forward_chat_message, handle_chat_json_response, generate_overlay_html,
+// start_chat_monitor, stop_chat_monitor.
 std::span<const command::CommandEntry> chat_commands();
 
 // Registers the native listener of "chat-json-received" on the application.

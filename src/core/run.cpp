@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "chat/chat_monitor.hpp"
 #include "chat/chat_tx.hpp"
 #include "core/command_router.hpp"
 #include "core/setup_app.hpp"
@@ -61,7 +62,7 @@ shell::ApplicationContext build_context_on_own_thread() {
 void run() {
   chat::init_chat_tx();
   shell::App app;
-  app.setup(setup_app).command_router(command_router);
+  app.on_window_event(chat::close_monitor_on_main_destroyed).setup(setup_app).command_router(command_router);
   shell::ApplicationContext context = build_context_on_own_thread();
   app.run(std::move(context));
 }

@@ -15,6 +15,7 @@
 
 #include "shell/blocking_pool.hpp"
 #include "shell/runtime.hpp"
+#include "shell/window_host.hpp"
 
 namespace shell {
 
@@ -39,6 +40,7 @@ struct AppCore {
   explicit AppCore(std::shared_ptr<EventSink> events) : events(std::move(events)) {}
 
   std::shared_ptr<EventSink> events;
+  std::shared_ptr<WindowHost> windows;  // absent in a core without windows
   Runtime runtime;
   BlockingPool blocking;
   std::mutex states_mutex;
@@ -103,6 +105,11 @@ class AppHandle {
                         [listener, app = *this, payload_json] { (*listener)(app, payload_json); });
     }
     return targets.size();
+  }
+
+  // Hands a window request to the UI thread; dropped in a core without windows.
+  void on_ui_thread(std::function<void(RuntimeWindows&)> request) const {
+    if (core_ && core_->windows) core_->windows->on_ui_thread(std::move(request));
   }
 
   Runtime& runtime() const { return core_->runtime; }

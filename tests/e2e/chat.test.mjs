@@ -3,70 +3,15 @@
 // WebSocket client of the relay on 127.0.0.1:4456.
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
-import { createRequire } from "node:module";
-import { createServer } from "node:net";
 import { after, before, describe, it } from "node:test";
 import { invoke, waitFor, waitForPage } from "./obs/page.mjs";
 import { WebDriverSession } from "./webdriver.mjs";
-
-const require = createRequire(new URL("../../page/package.json", import.meta.url));
-const WebSocket = require("ws");
+import { RELAY_PORT, RelayClient, relayPortIsFree } from "./youtube_chat/relay.mjs";
 
 const { TANDREL_APP, WEBDRIVER_URL } = process.env;
-const RELAY_PORT = 4456;
 const fixture = (name) => readFileSync(new URL(`../fixtures/chat/${name}`, import.meta.url), "utf8");
 const response = JSON.parse(fixture("live_chat_response.json"));
 const expectedLines = fixture("live_chat_response.expected.jsonl").trim().split("\n");
-
-// A relay client that keeps every frame it receives.
-class RelayClient {
-  static async connect() {
-    const client = new RelayClient();
-    await waitFor(() => client.#open(), `the relay on 127.0.0.1:${RELAY_PORT}`);
-    return client;
-  }
-
-  frames = [];
-  closed = false;
-
-  #open() {
-    return new Promise((resolve) => {
-      const ws = new WebSocket(`ws://127.0.0.1:${RELAY_PORT}/`);
-      ws.on("error", () => resolve(false));
-      ws.on("open", () => {
-        this.ws = ws;
-        ws.on("message", (data, isBinary) => this.frames.push({ text: data.toString("utf8"), isBinary }));
-        ws.on("close", () => (this.closed = true));
-        resolve(true);
-      });
-    });
-  }
-
-  // The texts of the next `count` frames, all of which must be text frames.
-  async take(count) {
-    await waitFor(() => this.frames.length >= count || this.closed, `${count} relay frames`);
-    const taken = this.frames.splice(0, count);
-    assert.equal(taken.length, count, "the relay closed the connection");
-    assert.ok(taken.every((f) => !f.isBinary), "every chat message comes as a text frame");
-    return taken.map((f) => f.text);
-  }
-
-  close() {
-    this.ws?.terminate();
-  }
-}
-
-// Until another program lets go of the port (an app of an earlier test file
-// may still be closing).
-async function relayPortIsFree() {
-  const tryBind = () =>
-    new Promise((resolve) => {
-      const server = createServer();
-      server.once("error", () => resolve(false));
-      server.listen(RELAY_PORT, "127.0.0.1", () => server.close(() => resolve(true)));
-    });
-  await waitFor(tryBind, `127.0.0.1:${RELAY_PORT} to be free before the app starts`);
-}
 
 describe("chat capture and relay", () => {
   let session;

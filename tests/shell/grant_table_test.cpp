@@ -58,6 +58,10 @@ TEST(MatchGrants, DecidesEachCallLikeTheTable) {
       {"shell:opener|open_url", "youtube-chat-monitor", remote(popout), 0},
       {"shell:app|version", "youtube-chat-monitor", remote(popout), 0},
       {"handle_chat_json_response", "youtube-chat-monitor", remote(popout), 0},
+      // The same pages in any window but the chat monitor: refused.
+      {"shell:event|emit", "main", remote(popout), 0},
+      {"shell:event|emit", "automation-1", remote(popout), 0},
+      {"shell:event|emit", "youtube-chat-monitor-2", remote(popout), 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(authority().grants.match_grants(c.key, c.window, c.window, c.caller).size(), c.entries)
@@ -88,21 +92,25 @@ TEST(Scopes, FolderListingAndFileReadingCoverEveryPathOtherCallsNone) {
   EXPECT_FALSE(decide("shell:fs|read_dir", "fs", "path", "relative/folder"));
   EXPECT_FALSE(decide("shell:fs|read_text_file", "fs", "path", "/home/user/overlay.html"));
   EXPECT_FALSE(decide("shell:fs|exists", "fs", "path", "/home/user"));
-  for (const char* url : {"mailto:a@example.com", "tel:+81-3-0000", "http://example.com/x", "https://studio.example/"}) {
+  for (const char* url :
+       {"mailto:a@example.com", "tel:+81-3-0000", "http://example.com/x", "https://studio.example/"}) {
     EXPECT_TRUE(decide("shell:opener|open_url", "opener", "url", url)) << url;
   }
-  for (const char* url : {"file:///etc/passwd", "ftp://example.com/", "javascript:alert(1)", "/etc/passwd", "HTTPS://x"}) {
+  for (const char* url :
+       {"file:///etc/passwd", "ftp://example.com/", "javascript:alert(1)", "/etc/passwd", "HTTPS://x"}) {
     EXPECT_FALSE(decide("shell:opener|open_url", "opener", "url", url)) << url;
   }
 }
 
 TEST(GlobPattern, MatchesWholeLabels) {
   const std::vector<std::tuple<std::string, std::string, bool>> cases = {
-      {"*", "main", true},         {"*", "", true},           {"main", "main", true},
-      {"main", "Main", false},     {"main", "main2", false},  {"ma?n", "main", true},
-      {"m*n", "main", true},       {"m*n", "mainx", false},   {"[mn]ain", "nain", true},
-      {"[!m]ain", "main", false},  {"[a-c]x", "bx", true},    {"\\*", "*", true},
-      {"\\*", "a", false},         {"*-monitor", "youtube-chat-monitor", true}};
+      {"*", "main", true},       {"*", "", true},
+      {"main", "main", true},    {"main", "Main", false},
+      {"main", "main2", false},  {"ma?n", "main", true},
+      {"m*n", "main", true},     {"m*n", "mainx", false},
+      {"[mn]ain", "nain", true}, {"[!m]ain", "main", false},
+      {"[a-c]x", "bx", true},    {"\\*", "*", true},
+      {"\\*", "a", false},       {"*-monitor", "youtube-chat-monitor", true}};
   for (const auto& [pattern, label, expected] : cases) {
     auto glob = shell::GlobPattern::parse(pattern);
     ASSERT_TRUE(glob) << pattern;

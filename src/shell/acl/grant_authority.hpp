@@ -33,6 +33,10 @@ GrantAuthority build_grant_authority();
 // The remote pages that may hand captured chat to the native side.
 inline constexpr const char* REMOTE_CHAT_ORIGINS[] = {"https://*.youtube.com/*", "https://youtube.com/*"};
 
+// The one window whose remote pages may hand captured chat over: the hidden
+// chat monitor. A remote page in any other window is refused everything.
+inline constexpr std::string_view REMOTE_CHAT_WINDOW = "youtube-chat-monitor";
+
 // The one event a remote page may emit.
 inline constexpr std::string_view kRemoteEventName = "chat-json-received";
 

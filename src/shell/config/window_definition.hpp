@@ -57,6 +57,12 @@ struct WindowDefinition {
   bool zoom_hotkeys_enabled = false;
   std::optional<bool> devtools;
   std::optional<Rgba> background_color;
+  // Run in the main frame at the start of every document, after the page API.
+  std::optional<std::string> initialization_script;
+  // A window that is never shown keeps its timers at full rate when false.
+  bool throttle_when_hidden = true;
+  // Position, size and visibility saved at exit and restored at creation.
+  bool keep_window_state = true;
 };
 
 }  // namespace shell

@@ -119,7 +119,9 @@ Backend::Backend(const App& app, ApplicationContext ctx)
                .dialogs = &dialog_backend,
                .opener = &opener_backend,
                .credentials = &credential_store,
-               .clipboard = &clipboard_backend} {}
+               .clipboard = &clipboard_backend} {
+  core->windows = std::shared_ptr<WindowHost>(&runtime_windows, [](WindowHost*) {});
+}
 
 void Backend::emit_to_all(std::string_view event, std::string payload_json) {
   dispatch([this, event = std::string(event), payload_json = std::move(payload_json)] {

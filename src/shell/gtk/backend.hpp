@@ -7,6 +7,7 @@
 
 #include "shell/app.hpp"
 #include "shell/gtk/compat.hpp"
+#include "shell/gtk/runtime_windows.hpp"
 #include "shell/gtk/service_backends.hpp"
 #include "shell/services/page_events.hpp"
 #include "shell/services/service_host.hpp"
@@ -45,6 +46,7 @@ struct Backend : PageEvents {
   std::map<std::string, SavedWindowState> saved_states;  // from .window-state.json, updated at exit
   std::map<std::string, std::unique_ptr<WindowEntry>> windows;
   GtkWindows window_backend{*this};
+  GtkRuntimeWindows runtime_windows{*this};
   GtkWindowStates window_state_backend{*this};
   GtkDialogs dialog_backend{*this};
   GioOpener opener_backend;

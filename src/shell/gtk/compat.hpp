@@ -1,6 +1,9 @@
 #pragma once
 
 // GTK / WebKitGTK version quirks live here, not in the backend.
+#include <string>
+#include <string_view>
+
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -13,8 +16,26 @@ namespace shell::gtk {
 // Runs a script in a named script world of the view's main frame, ignoring
 // the result.
 inline void run_script_in_world(WebKitWebView* view, const std::string& script, const char* world) {
-  webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()), world, nullptr,
-                                      nullptr, nullptr, nullptr);
+  webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()), world, nullptr, nullptr,
+                                      nullptr, nullptr);
+}
+
+// WebKit slows and then stops the timers of a page that is not on screen;
+// a window that works unseen keeps them at the rate its page asks for. The
+// feature switches exist from 2.42 on.
+inline void keep_timers_when_hidden([[maybe_unused]] WebKitSettings* settings) {
+#if WEBKIT_CHECK_VERSION(2, 42, 0)
+  WebKitFeatureList* features = webkit_settings_get_all_features();
+  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(features, i);
+    const std::string_view id = webkit_feature_get_identifier(feature);
+    if (id == "HiddenPageDOMTimerThrottling" || id == "HiddenPageDOMTimerThrottlingAutoIncreases" ||
+        id == "PageVisibilityBasedProcessSuppression") {
+      webkit_settings_set_feature_enabled(settings, feature, FALSE);
+    }
+  }
+  webkit_feature_list_unref(features);
+#endif
 }
 
 }  // namespace shell::gtk

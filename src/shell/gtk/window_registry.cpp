@@ -13,7 +13,16 @@ namespace {
 
 constexpr const char* kHandlerName = "tandrel";
 
-WebKitUserContentManager* make_content_manager(const ApplicationContext& context) {
+// A script of the page's own world, in the main frame, before the page's scripts.
+void add_main_world_script(WebKitUserContentManager* content, std::string_view text) {
+  const std::string source(text);
+  WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+}
+
+WebKitUserContentManager* make_content_manager(const ApplicationContext& context, const WindowDefinition& def) {
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   const std::string bridge(bridge_script());
   WebKitUserScript* script =
@@ -22,15 +31,9 @@ WebKitUserContentManager* make_content_manager(const ApplicationContext& context
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
   if (context.config.app.global_page_object) {
-    for (std::string_view api : context.page_api_scripts) {
-      const std::string source(api);
-      WebKitUserScript* page_script =
-          webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-      webkit_user_content_manager_add_script(content, page_script);
-      webkit_user_script_unref(page_script);
-    }
+    for (std::string_view api : context.page_api_scripts) add_main_world_script(content, api);
   }
+  if (def.initialization_script) add_main_world_script(content, *def.initialization_script);
   webkit_user_content_manager_register_script_message_handler_with_reply(content, kHandlerName, kBridgeWorld);
   return content;
 }
@@ -44,7 +47,7 @@ void on_destroy(GtkWidget*, gpointer data) {
   auto* entry = static_cast<WindowEntry*>(data);
   Backend& backend = *entry->backend;
   const std::string label = entry->label;
-  backend.saved_states[label] = entry->state;
+  if (entry->definition.keep_window_state) backend.saved_states[label] = entry->state;
   auto owned = std::move(backend.windows.at(label));
   backend.windows.erase(label);
   backend.events.forget_window(label);
@@ -116,7 +119,7 @@ std::expected<void, std::string> Backend::create_window(const WindowDefinition& 
   entry->backend = this;
   entry->label = def.label;
   entry->definition = def;
-  WebKitUserContentManager* content = make_content_manager(context);
+  WebKitUserContentManager* content = make_content_manager(context, def);
   g_signal_connect(content, (std::string("script-message-with-reply-received::") + kHandlerName).c_str(),
                    G_CALLBACK(on_script_message), entry.get());
   auto native = build_window(WindowBuildOptions{
@@ -144,12 +147,17 @@ std::expected<void, std::string> Backend::create_window(const WindowDefinition& 
                    raw);
   windows.emplace(def.label, std::move(entry));
   window_event(def.label, WindowEventKind::created);
-  restore_window_state(*this, *raw);
+  if (def.keep_window_state)
+    restore_window_state(*this, *raw);
+  else if (def.visible)
+    gtk_widget_show(GTK_WIDGET(raw->window));
   return {};
 }
 
 void Backend::write_window_states() {
-  for (const auto& [label, entry] : windows) saved_states[label] = entry->state;
+  for (const auto& [label, entry] : windows) {
+    if (entry->definition.keep_window_state) saved_states[label] = entry->state;
+  }
   const auto path = data_folder / kWindowStateFile;
   if (auto written = write_file_atomically(path, serialize_window_states(saved_states)); !written) {
     std::fprintf(stderr, "window state not saved: %s\n", written.error().c_str());

@@ -1,5 +1,13 @@
 import { describe, expect, it } from "vitest";
-import { progressPercent, reportedPosition, resumeOffset, resyncedClock, shownPosition, unbasedClock } from "./clock";
+import {
+  isStaleReport,
+  progressPercent,
+  reportedPosition,
+  resumeOffset,
+  resyncedClock,
+  shownPosition,
+  unbasedClock,
+} from "./clock";
 
 // A clock based at 10 s, 5 s before `now`.
 const NOW = 100_000;
@@ -54,4 +62,17 @@ describe("where the main scene's music resumes", () => {
     ["a track of no length", { position: 0, duration: 0, timestamp: NOW - 1500 }, 0.5],
     ["a position that is not a number", { position: NaN, duration: 180, timestamp: NOW }, 0],
   ])("%s: %s s", (_, point, offset) => expect(resumeOffset(point, NOW)).toBeCloseTo(offset, 9));
+});
+
+describe("reports of the track before, just after a start", () => {
+  const mark = { position: 0, at: NOW - 200 };
+  it.each([
+    ["the ended track's 179.9 s, 0.2 s after a start from 0", mark, 179.9, 180, NOW, true],
+    ["the new track's 0.15 s", mark, 0.15, 180, NOW, false],
+    ["a resumed track's 42.3 s after a start at 42 s", { position: 42, at: NOW - 200 }, 42.3, 180, NOW, false],
+    ["a far report 2 s after the start", mark, 179.9, 180, NOW + 1800, false],
+    ["any report without a start mark", null, 179.9, 180, NOW, false],
+  ])("%s: stale %s", (_, start, p, duration, now, stale) => {
+    expect(isStaleReport(start, p, duration, now)).toBe(stale);
+  });
 });

@@ -48,6 +48,26 @@ export function shownPosition(clock: PositionClock, duration: number, now: numbe
 
 export const progressPercent = (shown: number, duration: number) => Math.min(100, (shown / clockSpan(duration)) * 100);
 
+// For a short while after a start the meter may still report the track
+// before (the engine's answer comes before its first new sample): a report
+// that far from where the new track must be is not the new track's.
+const STALE_REPORT_WINDOW_MS = 2000;
+const STALE_REPORT_DISTANCE_SECS = 1;
+
+export interface StartMark {
+  position: number;
+  // ms of the page's monotonic clock
+  at: number;
+}
+
+export function isStaleReport(mark: StartMark | null, p: number, duration: number, now: number): boolean {
+  if (!mark || now - mark.at >= STALE_REPORT_WINDOW_MS) return false;
+  const span = clockSpan(duration);
+  let expected = mark.position + (now - mark.at) / 1000;
+  if (span > 1) expected %= span;
+  return Math.abs(p - expected) > STALE_REPORT_DISTANCE_SECS;
+}
+
 // Where the main scene's track would be now, had it kept playing.
 export function resumeOffset(point: { position: number; duration: number; timestamp: number }, now: number): number {
   const duration = point.duration >= 1 ? point.duration : 1;

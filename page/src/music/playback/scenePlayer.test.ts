@@ -33,9 +33,13 @@ afterEach(() => {
 const report = (player: { meterReport: (r: { l: number; r: number; pos: number }) => void }, pos: number) =>
   player.meterReport({ l: 50, r: 40, pos });
 
+// Past the first seconds of a track, where a report far from its start still counts as the track before's.
+const later = () => vi.advanceTimersByTime(2000);
+
 async function playing(library = {}, options = {}) {
   const fake = fakePlayer({ songs, ...library }, options);
   await fake.player.playTrack(trackAt(A), queue);
+  later();
   return fake;
 }
 
@@ -131,6 +135,7 @@ describe("next and previous", () => {
     report(fake.player, 3.5);
     fake.player.playPrevious();
     await settle();
+    later();
     report(fake.player, 2);
     fake.player.playPrevious();
     await settle();
@@ -174,11 +179,28 @@ describe("the end of a track", () => {
     expect(fake.player.getView().isPlaying).toBe(mode === "all");
   });
 
+  it("takes reports of the ended track that arrive after the next one started as stale, and skips no track", async () => {
+    const fake = fakePlayer({ songs });
+    await fake.player.playTrack(trackAt(A), queue);
+    later();
+    report(fake.player, 179.8);
+    await settle();
+    report(fake.player, 179.85);
+    report(fake.player, 179.9);
+    vi.advanceTimersByTime(1000);
+    report(fake.player, 179.95);
+    await settle();
+    expect(plays(fake).map(([path]) => path)).toEqual([A, B]);
+    report(fake.player, 0.05);
+    expect(fake.player.frame(Date.now()).seconds).toBeCloseTo(0.05, 3);
+  });
+
   it("repeat one leaves the looping to the engine and shows the pass by the duration", async () => {
     const fake = fakePlayer({ songs, sceneAssignments: { standby: song("a.mp3", { repeatMode: "one" }) } });
     await fake.player.sceneChanged("standby");
     await settle();
     expect(fake.commands("play_bgm")).toMatchObject([{ repeatOne: true }]);
+    later();
     report(fake.player, 179.9);
     report(fake.player, 190);
     expect(fake.commands("play_bgm")).toHaveLength(1);

@@ -7,12 +7,14 @@ import type { NativeCommands } from "../../shell/commands";
 import type { RepeatMode, SceneAssignment, TrackData, TrackItem } from "../trackData";
 import {
   clockSpan,
+  isStaleReport,
   progressPercent,
   reportedPosition,
   resyncedClock,
   shownPosition,
   unbasedClock,
   type PositionClock,
+  type StartMark,
 } from "./clock";
 import {
   bounded,
@@ -100,6 +102,8 @@ export class ScenePlayer {
   private remembered = 0;
   private endHandled = false;
   private clock: PositionClock = unbasedClock(0, 0);
+  // Where and when the sounding track was started, until a report confirms it.
+  private startMark: StartMark | null = null;
   private levels = { left: 0, right: 0 };
   // Shown while not playing: where the bar stopped, or 0 after a reset.
   private held = { percent: 0, seconds: 0 };
@@ -166,9 +170,7 @@ export class ScenePlayer {
         repeatOne: this.view.repeatMode === "one",
       });
       if (mine !== this.epoch) return;
-      this.starting = false;
-      this.clock = unbasedClock(startSecs, this.deps.now());
-      this.update({ isPlaying: true, isFadingOut: false });
+      this.started(startSecs);
     } catch (error) {
       console.error("Failed to resume playback:", error);
       if (mine !== this.epoch) return;
@@ -214,6 +216,8 @@ export class ScenePlayer {
     const now = this.deps.now();
     const p = reportedPosition(this.clock, pos, this.view.duration, now);
     if (p === null) return;
+    if (isStaleReport(this.startMark, p, this.view.duration, now)) return;
+    this.startMark = null;
     this.clock = resyncedClock(this.clock, p, now);
     this.position = p;
     const { isPlaying, currentTrack, duration } = this.view;
@@ -348,9 +352,7 @@ export class ScenePlayer {
         repeatOne: this.view.repeatMode === "one",
       });
       if (mine !== this.epoch) return;
-      this.starting = false;
-      this.clock = unbasedClock(startSecs, this.deps.now());
-      this.update({ isPlaying: true, isFadingOut: false });
+      this.started(startSecs);
     } catch (error) {
       console.error(failure, error);
       if (mine !== this.epoch) return;
@@ -358,6 +360,15 @@ export class ScenePlayer {
       // Not left FADING OUT: that would hold the play button off with nothing sounding.
       this.update({ isPlaying: false, isFadingOut: false });
     }
+  }
+
+  // The engine took a play from `startSecs`.
+  private started(startSecs: number) {
+    const now = this.deps.now();
+    this.starting = false;
+    this.clock = unbasedClock(startSecs, now);
+    this.startMark = { position: startSecs, at: now };
+    this.update({ isPlaying: true, isFadingOut: false });
   }
 
   private skip(direction: "next" | "previous") {
