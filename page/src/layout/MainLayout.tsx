@@ -6,6 +6,7 @@ import BgmPlayer from "../music/BgmPlayer";
 import { useTrack } from "../music/TrackProvider";
 import { useOBS } from "../obs/OBSProvider";
 import { hasEnabledPreset, mainSceneOf, TILE_SCENES } from "../scenes";
+import SceneSettingsModal from "../sceneSettings/SceneSettingsModal";
 import SettingsModal from "../settings/SettingsModal";
 import CornerHandles from "./CornerHandles";
 import Header from "./Header";
@@ -41,6 +42,7 @@ export default function MainLayout() {
   const { launch, launchOrConnect } = useObsLaunch(data.hotkey, obs.reconnect);
   const micBar = useMicMeter(obs.isConnected, obs.obsStats.micActive);
   const [settingsOpen, setSettingsOpen] = useState<{ highlightIp: boolean } | null>(null);
+  const [sceneSettingsFor, setSceneSettingsFor] = useState<string | null>(null);
   const { localScene, pendingScene, selectScene } = scenes;
 
   const main = mainSceneOf(platform);
@@ -49,7 +51,7 @@ export default function MainLayout() {
     hasMusic: Object.hasOwn(sceneAssignments, id),
     hasPreset: hasEnabledPreset(data.presets[id]),
     thumbnail: data.thumbnails[id] || undefined,
-    onContextMenu: () => {},
+    onContextMenu: () => setSceneSettingsFor(id),
   });
 
   return (
@@ -147,6 +149,16 @@ export default function MainLayout() {
       {settingsOpen && (
         <PartBoundary part="SETTINGS">
           <SettingsModal highlightIp={settingsOpen.highlightIp} onClose={() => setSettingsOpen(null)} />
+        </PartBoundary>
+      )}
+      {sceneSettingsFor && (
+        <PartBoundary part="SCENE SETTINGS">
+          <SceneSettingsModal
+            sceneName={sceneSettingsFor}
+            onClose={() => setSceneSettingsFor(null)}
+            thumbnails={data.thumbnails}
+            setThumbnails={(thumbnails) => setData((old) => ({ ...old, thumbnails }))}
+          />
         </PartBoundary>
       )}
     </div>

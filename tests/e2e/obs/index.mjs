@@ -73,7 +73,7 @@ async function waitUntilLoaded(port, password, deadline) {
 }
 
 // startObs({password, startScene, stream: {server, key}, browserStandIn}) ->
-// {port, password, url, home, recordDir, stop(), kill(), restart()}.
+// {port, password, url, home, recordDir, pulseServer, stop(), kill(), restart()}.
 export async function startObs({
   password = randomBytes(9).toString("base64url"),
   startScene = "STANDBY",
@@ -130,6 +130,8 @@ export async function startObs({
     url: `ws://127.0.0.1:${port}`,
     home,
     recordDir,
+    // The PulseAudio server OBS uses (also the app's, for recorded-audio tests).
+    pulseServer: pulse.server,
     // A clean stop (clients see close 1001), and the end of the harness.
     // OBS is closed through its main window: on SIGINT it crashes on its
     // way out about one time in five, and clients then see 1006.

@@ -1,11 +1,15 @@
 // A private PulseAudio server for OBS: no default script, its own socket, and
-// a sine playing into a null sink whose monitor is the microphone.
+// a sine playing into a null sink whose monitor is the microphone; a second
+// null sink takes the app's music when a test records it.
 import { existsSync, mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { startProcess, stopProcess } from "./process.mjs";
 
 export const MIC_SINK = "tandrel_mic";
 export const MIC_DEVICE = `${MIC_SINK}.monitor`;
+// Where the app plays when a test gives it this server; its monitor is recorded.
+export const APP_SINK = "tandrel_app";
+export const APP_MONITOR = `${APP_SINK}.monitor`;
 
 export async function startPulse(root) {
   const runtime = join(root, "pulse");
@@ -26,6 +30,8 @@ export async function startPulse(root) {
       `module-null-sink sink_name=${MIC_SINK}`,
       "-L",
       `module-sine sink=${MIC_SINK} frequency=440`,
+      "-L",
+      `module-null-sink sink_name=${APP_SINK}`,
     ],
     { env, cwd: root, log: join(root, "pulseaudio.log") },
   );
