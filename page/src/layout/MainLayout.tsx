@@ -1,5 +1,6 @@
 import { useState } from "react";
 import type { Platform } from "../events";
+import StreamMixer from "../mixer/StreamMixer";
 import BgmPlayer from "../music/BgmPlayer";
 import { useTrack } from "../music/TrackProvider";
 import { useOBS } from "../obs/OBSProvider";
@@ -128,7 +129,7 @@ export default function MainLayout() {
           </div>
         </PartBoundary>
         <PartBoundary part="TABS">
-          <Tabs panels={{ mixer: null, player: <BgmPlayer />, chat: null }} />
+          <Tabs panels={{ mixer: <StreamMixer />, player: <BgmPlayer />, chat: null }} />
         </PartBoundary>
       </div>
       {!frame.maximized && <CornerHandles onStart={frame.startCornerResize} />}

@@ -1,0 +1,123 @@
+// Paints faders and meters straight onto their elements, outside React.
+// Meter values wait for the next animation frame, so that many level events
+// cost one write per bar and frame; the frame loop ends as soon as nothing
+// waits, so at rest nothing runs.
+import type { StripPainter } from "./mixer";
+import type { BarLevels } from "./meters";
+import type { StripId } from "./strips";
+
+// The parts of an element that painting touches (tests pass plain objects).
+export interface Paintable {
+  style: { transform: string };
+}
+export interface Labelled {
+  textContent: string | null;
+}
+
+export interface StripElements {
+  knob: Paintable;
+  fill: Paintable;
+  label: Labelled;
+  meterLeft: Paintable;
+  meterRight: Paintable;
+}
+
+export interface FrameScheduler {
+  request(callback: () => void): number;
+  cancel(handle: number): void;
+}
+
+export const animationFrames: FrameScheduler = {
+  request: (callback) => requestAnimationFrame(callback),
+  cancel: (handle) => cancelAnimationFrame(handle),
+};
+
+// Bars move in steps of half a percent: finer steps are not visible.
+const METER_STEP = 0.5;
+const quantize = (percent: number): number => Math.round(Math.min(100, Math.max(0, percent)) / METER_STEP) * METER_STEP;
+
+// A bar fills its track scaled from the bottom; the knob rides a track-high
+// carrier moved up by the value.
+export const barTransform = (percent: number): string => `scaleY(${percent / 100})`;
+export const knobTransform = (percent: number): string => `translateY(${-percent}%)`;
+
+interface Painted {
+  fader?: { value: number; disabled: boolean };
+  // What each bar shows, and what it is to show at the next frame.
+  shown: BarLevels;
+  wanted?: BarLevels;
+}
+
+export class DomStripPainter implements StripPainter {
+  private readonly elements = new Map<StripId, StripElements>();
+  private readonly painted = new Map<StripId, Painted>();
+  private frame: number | null = null;
+
+  constructor(private readonly frames: FrameScheduler = animationFrames) {}
+
+  // The strip's elements appeared (or went: null); they get what was painted meanwhile.
+  attach(id: StripId, elements: StripElements | null): void {
+    if (!elements) {
+      this.elements.delete(id);
+      return;
+    }
+    this.elements.set(id, elements);
+    const painted = this.entry(id);
+    const fader = painted.fader;
+    if (fader) this.writeFader(elements, fader.value, fader.disabled);
+    elements.meterLeft.style.transform = barTransform(painted.shown.left);
+    elements.meterRight.style.transform = barTransform(painted.shown.right);
+  }
+
+  paintFader(id: StripId, value: number, disabled: boolean): void {
+    const painted = this.entry(id);
+    const old = painted.fader;
+    if (old && old.value === value && old.disabled === disabled) return;
+    painted.fader = { value, disabled };
+    const elements = this.elements.get(id);
+    if (elements) this.writeFader(elements, value, disabled);
+  }
+
+  paintMeter(id: StripId, levels: BarLevels): void {
+    const painted = this.entry(id);
+    const wanted = { left: quantize(levels.left), right: quantize(levels.right) };
+    const target = painted.wanted ?? painted.shown;
+    if (target.left === wanted.left && target.right === wanted.right) return;
+    painted.wanted = wanted;
+    this.frame ??= this.frames.request(() => this.drawMeters());
+  }
+
+  // Stops a pending frame (the mixer is going).
+  dispose(): void {
+    if (this.frame !== null) this.frames.cancel(this.frame);
+    this.frame = null;
+  }
+
+  private drawMeters(): void {
+    this.frame = null;
+    for (const [id, painted] of this.painted) {
+      const wanted = painted.wanted;
+      if (!wanted) continue;
+      painted.wanted = undefined;
+      const elements = this.elements.get(id);
+      if (elements && wanted.left !== painted.shown.left)
+        elements.meterLeft.style.transform = barTransform(wanted.left);
+      if (elements && wanted.right !== painted.shown.right)
+        elements.meterRight.style.transform = barTransform(wanted.right);
+      painted.shown = wanted;
+    }
+  }
+
+  private writeFader(elements: StripElements, value: number, disabled: boolean): void {
+    const shown = disabled ? 0 : Math.min(100, Math.max(0, value));
+    elements.knob.style.transform = knobTransform(shown);
+    elements.fill.style.transform = barTransform(shown);
+    elements.label.textContent = disabled ? "OFF" : `${Math.round(value)}%`;
+  }
+
+  private entry(id: StripId): Painted {
+    let painted = this.painted.get(id);
+    if (!painted) this.painted.set(id, (painted = { shown: { left: 0, right: 0 } }));
+    return painted;
+  }
+}
