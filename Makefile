@@ -58,6 +58,7 @@ bench:
 	BUILD_DIR=$(abspath $(BUILD)) flock /tmp/tandrel-e2e.lock bench/startup.sh
 	BUILD_DIR=$(abspath $(BUILD)) flock /tmp/tandrel-e2e.lock bench/idle.sh
 	BUILD_DIR=$(abspath $(BUILD)) flock /tmp/tandrel-e2e.lock bench/music/browse.sh
+	BUILD_DIR=$(abspath $(BUILD)) flock /tmp/tandrel-e2e.lock bench/mixer/meters.sh
 	BUILD_DIR=$(abspath $(BUILD)) bench/chat/run.sh
 	$(BUILD)/bench/audio/audio_bench
 

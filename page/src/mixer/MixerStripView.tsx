@@ -26,8 +26,9 @@ interface Props extends StripActions {
 
 const SCALE_LINES = Array.from({ length: 11 }, (_, i) => i * 10);
 const SMALL_BUTTON = cn(CONTROL, "rounded border border-edge bg-app text-[10px] font-bold");
-// A meter bar scales from the bottom and eases between level events.
-const METER = "absolute bottom-0 h-full w-1.5 origin-bottom rounded-sm bg-emerald-400 transition-transform duration-75";
+// A meter bar scales from the bottom. It does not ease: an easing animates
+// every frame, and every frame costs the web view a repaint of the window.
+const METER = "absolute bottom-0 h-full w-1.5 origin-bottom bg-emerald-400";
 
 function fillColour(strip: MixerStrip): string {
   if (strip.isDisabled) return "bg-slate-600";
@@ -111,7 +112,7 @@ export default function MixerStripView({ strip, presetOn, audioInputs, attach, .
           data-strip-source
           value={strip.source}
           disabled={strip.isLocked}
-          className="w-full truncate rounded border border-edge bg-app text-[10px] disabled:opacity-60"
+          className="w-full appearance-none truncate rounded border border-edge bg-app px-1 py-0.5 text-[10px] text-slate-200 disabled:opacity-60"
           onChange={(event) => actions.onSource(event.target.value)}
         >
           <option value="">None</option>
@@ -128,7 +129,7 @@ export default function MixerStripView({ strip, presetOn, audioInputs, attach, .
       )}
       <div
         data-strip-fader
-        className={cn("relative min-h-[140px] flex-1 touch-none py-2", !disabled && "cursor-ns-resize")}
+        className={cn("relative min-h-[200px] flex-1 touch-none py-2", !disabled && "cursor-ns-resize")}
         onPointerDown={down}
         onPointerMove={(event) => held.current && actions.onFaderMove(valueAt(event))}
         onPointerUp={release}

@@ -1,16 +1,16 @@
 import { describe, expect, it } from "vitest";
-import { DomStripPainter, type FrameScheduler, type StripElements } from "./painter";
+import { DomStripPainter, METER_FRAME_MS, type FrameScheduler, type StripElements } from "./painter";
 
-class ManualFrames implements FrameScheduler {
+class ManualFrames {
   private next = 1;
   readonly pending = new Map<number, () => void>();
-  request(callback: () => void): number {
-    this.pending.set(this.next, callback);
-    return this.next++;
-  }
-  cancel(handle: number): void {
-    this.pending.delete(handle);
-  }
+  readonly delays: number[] = [];
+  readonly schedule: FrameScheduler = (callback, delayMs) => {
+    const id = this.next++;
+    this.pending.set(id, callback);
+    this.delays.push(delayMs);
+    return () => this.pending.delete(id);
+  };
   run(): void {
     const callbacks = [...this.pending.values()];
     this.pending.clear();
@@ -47,11 +47,12 @@ function elements() {
 
 function attached() {
   const frames = new ManualFrames();
-  const painter = new DomStripPainter(frames);
+  const clock = { now: 1000 };
+  const painter = new DomStripPainter(frames.schedule, () => clock.now);
   const { parts, writes } = elements();
   painter.attach("mic", parts);
   writes.length = 0;
-  return { frames, painter, parts, writes };
+  return { frames, painter, parts, writes, clock };
 }
 
 describe("meter painting", () => {
@@ -63,6 +64,22 @@ describe("meter painting", () => {
     frames.run();
     expect(writes).toEqual(["left scaleY(0.42)", "right scaleY(0.21)"]);
     expect(frames.pending.size).toBe(0);
+  });
+
+  it("draws a meter frame at most every METER_FRAME_MS", () => {
+    const { frames, painter, clock } = attached();
+    painter.paintMeter("mic", { left: 10, right: 10 });
+    frames.run();
+    clock.now += 16;
+    painter.paintMeter("mic", { left: 20, right: 20 });
+    clock.now += METER_FRAME_MS;
+    frames.run();
+    clock.now += 10;
+    painter.paintMeter("mic", { left: 30, right: 30 });
+    frames.run();
+    clock.now += METER_FRAME_MS;
+    painter.paintMeter("mic", { left: 40, right: 40 });
+    expect(frames.delays).toEqual([0, METER_FRAME_MS - 16, METER_FRAME_MS - 10, 0]);
   });
 
   it("asks for no frame while the levels stay as they are drawn", () => {
@@ -102,7 +119,7 @@ describe("fader painting", () => {
   });
 
   it("gives elements that appear later what was painted before", () => {
-    const painter = new DomStripPainter(new ManualFrames());
+    const painter = new DomStripPainter(new ManualFrames().schedule);
     painter.paintFader("bgm", 60, false);
     const { parts } = elements();
     painter.attach("bgm", parts);

@@ -1,7 +1,9 @@
 // Paints faders and meters straight onto their elements, outside React.
-// Meter values wait for the next animation frame, so that many level events
-// cost one write per bar and frame; the frame loop ends as soon as nothing
-// waits, so at rest nothing runs.
+// Meter values wait for the next meter frame, at most one every
+// METER_FRAME_MS: every frame of this window costs the web view a repaint
+// and composite far above what the bars themselves cost, so the OBS levels
+// and the music's 60 Hz levels share one modest frame rate. No frame is
+// asked for while nothing waits, so at rest nothing runs.
 import type { StripPainter } from "./mixer";
 import type { BarLevels } from "./meters";
 import type { StripId } from "./strips";
@@ -22,14 +24,18 @@ export interface StripElements {
   meterRight: Paintable;
 }
 
-export interface FrameScheduler {
-  request(callback: () => void): number;
-  cancel(handle: number): void;
-}
+export const METER_FRAME_MS = 50;
 
-export const animationFrames: FrameScheduler = {
-  request: (callback) => requestAnimationFrame(callback),
-  cancel: (handle) => cancelAnimationFrame(handle),
+// Runs a callback in an animation frame after at least `delayMs`; answers its cancel.
+export type FrameScheduler = (callback: () => void, delayMs: number) => () => void;
+
+export const animationFrames: FrameScheduler = (callback, delayMs) => {
+  let frame = 0;
+  const timer = setTimeout(() => (frame = requestAnimationFrame(callback)), delayMs);
+  return () => {
+    clearTimeout(timer);
+    cancelAnimationFrame(frame);
+  };
 };
 
 // Bars move in steps of half a percent: finer steps are not visible.
@@ -51,9 +57,13 @@ interface Painted {
 export class DomStripPainter implements StripPainter {
   private readonly elements = new Map<StripId, StripElements>();
   private readonly painted = new Map<StripId, Painted>();
-  private frame: number | null = null;
+  private cancelFrame: (() => void) | null = null;
+  private drawnAt = -Infinity;
 
-  constructor(private readonly frames: FrameScheduler = animationFrames) {}
+  constructor(
+    private readonly frames: FrameScheduler = animationFrames,
+    private readonly now: () => number = () => performance.now(),
+  ) {}
 
   // The strip's elements appeared (or went: null); they get what was painted meanwhile.
   attach(id: StripId, elements: StripElements | null): void {
@@ -84,17 +94,20 @@ export class DomStripPainter implements StripPainter {
     const target = painted.wanted ?? painted.shown;
     if (target.left === wanted.left && target.right === wanted.right) return;
     painted.wanted = wanted;
-    this.frame ??= this.frames.request(() => this.drawMeters());
+    if (this.cancelFrame) return;
+    const delay = Math.max(0, this.drawnAt + METER_FRAME_MS - this.now());
+    this.cancelFrame = this.frames(() => this.drawMeters(), delay);
   }
 
   // Stops a pending frame (the mixer is going).
   dispose(): void {
-    if (this.frame !== null) this.frames.cancel(this.frame);
-    this.frame = null;
+    this.cancelFrame?.();
+    this.cancelFrame = null;
   }
 
   private drawMeters(): void {
-    this.frame = null;
+    this.cancelFrame = null;
+    this.drawnAt = this.now();
     for (const [id, painted] of this.painted) {
       const wanted = painted.wanted;
       if (!wanted) continue;
