@@ -168,7 +168,7 @@ export default function MixerStripView({ strip, presetOn, audioInputs, attach, .
         </div>
       </div>
       <div ref={label} data-strip-label className="text-center font-mono text-[11px] font-bold" />
-      <div className={cn("grid grid-cols-3 gap-0.5", disabled && "invisible")}>
+      <div className={cn("grid grid-cols-3 gap-0.5", disabled && "hidden")}>
         {STRIP_LEVEL_PRESETS.map(([name, value]) => (
           <button key={name} disabled={disabled} className={SMALL_BUTTON} onClick={() => actions.onLevel(value)}>
             {name}
@@ -181,7 +181,7 @@ export default function MixerStripView({ strip, presetOn, audioInputs, attach, .
         className={cn(
           SMALL_BUTTON,
           "flex items-center justify-center gap-1 py-0.5",
-          disabled && "invisible",
+          disabled && "hidden",
           strip.isMuted && "border-rose-500 bg-rose-600 text-white",
         )}
         onClick={actions.onMute}

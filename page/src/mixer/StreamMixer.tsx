@@ -30,7 +30,12 @@ export default function StreamMixer() {
 
   return (
     <div className="flex flex-col gap-3 p-3">
-      <div data-mixer-strips className="grid min-h-[260px] grid-cols-6 gap-2" onContextMenu={openMenu}>
+      {/* Six equal columns; a window too narrow for them scrolls them sideways. */}
+      <div
+        data-mixer-strips
+        className="grid min-h-[260px] grid-cols-[repeat(6,minmax(88px,1fr))] no-scrollbar gap-2 overflow-x-auto"
+        onContextMenu={openMenu}
+      >
         {state.strips.map((strip) => (
           <MixerStripView
             key={strip.id}
