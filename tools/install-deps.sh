@@ -20,6 +20,7 @@ run_packages=(
 test_packages=(
   webkit2gtk-driver xvfb xauth x11-utils dbus dbus-x11 gnome-keyring obs-studio pulseaudio curl
   ffmpeg sox libsox-fmt-all clang-format clang-14 libclang-rt-14-dev python3
+  util-linux iproute2 openssl nginx libnginx-mod-rtmp
 )
 
 case $set_name in

@@ -2,6 +2,7 @@ import MainLayout from "./layout/MainLayout";
 import PartBoundary from "./layout/PartBoundary";
 import { TrackProvider } from "./music/TrackProvider";
 import { OBSProvider } from "./obs/OBSProvider";
+import { ProfileProvider } from "./profiles/ProfileProvider";
 
 // Nests the shared providers around the main window shell; a fault that no
 // part of the window catches still leaves a fallback, never an empty window.
@@ -10,7 +11,9 @@ export default function App() {
     <PartBoundary part="WINDOW">
       <OBSProvider>
         <TrackProvider>
-          <MainLayout />
+          <ProfileProvider>
+            <MainLayout />
+          </ProfileProvider>
         </TrackProvider>
       </OBSProvider>
     </PartBoundary>

@@ -26,7 +26,7 @@ struct HttpLimits {
 
 // How the client talks to servers; the defaults are the program's own.
 struct HttpClientSettings {
-  std::string_view root_certificates_pem = kRootCertificatesPem;
+  std::string_view root_certificates_pem = carried_root_certificates();
   HttpLimits limits;
 };
 

@@ -1,13 +1,13 @@
 // OBS Studio as the real peer: its WebSocket protocol from Node, and the
 // app's OBS link against it through the page.
 import assert from "node:assert/strict";
-import { mkdirSync, readdirSync, writeFileSync } from "node:fs";
-import { join } from "node:path";
+import { readdirSync } from "node:fs";
 import { after, before, describe, it } from "node:test";
 import { EventSubscription } from "./obs/client.mjs";
 import { SCENES, connectObs, startObs } from "./obs/index.mjs";
 import {
   click,
+  keepScreenshot,
   linkView,
   loggedErrors,
   pointAtObs,
@@ -25,17 +25,7 @@ import {
 } from "./obs/page.mjs";
 import { WebDriverSession } from "./webdriver.mjs";
 
-const { TANDREL_APP, WEBDRIVER_URL, E2E_ARTIFACTS } = process.env;
-
-async function keepScreenshot(session, name) {
-  mkdirSync(E2E_ARTIFACTS, { recursive: true });
-  // The web view paints nothing while OBS's window hides it; once it shows
-  // again, let it paint the page as it is before taking the picture.
-  await session.executeAsync(`const done = arguments[0];
-    requestAnimationFrame(() => requestAnimationFrame(() => done()));
-    setTimeout(done, 2000);`);
-  writeFileSync(join(E2E_ARTIFACTS, name), await session.screenshot());
-}
+const { TANDREL_APP, WEBDRIVER_URL } = process.env;
 
 function nextEvent(client, name, accept = () => true, timeoutMs = 15_000) {
   return new Promise((resolve, reject) => {

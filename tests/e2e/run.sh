@@ -1,15 +1,24 @@
 #!/usr/bin/env bash
 # End-to-end tests: a private Xvfb, WebKitWebDriver, and the automation build
-# of the app; each started here and stopped by process id.
+# of the app; each started here and stopped by process id. The run has a
+# network and mounts of its own (see tests/e2e/net/), so runs side by side
+# never share a port.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=${BUILD_DIR:-$root/build}
 app=$build/src/tandrel-automation
 [ -x "$app" ] || { echo "e2e: $app is missing; build first" >&2; exit 1; }
-for tool in Xvfb dbus-launch dbus-send gnome-keyring-daemon WebKitWebDriver curl obs pulseaudio xprop node; do
+for tool in Xvfb dbus-launch dbus-send gnome-keyring-daemon WebKitWebDriver curl obs pulseaudio xprop node \
+  unshare ip openssl nginx; do
   command -v "$tool" >/dev/null || { echo "e2e: $tool is missing; run tools/install-deps.sh test" >&2; exit 1; }
 done
+
+# Again inside a new network namespace (loopback only) and mount namespace.
+if [ -z "${TANDREL_E2E_NAMESPACED:-}" ]; then
+  [ "$(id -u)" -eq 0 ] || { echo "e2e: the run's private network needs root (unshare --net --mount)" >&2; exit 1; }
+  TANDREL_E2E_NAMESPACED=1 exec unshare --net --mount "$here/run.sh" "$@"
+fi
 
 pids=()
 cleanup() {
@@ -48,6 +57,13 @@ export HOME=$sandbox/home XDG_DATA_HOME=$sandbox/data XDG_CONFIG_HOME=$sandbox/c
 export XDG_RUNTIME_DIR=$sandbox/run
 mkdir -p "$HOME" "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
+
+# The platform's names on loopback, and a test authority trusted by this run.
+source "$here/net/private_network.sh"
+mkdir -p "$sandbox/net"
+private_hosts "$sandbox/net"
+make_test_ca "$sandbox/net" "$build/e2e-openssl.log"
+trust_test_ca "$sandbox/net"
 export E2E_OPENED=$sandbox/opened.txt
 cat >"$sandbox/record-url" <<SCRIPT
 #!/bin/sh

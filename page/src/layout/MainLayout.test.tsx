@@ -1,6 +1,7 @@
 import { renderToStaticMarkup } from "react-dom/server";
 import { describe, expect, it } from "vitest";
 import { WithTrackData } from "../music/testing";
+import { WithProfiles } from "../profiles/testing";
 import { OBSProvider } from "../obs/OBSProvider";
 import { FakeObsClient } from "../obs/testing";
 import MainLayout from "./MainLayout";
@@ -20,7 +21,9 @@ describe("scene tiles", () => {
             sceneAssignments: { main_youtube: { type: "playlist", id: "Chill" }, pause: { type: "song", id: "a.mp3" } },
           }}
         >
-          <MainLayout />
+          <WithProfiles profiles={[]}>
+            <MainLayout />
+          </WithProfiles>
         </WithTrackData>
       </OBSProvider>,
     );

@@ -1,5 +1,6 @@
 import { useCallback, useMemo, useState } from "react";
 import { sendWindowEvent } from "../events";
+import GoLivePanel from "../golive/GoLivePanel";
 import { presetMenuPosition } from "./geometry";
 import MixerStripView from "./MixerStripView";
 import type { StripElements } from "./painter";
@@ -29,7 +30,7 @@ export default function StreamMixer() {
   }, []);
 
   return (
-    <div className="flex flex-col gap-3 p-3">
+    <div className="relative flex min-h-full flex-col gap-3 p-3">
       {/* Six equal columns; a window too narrow for them scrolls them sideways. */}
       <div
         data-mixer-strips
@@ -73,7 +74,9 @@ export default function StreamMixer() {
           {notice}
         </div>
       )}
-      {/* GO-LIVE AREA: the go-live flow (page/src/golive/) is rendered here, below the strips. */}
+      <div className="relative">
+        <GoLivePanel />
+      </div>
     </div>
   );
 }

@@ -11,10 +11,11 @@ export interface AudioMetadata {
   duration_secs: number;
 }
 
+// What the video page's meta tags hold; null where a tag is missing.
 export interface YoutubeMetadata {
-  title: string;
-  thumbnail_url: string;
-  scheduled_start_time: string;
+  title: string | null;
+  thumbnail_url: string | null;
+  scheduled_start_time: string | null;
 }
 
 export interface SuperchatInfo {

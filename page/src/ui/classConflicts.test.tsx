@@ -3,9 +3,17 @@ import { twMerge } from "tailwind-merge";
 import { describe, expect, it } from "vitest";
 import MainLayout from "../layout/MainLayout";
 import { WithTrackData } from "../music/testing";
+import { WithProfiles } from "../profiles/testing";
+import ProfileEditor from "../profiles/ProfileEditor";
+import { instantProfileTemplate } from "../profiles/streamProfile";
+import TwitchPanel from "../twitch/TwitchPanel";
 import TrackEditor from "../music/TrackEditor";
 import { OBSProvider } from "../obs/OBSProvider";
 import { FakeObsClient } from "../obs/testing";
+import ProfileView from "../golive/ProfileView";
+import StreamControls from "../golive/StreamControls";
+import { StreamStartedDialog, StreamStoppedDialog } from "../golive/StreamDialogs";
+import { FIXED, profile } from "../golive/testing";
 import SettingsModal from "../settings/SettingsModal";
 
 // Two utilities that set the same property on one element: which one shows
@@ -27,7 +35,9 @@ const SCREENS: [string, () => React.ReactElement][] = [
     () => (
       <OBSProvider createClient={() => new FakeObsClient()}>
         <WithTrackData data={{}}>
-          <MainLayout />
+          <WithProfiles profiles={[]}>
+            <MainLayout />
+          </WithProfiles>
         </WithTrackData>
       </OBSProvider>
     ),
@@ -47,6 +57,71 @@ const SCREENS: [string, () => React.ReactElement][] = [
     ),
   ],
   ["the settings dialog with the address field highlighted", () => <SettingsModal onClose={() => {}} highlightIp />],
+  [
+    "the go-live profile view",
+    () => (
+      <ProfileView
+        profiles={[FIXED, profile()]}
+        activeProfile={FIXED}
+        onSelect={() => {}}
+        onInstant={() => {}}
+        onNew={() => {}}
+        onEdit={() => {}}
+        onSaveViewerUrl={() => {}}
+      />
+    ),
+  ],
+  [
+    "the stream controls",
+    () => (
+      <>
+        {(["idle", "syncing", "success", "error"] as const).map((syncState) => (
+          <StreamControls
+            key={syncState}
+            platform="youtube"
+            syncState={syncState}
+            canSync
+            isStreaming={syncState === "success"}
+            onSync={() => {}}
+            onStart={() => {}}
+            onStop={() => {}}
+          />
+        ))}
+      </>
+    ),
+  ],
+  [
+    "the stream dialogs",
+    () => (
+      <>
+        <StreamStartedDialog platform="youtube" activeProfile={FIXED} onOk={() => {}} />
+        <StreamStoppedDialog
+          platform="youtube"
+          activeProfile={profile()}
+          deleteUsedProfile
+          onDeleteUsedProfile={() => {}}
+          onOk={() => {}}
+        />
+      </>
+    ),
+  ],
+  [
+    "the profile editor of a fixed-key profile",
+    () => (
+      <WithProfiles profiles={[]}>
+        <ProfileEditor editTarget={instantProfileTemplate()} onClose={() => {}} />
+      </WithProfiles>
+    ),
+  ],
+  [
+    "the profile editor of a new profile",
+    () => (
+      <WithProfiles profiles={[]}>
+        <ProfileEditor editTarget={null} onClose={() => {}} />
+      </WithProfiles>
+    ),
+  ],
+  ["the Twitch panel", () => <TwitchPanel />],
 ];
 
 describe("class names", () => {

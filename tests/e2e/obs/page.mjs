@@ -1,6 +1,8 @@
 // Page-side helpers for driving the app's OBS link through WebDriver.
 import assert from "node:assert/strict";
+import { mkdirSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
+import { join } from "node:path";
 
 // Calls a command through the shell's global page object; answers
 // {ok: value} or {err: text}.
@@ -143,4 +145,15 @@ export function watchPort(port) {
     server.once("error", reject);
     server.listen(port, "127.0.0.1", () => resolve({ attempts, close: () => new Promise((r) => server.close(() => r())) }));
   });
+}
+
+// Keeps a screenshot of the window in E2E_ARTIFACTS, once the web view has painted.
+export async function keepScreenshot(session, name) {
+  mkdirSync(process.env.E2E_ARTIFACTS, { recursive: true });
+  // The web view paints nothing while OBS's window hides it; once it shows
+  // again, let it paint the page as it is before taking the picture.
+  await session.executeAsync(`const done = arguments[0];
+    requestAnimationFrame(() => requestAnimationFrame(() => done()));
+    setTimeout(done, 2000);`);
+  writeFileSync(join(process.env.E2E_ARTIFACTS, name), await session.screenshot());
 }

@@ -1,0 +1,189 @@
+// The go-live steps of the MIXER tab: sending a profile's server and key to
+// OBS, starting and stopping the stream with a dialog each time, finding the
+// live video of a fixed-key broadcast, and tidying up after a stream. The
+// values it acts on (platform, profile, streaming) are read at each step.
+import { TWITCH_RTMP_INGEST_URL, YOUTUBE_RTMP_INGEST_URL, YOUTUBE_WEB_HOST } from "../endpoints";
+import type { Platform } from "../events";
+import type { ObsOperations } from "../obs/operations";
+import type { StreamProfile } from "../profiles/streamProfile";
+import type { TwitchSettings } from "../twitch/twitchSettings";
+import { LiveIdDetection } from "./liveIdDetection";
+
+export type SyncState = "idle" | "syncing" | "success" | "error";
+
+export interface GoLiveState {
+  syncState: SyncState;
+  startedOpen: boolean;
+  stoppedOpen: boolean;
+  deleteUsedProfile: boolean;
+  notice: string | null;
+}
+
+export const INITIAL_GO_LIVE_STATE: GoLiveState = {
+  syncState: "idle",
+  startedOpen: false,
+  stoppedOpen: false,
+  deleteUsedProfile: true,
+  notice: null,
+};
+
+export const SYNC_RESULT_MS = 3_000;
+export const NOTICE_MS = 3_000;
+export const DETECTION_FAILED_NOTICE_MS = 4_000;
+export const VIEWER_URL_UPDATED = "VIEWER URL UPDATED";
+export const CHAT_CONNECTED = "CHAT AUTOMATICALLY CONNECTED";
+export const DETECTION_FAILED = "DETECTION FAILED: 公開設定をご確認ください";
+
+// What the page shows at the moment a step runs.
+export interface GoLiveView {
+  platform: Platform;
+  isStreaming: boolean;
+  activeProfileId: string;
+  activeProfile: StreamProfile | undefined;
+}
+
+export interface GoLiveDeps {
+  view: () => GoLiveView;
+  obs: Pick<ObsOperations, "toggleStream" | "setStreamSettings">;
+  updateProfile: (id: string, fields: Partial<StreamProfile>) => Promise<void>;
+  deleteProfile: (id: string) => Promise<void>;
+  readTwitchSettings: () => Promise<TwitchSettings | null>;
+  detectLiveVideoId: (channelUrl: string) => Promise<string>;
+  sendStreamCleanup: () => void;
+  onChange: (patch: Partial<GoLiveState>) => void;
+}
+
+export function watchPageUrl(videoId: string): string {
+  return `https://${YOUTUBE_WEB_HOST}/watch?v=${videoId}`;
+}
+
+export class GoLiveFlow {
+  private readonly detection = new LiveIdDetection();
+  private readonly timers = new Set<ReturnType<typeof setTimeout>>();
+  private state: GoLiveState = INITIAL_GO_LIVE_STATE;
+  private active = true;
+
+  constructor(private readonly deps: GoLiveDeps) {}
+
+  // The page is leaving: nothing more changes and nothing is left to wake.
+  dispose(): void {
+    this.active = false;
+    this.detection.cancel();
+    for (const timer of this.timers) clearTimeout(timer);
+    this.timers.clear();
+  }
+
+  async startStream(): Promise<void> {
+    if (this.deps.view().isStreaming) return;
+    await this.startAndDetect();
+  }
+
+  async stopStream(): Promise<void> {
+    const view = this.deps.view();
+    if (!view.isStreaming) return;
+    this.detection.cancel();
+    await this.deps.obs.toggleStream();
+    this.set({ stoppedOpen: true, deleteUsedProfile: !this.deps.view().activeProfile?.isFixedKey });
+  }
+
+  // The header's stream button and the OUTRO automation: a stop here leaves a
+  // running detection alone and always offers to delete the used profile.
+  async handleStreamToggleRequest(): Promise<void> {
+    if (this.deps.view().isStreaming) {
+      await this.deps.obs.toggleStream();
+      this.set({ stoppedOpen: true, deleteUsedProfile: true });
+    } else {
+      await this.startAndDetect();
+    }
+  }
+
+  closeStartedDialog(): void {
+    this.set({ startedOpen: false });
+  }
+
+  setDeleteUsedProfile(deleteUsedProfile: boolean): void {
+    this.set({ deleteUsedProfile });
+  }
+
+  confirmStreamStopped(): void {
+    const { platform, activeProfileId, activeProfile } = this.deps.view();
+    if (platform === "youtube") {
+      if (this.state.deleteUsedProfile && activeProfileId && !activeProfile?.isFixedKey) {
+        void this.deps.deleteProfile(activeProfileId);
+      } else if (activeProfile?.isFixedKey) {
+        void this.deps.updateProfile(activeProfile.id, { streamUrl: "" });
+      }
+    }
+    this.deps.sendStreamCleanup();
+    this.set({ stoppedOpen: false });
+  }
+
+  saveViewerUrl(text: string): void {
+    const { activeProfile } = this.deps.view();
+    if (!activeProfile) return;
+    this.detection.cancel();
+    void this.deps.updateProfile(activeProfile.id, { streamUrl: text.trim() });
+    this.showNotice(VIEWER_URL_UPDATED, NOTICE_MS);
+  }
+
+  async syncStreamSettingsToObs(): Promise<void> {
+    const { platform, activeProfile } = this.deps.view();
+    if (this.state.syncState === "syncing" || (platform === "youtube" && !activeProfile)) return;
+    this.set({ syncState: "syncing" });
+    let result: SyncState = "success";
+    try {
+      if (platform === "twitch") {
+        const twitch = await this.deps.readTwitchSettings();
+        if (!twitch?.streamKey) result = "error";
+        else await this.deps.obs.setStreamSettings(twitch.customRtmpServer || TWITCH_RTMP_INGEST_URL, twitch.streamKey);
+      } else if (activeProfile) {
+        await this.deps.obs.setStreamSettings(
+          activeProfile.rtmpServer || YOUTUBE_RTMP_INGEST_URL,
+          activeProfile.streamKey,
+        );
+      }
+    } catch (error) {
+      console.error("Failed to sync stream settings:", error);
+      result = "error";
+    }
+    this.set({ syncState: result });
+    this.later(SYNC_RESULT_MS, () => this.set({ syncState: "idle" }));
+  }
+
+  // One notice slot: a new notice replaces the one shown, and each empties the
+  // slot when its own time is up.
+  showNotice(text: string, ms: number): void {
+    this.set({ notice: text });
+    this.later(ms, () => this.set({ notice: null }));
+  }
+
+  private async startAndDetect(): Promise<void> {
+    await this.deps.obs.toggleStream();
+    this.set({ startedOpen: true });
+    const { platform, activeProfile } = this.deps.view();
+    if (platform !== "youtube" || !activeProfile?.isFixedKey || !activeProfile.channelUrl) return;
+    const profileId = activeProfile.id;
+    this.detection.start(activeProfile.channelUrl, {
+      detect: this.deps.detectLiveVideoId,
+      onFound: (videoId) => {
+        void this.deps.updateProfile(profileId, { streamUrl: watchPageUrl(videoId) });
+        this.showNotice(CHAT_CONNECTED, NOTICE_MS);
+      },
+      onFailed: () => this.showNotice(DETECTION_FAILED, DETECTION_FAILED_NOTICE_MS),
+    });
+  }
+
+  private later(ms: number, action: () => void): void {
+    const timer = setTimeout(() => {
+      this.timers.delete(timer);
+      action();
+    }, ms);
+    this.timers.add(timer);
+  }
+
+  private set(patch: Partial<GoLiveState>): void {
+    if (!this.active) return;
+    this.state = { ...this.state, ...patch };
+    this.deps.onChange(patch);
+  }
+}

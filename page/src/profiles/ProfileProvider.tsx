@@ -1,0 +1,67 @@
+// The stream profiles as a React context: ProfileProvider holds them,
+// useProfile reads and changes them.
+import { createContext, useContext, useEffect, useMemo, useRef, useSyncExternalStore, type ReactNode } from "react";
+import { PROFILES_FILE } from "../settings/keys";
+import { Store } from "../shell/store";
+import { shellCredentials, type CredentialStorage } from "./credentialStorage";
+import { ProfileLibrary, type ProfileStore } from "./profileLibrary";
+import type { ProfileFields, StreamProfile } from "./streamProfile";
+
+export type { ProfileFields, StreamProfile } from "./streamProfile";
+
+export interface ProfileContextValue {
+  profiles: StreamProfile[];
+  activeProfileId: string;
+  setActiveProfileId(id: string): void;
+  // Each resolves once its save has ended and never rejects.
+  addProfile(fields: ProfileFields): Promise<void>;
+  updateProfile(id: string, fields: Partial<ProfileFields>): Promise<void>;
+  deleteProfile(id: string): Promise<void>;
+}
+
+// Exported for tests that render a part with fixed profiles.
+export const ProfileContext = createContext<ProfileContextValue | null>(null);
+
+let profilesFile: Promise<Store> | undefined;
+// The shell's profiles.json, loaded once; a failed load is tried again next time.
+function openProfilesFile(): Promise<ProfileStore> {
+  profilesFile ??= Store.load(PROFILES_FILE).catch((error: unknown) => {
+    profilesFile = undefined;
+    throw error;
+  });
+  return profilesFile;
+}
+
+interface Props {
+  children: ReactNode;
+  // The store file and the credential storage; tests pass fakes.
+  openStore?: () => Promise<ProfileStore>;
+  credentials?: CredentialStorage;
+}
+
+export function ProfileProvider({ children, openStore = openProfilesFile, credentials = shellCredentials }: Props) {
+  const library = useRef<ProfileLibrary | null>(null);
+  library.current ??= new ProfileLibrary({ openStore, credentials });
+  const lib = library.current;
+  const state = useSyncExternalStore(lib.subscribe, lib.getState, lib.getState);
+
+  useEffect(() => void lib.start(), [lib]);
+
+  const value = useMemo<ProfileContextValue>(
+    () => ({
+      ...state,
+      setActiveProfileId: lib.setActiveProfileId,
+      addProfile: lib.addProfile,
+      updateProfile: lib.updateProfile,
+      deleteProfile: lib.deleteProfile,
+    }),
+    [lib, state],
+  );
+  return <ProfileContext.Provider value={value}>{children}</ProfileContext.Provider>;
+}
+
+export function useProfile(): ProfileContextValue {
+  const value = useContext(ProfileContext);
+  if (!value) throw new Error("useProfile must be used within a ProfileProvider");
+  return value;
+}
