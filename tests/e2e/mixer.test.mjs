@@ -193,4 +193,79 @@ describe("the mixer against OBS Studio", () => {
     assert.equal(await mutedIn(MEDIA_INPUT), true);
     await client.call("SetInputMute", { inputName: MEDIA_INPUT, inputMuted: false });
   });
+
+  it("keeps the music strip and the PLAYER tab's master section together, the engine told once", async () => {
+    // Records the music events and the master commands the page sends to the engine;
+    // the master section hears an event before this recorder does.
+    await session.execute(`
+      window.__music = [];
+      for (const name of ["bgm-volume-change", "bgm-mute-change"])
+        window.addEventListener(name, (e) => window.__music.push([name, e.detail.source, e.detail.volume ?? e.detail.isMuted]));
+      const post = window.postMessage.bind(window);
+      window.postMessage = (message, origin) => {
+        if (message?.__tandrel === "call" && String(message.cmd).startsWith("set_master"))
+          window.__music.push([message.cmd, "engine", Object.values(message.args)[0]]);
+        post(message, origin);
+      };`);
+    const recorded = () => session.execute("const seen = window.__music; window.__music = []; return seen;");
+    const master = () =>
+      session.execute("const m = document.querySelector('[data-master]').dataset; return [Number(m.masterLevel), m.masterMuted === 'true']");
+
+    // A press and release at one point of the music strip's fader.
+    const fader = await element("[data-strip=bgm] [data-strip-fader]");
+    await pointer(
+      { type: "pointerMove", duration: 0, origin: fader, x: 0, y: 0 },
+      { type: "pointerDown", button: 0 },
+      { type: "pointerUp", button: 0 },
+    );
+    await session.command("DELETE", "/actions");
+    const label = parseFloat((await strips()).bgm.label);
+    const [level] = await waitFor(async () => {
+      const now = await master();
+      return Math.round(now[0]) === label && now;
+    }, `the master section at the strip's ${label} %`);
+    assert.deepEqual(await recorded(), [
+      ["set_master_volume", "engine", level],
+      ["bgm-volume-change", "mixer", level],
+    ]);
+
+    // A drag: each level the strip announces reaches the engine once, the last one the master's.
+    const { height } = await session.execute(
+      "return document.querySelector('[data-strip=bgm] [data-strip-fader] > div').getBoundingClientRect().toJSON()",
+    );
+    await pointer(
+      { type: "pointerMove", duration: 0, origin: fader, x: 0, y: 0 },
+      { type: "pointerDown", button: 0 },
+      { type: "pointerMove", duration: 100, origin: fader, x: 0, y: Math.round(-height / 4) },
+      { type: "pointerUp", button: 0 },
+    );
+    await session.command("DELETE", "/actions");
+    const dragged = parseFloat((await strips()).bgm.label);
+    const [end] = await waitFor(async () => {
+      const now = await master();
+      return Math.round(now[0]) === dragged && now;
+    }, `the master section at the dragged ${dragged} %`);
+    const seen = await recorded();
+    const told = seen.filter(([name]) => name === "bgm-volume-change").map(([, , volume]) => volume);
+    assert.ok(told.length >= 2 && told.at(-1) === end, JSON.stringify(seen));
+    assert.deepEqual(
+      seen,
+      told.flatMap((volume) => [
+        ["set_master_volume", "engine", volume],
+        ["bgm-volume-change", "mixer", volume],
+      ]),
+    );
+
+    // MUTE on the strip shows on the master section, and MUTE there on the strip.
+    await button("bgm", "MUTE");
+    await waitFor(async () => (await master())[1], "the master section muted");
+    await session.execute("document.querySelector('[data-master-mute]').click()");
+    await waitFor(async () => !(await strips()).bgm.muted, "the music strip unmuted");
+    assert.deepEqual(await recorded(), [
+      ["set_master_mute", "engine", true],
+      ["bgm-mute-change", "mixer", true],
+      ["set_master_mute", "engine", false],
+      ["bgm-mute-change", "player", false],
+    ]);
+  });
 });

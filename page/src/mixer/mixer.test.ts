@@ -154,6 +154,19 @@ describe("OBS feedback and the faders", () => {
     expect(events).toHaveLength(3);
   });
 
+  it.each([
+    { drag: "a press and release at one point", moves: [], up: 50, told: [50] },
+    { drag: "a release where the last move was", moves: [45], up: 45, told: [30, 45] },
+    { drag: "a release past the last move", moves: [45], up: 47, told: [30, 45, 47] },
+  ])("tells the player each music level once: $drag", async ({ moves, up, told }) => {
+    const { mixer, strip, events } = await loaded();
+    mixer.faderDown("bgm", moves.length ? 30 : up);
+    for (const value of moves) mixer.faderMove("bgm", value);
+    mixer.faderUp("bgm", up);
+    expect(events.map((e) => (e.detail as { volume: number }).volume)).toEqual(told);
+    expect(strip("bgm").volume).toBe(up);
+  });
+
   it("ignores a mute press on a strip without a source", async () => {
     const { mixer, strip, requests, renders } = await loaded();
     const before = renders.length;

@@ -152,9 +152,11 @@ export class MixerController {
     if (id === BGM_STRIP) this.deps.sendWindowEvent("bgm-volume-change", { volume: value, source: "mixer" });
   }
 
+  // The music already heard the drag's last move: a release there only keeps the level.
   faderUp(id: StripId, value: number): void {
     if (!this.heldFaders.delete(id)) return;
-    this.setStripVolume(id, value);
+    if (id === BGM_STRIP && this.liveVolumes.get(id) === value) this.update(id, { volume: value });
+    else this.setStripVolume(id, value);
   }
 
   // Also the level buttons.
