@@ -124,21 +124,32 @@ describe("the mixer against OBS Studio", () => {
   });
 
   it("moves the meters with the inputs' real levels, scaled by the faders", async () => {
-    const { inputs } = await new Promise((resolve) => {
-      const listener = (data) => {
-        if (!data.inputs.some((i) => i.inputName === MEDIA_INPUT && i.inputLevelsMul.length > 0)) return;
+    const metered = [
+      ["mic", MIC_INPUT],
+      ["slot1", DESK_INPUT],
+      ["slot2", MEDIA_INPUT],
+    ];
+    const peakOf = (inputs, name) => inputs.find((i) => i.inputName === name)?.inputLevelsMul[0]?.[1] ?? 0;
+    // A loaded machine lets a sine skip a period now and then (and the microphone
+    // just came back from mute): the levels are those of an event where all three sound.
+    let last;
+    const inputs = await new Promise((resolve, reject) => {
+      const giveUp = setTimeout(() => {
         client.off("InputVolumeMeters", listener);
-        resolve(data);
+        reject(new Error(`no meter event with all three inputs sounding within 10 s: ${JSON.stringify(last)}`));
+      }, 10_000);
+      const listener = (data) => {
+        last = data.inputs;
+        if (!metered.every(([, name]) => peakOf(data.inputs, name) > 0)) return;
+        clearTimeout(giveUp);
+        client.off("InputVolumeMeters", listener);
+        resolve(data.inputs);
       };
       client.on("InputVolumeMeters", listener);
     });
     const view = await strips();
-    for (const [id, name] of [
-      ["mic", MIC_INPUT],
-      ["slot1", DESK_INPUT],
-      ["slot2", MEDIA_INPUT],
-    ]) {
-      const peak = inputs.find((i) => i.inputName === name).inputLevelsMul[0][1];
+    for (const [id, name] of metered) {
+      const peak = peakOf(inputs, name);
       const expected = Math.min(100, peak ** 0.4 * 100) * (parseFloat(view[id].label) / 100);
       assert.ok(expected > 5, `${name} carries a level (${expected})`);
       // Levels of a steady sine barely change between events.

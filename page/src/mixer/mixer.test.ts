@@ -104,6 +104,47 @@ describe("a scene change", () => {
     expect([requests, events, mixer.current.presetSceneId]).toEqual([[], [], "intro"]);
   });
 
+  // OBS runs requests side by side: any push of the old levels may land after the preset's.
+  it("sends OBS no levels from before its preset when OBS's program scene changes first", async () => {
+    const { mixer, requests } = await loaded({ mixerPresets: { pause: { slot1: entry(60) } } });
+    const inputs = ["Desk", "Mic/Aux", "Music"];
+    mixer.followObs(inputs, true);
+    mixer.onObsVolumeChanged({ inputName: "Desk", inputVolumeMul: 1 });
+    mixer.onObsMuteChanged({ inputName: "Desk", inputMuted: true });
+    requests.length = 0;
+    // The link's new program scene renders before the scene change reaches the mixer.
+    mixer.followObs(inputs, true);
+    mixer.applyScenePreset("PAUSE");
+    mixer.followObs(inputs, true);
+    mixer.onObsVolumeChanged({ inputName: "Desk", inputVolumeMul: 0.6 });
+    mixer.followObs(inputs, true);
+    const desk = requests.filter((r) => r.inputName === "Desk");
+    expect(new Set(desk.map((r) => `${r.type} ${String(r.value)}`))).toEqual(new Set(["volume 0.6", "mute false"]));
+    expect(requests.filter((r) => r.inputName === "Music")).toEqual([
+      { type: "volume", inputName: "Music", value: 0.9 },
+      { type: "mute", inputName: "Music", value: false },
+    ]);
+  });
+
+  it.each([
+    {
+      change: "a reconnect",
+      next: [
+        [["Mic/Aux"], false],
+        [["Mic/Aux"], true],
+      ] as const,
+      pushes: 2,
+    },
+    { change: "new inputs", next: [[["Mic/Aux", "Desk"], true]] as const, pushes: 1 },
+    { change: "the same link again", next: [[["Mic/Aux"], true]] as const, pushes: 0 },
+  ])("assigns and pushes the strips again after $change", async ({ next, pushes }) => {
+    const { mixer, requests } = await loaded();
+    mixer.followObs(["Mic/Aux"], true);
+    requests.length = 0;
+    for (const [inputs, isConnected] of next) mixer.followObs(inputs, isConnected);
+    expect(requests.filter((r) => r.inputName === "Mic/Aux" && r.type === "volume")).toHaveLength(pushes);
+  });
+
   it("makes the assignment push the initial values where no enabled entry covers a strip", async () => {
     const { mixer, requests } = await loaded({ mixerPresets: { intro: { slot1: entry(5) } } });
     mixer.applyScenePreset("intro");

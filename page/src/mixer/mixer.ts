@@ -3,6 +3,7 @@
 // page's script thread; faders and meters are painted through the painter,
 // never through a React render.
 import type { WindowEventDetails } from "../events";
+import { sameNames } from "../obs/audioInputs";
 import type { MeterInput } from "../obs/messages";
 import type { ObsOperations } from "../obs/operations";
 import type { MixerPresets } from "../settings/keys";
@@ -59,6 +60,8 @@ export class MixerController {
   private readonly liveVolumes = new Map<StripId, number>();
   private readonly heldFaders = new Set<StripId>();
   private readonly obsMeterDue: () => boolean;
+  // The link's inputs, connection and scene of the last assignment.
+  private assignedFor: { inputs: readonly string[]; isConnected: boolean; sceneId: string } | undefined;
 
   constructor(private readonly deps: MixerDeps) {
     this.obsMeterDue = meterThrottle(deps.now);
@@ -86,6 +89,18 @@ export class MixerController {
     } catch (error) {
       console.error("Failed to save mixer presets", error);
     }
+  }
+
+  // On connecting, on new inputs and on each scene change the strips are
+  // assigned again and pushed. OBS's new program scene alone is no cue: the
+  // scene change it brings pushes the preset, and OBS, which runs requests
+  // side by side, might apply an earlier push of the old levels after it.
+  followObs(audioInputs: readonly string[], isConnected: boolean): void {
+    const last = this.assignedFor;
+    const sceneId = this.state.presetSceneId;
+    if (last?.isConnected === isConnected && last.sceneId === sceneId && sameNames(last.inputs, audioInputs)) return;
+    this.assignedFor = { inputs: audioInputs, isConnected, sceneId };
+    this.autoAssignInputs(audioInputs);
   }
 
   autoAssignInputs(audioInputs: readonly string[]): void {

@@ -61,11 +61,10 @@ export function useStreamMixer() {
     };
   }, [mixer, painter]);
 
-  // On connecting, on new inputs and on every scene change the strips are
-  // assigned again and pushed to OBS.
+  // The mixer decides which of these changes assigns the strips again.
   useEffect(
-    () => mixer.autoAssignInputs(obs.audioInputs),
-    [mixer, obs.audioInputs, obs.currentScene, obs.isConnected, state.presetSceneId],
+    () => mixer.followObs(obs.audioInputs, obs.isConnected),
+    [mixer, obs.audioInputs, obs.isConnected, state.presetSceneId],
   );
 
   return { state, mixer, painter, notice, audioInputs: obs.audioInputs };
