@@ -194,7 +194,11 @@ describe("the mixer against OBS Studio", () => {
       await client.call("SetInputVolume", { inputName: name, inputVolumeMul: 1 });
       await client.call("SetInputMute", { inputName: name, inputMuted: true });
     }
-    await waitFor(async () => (await strips()).slot2.label === "100%", "the strips following OBS");
+    // The page pushes its strips at the scene change: they must hold OBS's values by then.
+    await waitFor(async () => {
+      const view = await strips();
+      return ["mic", "slot1", "slot2"].every((id) => view[id].label === "100%" && view[id].muted);
+    }, "the strips following OBS");
     await client.call("SetCurrentProgramScene", { sceneName: "PAUSE" });
     await waitFor(async () => near(await volumeOf(MIC_INPUT), 0.2), "Mic/Aux back at the preset's 0.2");
     await waitFor(async () => near(await volumeOf(DESK_INPUT), 0.6), "Desk Audio back at the preset's 0.6");
