@@ -22,6 +22,7 @@ test_packages=(
   ffmpeg sox libsox-fmt-all clang-format clang-14 libclang-rt-14-dev python3
   util-linux iproute2 openssl nginx libnginx-mod-rtmp
   xclip
+  libobs-dev
 )
 
 case $set_name in

@@ -5,3 +5,5 @@ export const YOUTUBE_WEB_HOST = "www.youtube.com";
 export const YOUTUBE_RTMP_INGEST_URL = "rtmp://a.rtmp.youtube.com/live2";
 export const TWITCH_WEB_HOST = "twitch.tv";
 export const TWITCH_RTMP_INGEST_URL = "rtmp://live.twitch.tv/app/";
+export const YOUTUBE_DOMAIN = "youtube.com";
+export const YOUTUBE_SHORT_HOST = "youtu.be";

@@ -106,5 +106,6 @@ wait_for "WebKitWebDriver on port $port" "$build/e2e-webdriver.log" curl -sf -o 
 
 export X_CLOSE_WINDOWS=$build/tests/e2e/tools/x_close_windows
 export X_FIRST_FRAMES=$build/tests/e2e/tools/x_first_frames
+export OBS_BROWSER_STAND_IN=$build/tests/e2e/obs_plugin/tandrel_browser_stand_in.so
 export TANDREL_APP=$app WEBDRIVER_URL=http://127.0.0.1:$port E2E_ARTIFACTS=$build/e2e
 node --test --test-concurrency=1 ${E2E_ONLY:-"$here"/*.test.mjs}

@@ -1,10 +1,12 @@
 import { useState } from "react";
 import type { Platform } from "../events";
-import GoLivePanel from "../golive/GoLivePanel";
+import ChatViewer from "../chat/ChatViewer";
+import StreamMixer from "../mixer/StreamMixer";
 import BgmPlayer from "../music/BgmPlayer";
 import { useTrack } from "../music/TrackProvider";
 import { useOBS } from "../obs/OBSProvider";
 import { hasEnabledPreset, mainSceneOf, TILE_SCENES } from "../scenes";
+import SceneSettingsModal from "../sceneSettings/SceneSettingsModal";
 import SettingsModal from "../settings/SettingsModal";
 import CornerHandles from "./CornerHandles";
 import Header from "./Header";
@@ -40,6 +42,7 @@ export default function MainLayout() {
   const { launch, launchOrConnect } = useObsLaunch(data.hotkey, obs.reconnect);
   const micBar = useMicMeter(obs.isConnected, obs.obsStats.micActive);
   const [settingsOpen, setSettingsOpen] = useState<{ highlightIp: boolean } | null>(null);
+  const [sceneSettingsFor, setSceneSettingsFor] = useState<string | null>(null);
   const { localScene, pendingScene, selectScene } = scenes;
 
   const main = mainSceneOf(platform);
@@ -48,7 +51,7 @@ export default function MainLayout() {
     hasMusic: Object.hasOwn(sceneAssignments, id),
     hasPreset: hasEnabledPreset(data.presets[id]),
     thumbnail: data.thumbnails[id] || undefined,
-    onContextMenu: () => {},
+    onContextMenu: () => setSceneSettingsFor(id),
   });
 
   return (
@@ -129,23 +132,23 @@ export default function MainLayout() {
           </div>
         </PartBoundary>
         <PartBoundary part="TABS">
-          <Tabs
-            panels={{
-              mixer: (
-                <div className="relative min-h-full p-3">
-                  <GoLivePanel />
-                </div>
-              ),
-              player: <BgmPlayer />,
-              chat: null,
-            }}
-          />
+          <Tabs panels={{ mixer: <StreamMixer />, player: <BgmPlayer />, chat: <ChatViewer /> }} />
         </PartBoundary>
       </div>
       {!frame.maximized && <CornerHandles onStart={frame.startCornerResize} />}
       {settingsOpen && (
         <PartBoundary part="SETTINGS">
           <SettingsModal highlightIp={settingsOpen.highlightIp} onClose={() => setSettingsOpen(null)} />
+        </PartBoundary>
+      )}
+      {sceneSettingsFor && (
+        <PartBoundary part="SCENE SETTINGS">
+          <SceneSettingsModal
+            sceneName={sceneSettingsFor}
+            onClose={() => setSceneSettingsFor(null)}
+            thumbnails={data.thumbnails}
+            setThumbnails={(thumbnails) => setData((old) => ({ ...old, thumbnails }))}
+          />
         </PartBoundary>
       )}
     </div>

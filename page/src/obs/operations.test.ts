@@ -171,6 +171,15 @@ const cases: Case[] = [
     log: "Failed to remove input:",
   },
   {
+    op: "removeSceneItem",
+    args: ["PAUSE", 7],
+    request: "RemoveSceneItem",
+    data: { sceneName: "PAUSE", sceneItemId: 7 },
+    result: undefined,
+    failure: undefined,
+    log: "Failed to remove scene item:",
+  },
+  {
     op: "pressInputPropertiesButton",
     args: ["Overlay", "refreshnocache"],
     request: "PressInputPropertiesButton",

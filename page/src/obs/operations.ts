@@ -28,6 +28,7 @@ export interface ObsOperations {
   setSceneItemTransform(sceneName: string, sceneItemId: number, transform: JsonObject): Promise<void>;
   setSceneItemEnabled(sceneName: string, sceneItemId: number, enabled: boolean): Promise<void>;
   removeInput(inputName: string): Promise<void>;
+  removeSceneItem(sceneName: string, sceneItemId: number): Promise<void>;
   pressInputPropertiesButton(inputName: string, propertyName: string): Promise<void>;
   getSceneList(): Promise<string[]>;
   getSceneItemTransform(sceneName: string, sceneItemId: number): Promise<JsonObject | null>;
@@ -104,6 +105,10 @@ export function createObsOperations(client: ObsClient | null, isConnected: boole
       ),
     removeInput: (inputName) =>
       send(undefined, "Failed to remove input:", (c) => c.call("RemoveInput", { inputName }).then(done)),
+    removeSceneItem: (sceneName, sceneItemId) =>
+      send(undefined, "Failed to remove scene item:", (c) =>
+        c.call("RemoveSceneItem", { sceneName, sceneItemId }).then(done),
+      ),
     pressInputPropertiesButton: (inputName, propertyName) =>
       send(undefined, "Failed to press input properties button:", (c) =>
         c.call("PressInputPropertiesButton", { inputName, propertyName }).then(done),

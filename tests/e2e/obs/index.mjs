@@ -1,21 +1,34 @@
 // A real OBS Studio for the end-to-end tests: its own HOME, profile, scene
 // collection, PulseAudio server and WebSocket port, on the harness's display.
 // Every process is stopped by its id.
+import { execFileSync } from "node:child_process";
 import { randomBytes } from "node:crypto";
-import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { COLLECTION, PROFILE, SCENES, globalIni, profileIni, sceneCollection, streamService } from "./config.mjs";
 import { closeWindows, freePort, killProcess, startProcess, stopProcess, waitForPort } from "./process.mjs";
-import { MIC_DEVICE, startPulse } from "./pulse.mjs";
+import { DESK_DEVICE, MIC_DEVICE, startPulse } from "./pulse.mjs";
 import { connectObs } from "./client.mjs";
 
-export { SCENES, MIC_INPUT } from "./config.mjs";
+export { SCENES, MIC_INPUT, DESK_INPUT, MEDIA_INPUT } from "./config.mjs";
 export { connectObs } from "./client.mjs";
 
 const START_TIMEOUT_MS = 30_000;
 
-function writeSetup(home, { port, password, startScene, recordDir, stream }) {
+// The test-only browser source (tests/e2e/obs_plugin), in the private
+// plugin folder where OBS looks for a user's modules.
+function installBrowserStandIn(config) {
+  const built = process.env.OBS_BROWSER_STAND_IN;
+  if (!built) throw new Error("the browser stand-in needs the harness's OBS_BROWSER_STAND_IN (install libobs-dev, build)");
+  const name = "tandrel_browser_stand_in";
+  const bin = join(config, "plugins", name, "bin", "64bit");
+  mkdirSync(bin, { recursive: true });
+  mkdirSync(join(config, "plugins", name, "data"), { recursive: true });
+  copyFileSync(built, join(bin, `${name}.so`));
+}
+
+function writeSetup(home, { port, password, startScene, recordDir, stream, browserStandIn }) {
   const config = join(home, ".config", "obs-studio");
   const profileDir = join(config, "basic", "profiles", PROFILE);
   const scenesDir = join(config, "basic", "scenes");
@@ -25,7 +38,12 @@ function writeSetup(home, { port, password, startScene, recordDir, stream }) {
   writeFileSync(join(config, "global.ini"), globalIni({ port, password }));
   writeFileSync(join(profileDir, "basic.ini"), profileIni({ recordDir }));
   if (stream) writeFileSync(join(profileDir, "service.json"), JSON.stringify(streamService(stream)));
-  writeFileSync(join(scenesDir, `${COLLECTION}.json`), JSON.stringify(sceneCollection({ startScene, micDevice: MIC_DEVICE })));
+  if (browserStandIn) installBrowserStandIn(config);
+  const mediaFile = join(home, "jingle.wav");
+  // Two seconds of a 330 Hz sine at half scale, looped by OBS.
+  execFileSync("sox", ["-n", "-r", "48000", "-c", "2", mediaFile, "synth", "2", "sine", "330", "vol", "0.5"]);
+  const collection = sceneCollection({ startScene, micDevice: MIC_DEVICE, deskDevice: DESK_DEVICE, mediaFile });
+  writeFileSync(join(scenesDir, `${COLLECTION}.json`), JSON.stringify(collection));
 }
 
 // The newest OBS log, for error messages.
@@ -59,15 +77,20 @@ async function waitUntilLoaded(port, password, deadline) {
   throw new Error(`OBS did not load its scenes: ${last?.message ?? last}`);
 }
 
-// startObs({password, startScene, stream: {server, key}}) ->
-// {port, password, url, home, recordDir, stop(), kill(), restart()}.
-export async function startObs({ password = randomBytes(9).toString("base64url"), startScene = "STANDBY", stream } = {}) {
+// startObs({password, startScene, stream: {server, key}, browserStandIn}) ->
+// {port, password, url, home, recordDir, pulseServer, stop(), kill(), restart()}.
+export async function startObs({
+  password = randomBytes(9).toString("base64url"),
+  startScene = "STANDBY",
+  stream,
+  browserStandIn = false,
+} = {}) {
   if (!process.env.DISPLAY) throw new Error("startObs needs the harness's X display (DISPLAY)");
   const root = mkdtempSync(join(tmpdir(), "tandrel-obs-"));
   const home = join(root, "home");
   const recordDir = join(root, "recordings");
   const port = await freePort();
-  writeSetup(home, { port, password, startScene, recordDir, stream });
+  writeSetup(home, { port, password, startScene, recordDir, stream, browserStandIn });
   const pulse = await startPulse(root);
   const env = {
     ...process.env,
@@ -112,6 +135,8 @@ export async function startObs({ password = randomBytes(9).toString("base64url")
     url: `ws://127.0.0.1:${port}`,
     home,
     recordDir,
+    // The PulseAudio server OBS uses (also the app's, for recorded-audio tests).
+    pulseServer: pulse.server,
     // A clean stop (clients see close 1001), and the end of the harness.
     // OBS is closed through its main window: on SIGINT it crashes on its
     // way out about one time in five, and clients then see 1006.

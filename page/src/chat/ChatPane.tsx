@@ -1,0 +1,74 @@
+import { Pin } from "lucide-react";
+import { useEffect, useRef } from "react";
+import type { Platform } from "../events";
+import type { ChatMessage } from "../shell/commands";
+import type { ChatLists } from "./chatFeed";
+import MessageRow from "./MessageRow";
+import { bodyHtml } from "./messageView";
+import type { ChatTab } from "./useChatViewer";
+import VideoNotice from "./VideoNotice";
+
+interface Props {
+  platform: Platform;
+  chatUrl: string;
+  isFixedKey: boolean;
+  tab: ChatTab;
+  lists: ChatLists;
+  pinned: ChatMessage | null;
+  highlighted: ReadonlySet<string>;
+  fontScale: number;
+  onUnpin(): void;
+  onContextMenu(x: number, y: number, message: ChatMessage): void;
+}
+
+// The pinned bar and the list of the current tab, or the notice on YouTube
+// while no video is followed.
+export default function ChatPane(props: Props) {
+  const { tab, lists, pinned, highlighted } = props;
+  const listRef = useRef<HTMLDivElement>(null);
+  const noVideo = props.platform === "youtube" && !props.chatUrl;
+
+  // New lines of the main list, or another tab, bring the end into view.
+  useEffect(() => {
+    const list = listRef.current;
+    list?.scrollTo({ top: list.scrollHeight, behavior: "smooth" });
+  }, [lists.main, tab]);
+
+  if (noVideo) return <VideoNotice isFixedKey={props.isFixedKey} />;
+  const shown = tab === "all" ? lists.main : lists.paid;
+  return (
+    <div className="flex h-full min-h-0 flex-col gap-2">
+      {tab === "all" && pinned && (
+        <button
+          data-chat-pinned
+          title="クリックで固定解除"
+          className="flex cursor-pointer items-start gap-2 rounded border border-emerald-600 bg-emerald-900/30 p-2 text-left text-sm"
+          onClick={props.onUnpin}
+        >
+          <Pin className="mt-0.5 h-4 w-4 shrink-0 text-emerald-400" />
+          <span className="shrink-0 font-bold text-emerald-300">{pinned.author_name}</span>
+          <span
+            className="chat-message-content min-w-0 break-words"
+            dangerouslySetInnerHTML={{ __html: bodyHtml(pinned) }}
+          />
+        </button>
+      )}
+      <div
+        ref={listRef}
+        data-chat-list={tab}
+        className="no-scrollbar flex min-h-0 flex-1 flex-col gap-1 overflow-y-auto"
+        style={{ fontSize: `${props.fontScale * 100}%` }}
+      >
+        {shown.map((message) => (
+          <MessageRow
+            key={message.id}
+            message={message}
+            highlighted={highlighted.has(message.author_name)}
+            onContextMenu={props.onContextMenu}
+          />
+        ))}
+        <div data-chat-end />
+      </div>
+    </div>
+  );
+}

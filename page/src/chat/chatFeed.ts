@@ -1,0 +1,105 @@
+// The chat as the viewer shows it: every received message waits in a queue
+// and reaches its list a few at a time, so a burst never floods the screen.
+import type { ChatMessage } from "../shell/commands";
+
+export const CHAT_DRAIN_INTERVAL_MS = 250;
+export const CHAT_HISTORY_LIMIT = 500;
+
+export interface ChatLists {
+  main: readonly ChatMessage[];
+  paid: readonly ChatMessage[];
+}
+
+// How many waiting messages one drain period takes.
+export function drainBatchSize(waiting: number): number {
+  if (waiting > 15) return 3;
+  if (waiting > 5) return 2;
+  return 1;
+}
+
+// Moves one batch from `queue` into a copy of `list`; the same list back
+// when nothing new reached it. Ids are compared with the list only, not
+// within the batch.
+export function drainQueue(queue: ChatMessage[], list: readonly ChatMessage[]): readonly ChatMessage[] {
+  if (queue.length === 0) return list;
+  const taken = queue.splice(0, drainBatchSize(queue.length));
+  const shown = new Set(list.map((message) => message.id));
+  const fresh = taken.filter((message) => !shown.has(message.id));
+  if (fresh.length === 0) return list;
+  return [...list, ...fresh].slice(-CHAT_HISTORY_LIMIT);
+}
+
+export interface ChatFeedDeps {
+  // Calls `tick` every `ms` until the returned function is called.
+  every(ms: number, tick: () => void): () => void;
+}
+
+// Holds the queues and lists; the drain timer runs only while a message
+// waits, so a quiet chat costs nothing.
+export class ChatFeed {
+  private mainQueue: ChatMessage[] = [];
+  private paidQueue: ChatMessage[] = [];
+  private lists: ChatLists = { main: [], paid: [] };
+  private stopTimer: (() => void) | null = null;
+  private readonly listeners = new Set<() => void>();
+
+  constructor(private readonly deps: ChatFeedDeps) {}
+
+  readonly subscribe = (listener: () => void): (() => void) => {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  };
+
+  readonly getLists = (): ChatLists => this.lists;
+
+  // A queue longer than a list could ever show only delays the newest
+  // messages, so it keeps the latest CHAT_HISTORY_LIMIT.
+  receive(message: ChatMessage): void {
+    enqueue(this.mainQueue, message);
+    if (message.superchat != null) enqueue(this.paidQueue, message);
+    this.stopTimer ??= this.deps.every(CHAT_DRAIN_INTERVAL_MS, () => this.drain());
+  }
+
+  waiting(): number {
+    return this.mainQueue.length + this.paidQueue.length;
+  }
+
+  drain(): void {
+    const main = drainQueue(this.mainQueue, this.lists.main);
+    const paid = drainQueue(this.paidQueue, this.lists.paid);
+    if (this.waiting() === 0) this.stopDraining();
+    if (main !== this.lists.main || paid !== this.lists.paid) this.publish({ main, paid });
+  }
+
+  // Both lists empty; what waits still drains into them.
+  clearLists(): void {
+    if (this.lists.main.length || this.lists.paid.length) this.publish({ main: [], paid: [] });
+  }
+
+  // Lists and queues empty.
+  clearAll(): void {
+    this.mainQueue = [];
+    this.paidQueue = [];
+    this.stopDraining();
+    this.clearLists();
+  }
+
+  stop(): void {
+    this.stopDraining();
+  }
+
+  private stopDraining(): void {
+    this.stopTimer?.();
+    this.stopTimer = null;
+  }
+
+  private publish(lists: ChatLists): void {
+    this.lists = lists;
+    for (const listener of this.listeners) listener();
+  }
+}
+
+function enqueue(queue: ChatMessage[], message: ChatMessage): void {
+  queue.push(message);
+  if (queue.length > CHAT_HISTORY_LIMIT) queue.shift();
+}

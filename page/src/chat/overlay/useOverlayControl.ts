@@ -1,0 +1,141 @@
+// The overlay half of the chat viewer: ON/OFF, the settings dialog, the
+// synchronisation with OBS and the clean-up at the end of a stream.
+import { createElement, useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { onWindowEvent } from "../../events";
+import { useOBS } from "../../obs/OBSProvider";
+import type { ChatViewerSettings } from "../../settings/keys";
+import { settingsStore } from "../../settings/settingsStore";
+import { invokeCommand } from "../../shell/commands";
+import { open as openDialog } from "../../shell/dialog";
+import { readTextFile } from "../../shell/fs";
+import { storeChatSettings } from "../chatSettings";
+import type { ChatViewerShared, OverlayControl } from "../shared";
+import { fetchOverlayPositionFromObs } from "./fetchPosition";
+import OverlaySettingsDialog from "./OverlaySettingsDialog";
+import { canSync, OverlayTasks, type SyncContext } from "./overlaySync";
+import { handleStreamCleanup } from "./streamCleanup";
+import { browseTemplate } from "./templateChoice";
+import { useTimedStatus } from "./timedStatus";
+
+const OVERLAY_STATUS_MS = 2000;
+const DIALOG_STATUS_MS = 3000;
+
+const pickHtmlFile = () =>
+  openDialog({ multiple: false, directory: false, filters: [{ name: "HTML Files", extensions: ["html", "htm"] }] });
+
+export function useOverlayControl(shared: ChatViewerShared): OverlayControl {
+  const obs = useOBS();
+  const latest = useRef({ obs, shared });
+  latest.current = { obs, shared };
+  const [status, showStatus] = useTimedStatus(OVERLAY_STATUS_MS);
+  const [dialogStatus, showDialogStatus] = useTimedStatus(DIALOG_STATUS_MS);
+  const [copy, setCopy] = useState<ChatViewerSettings | null>(null);
+  const [sceneNames, setSceneNames] = useState<string[]>([]);
+
+  const syncContext = useCallback((): SyncContext => {
+    const { obs, shared } = latest.current;
+    const { isConnected, currentScene } = obs;
+    return {
+      isConnected,
+      currentScene,
+      platform: shared.platform,
+      chatUrl: shared.chatUrl,
+      streamUrl: shared.streamUrl,
+    };
+  }, []);
+  const tasks = useMemo(
+    () =>
+      new OverlayTasks({
+        obs: () => latest.current.obs,
+        context: syncContext,
+        generateOverlayHtml: (templatePath, videoId) =>
+          invokeCommand("generate_overlay_html", { templatePath, videoId }),
+        showStatus,
+      }),
+    [syncContext, showStatus],
+  );
+
+  // Every scene change, connect and change of the followed chat puts the
+  // overlay in place again while it is on; never with a refresh.
+  useEffect(() => {
+    const settings = latest.current.shared.latestSettings.current;
+    if (settings.overlay.enabled && canSync(syncContext())) void tasks.sync(settings);
+  }, [obs.currentScene, obs.isConnected, shared.chatUrl, shared.platform, tasks, syncContext]);
+
+  useEffect(
+    () =>
+      onWindowEvent("stream-cleanup", () => {
+        void tasks.run(() =>
+          handleStreamCleanup({
+            latestSettings: () => latest.current.shared.latestSettings.current,
+            storeSettings: async (settings) => {
+              latest.current.shared.applyChatSettings(settings);
+              await storeChatSettings(await settingsStore(), settings);
+            },
+            obs: () => latest.current.obs,
+          }),
+        );
+      }),
+    [tasks],
+  );
+
+  const openOverlaySettings = useCallback(async () => {
+    const { obs, shared } = latest.current;
+    const working = shared.latestSettings.current;
+    if (obs.isConnected) setSceneNames(await obs.getSceneList());
+    setCopy(working);
+  }, []);
+
+  const toggleOverlay = useCallback(async () => {
+    const settings = latest.current.shared.latestSettings.current;
+    if (!settings.overlay.templatePath) return openOverlaySettings();
+    const next = { ...settings, overlay: { ...settings.overlay, enabled: !settings.overlay.enabled } };
+    await latest.current.shared.saveChatSettings(next);
+    void tasks.sync(next);
+  }, [openOverlaySettings, tasks]);
+
+  const dialogActions = useMemo(
+    () => ({
+      edit: (change: (copy: ChatViewerSettings) => ChatViewerSettings) => setCopy((c) => c && change(c)),
+      close: () => setCopy(null),
+      browse: async () => {
+        const choice = await browseTemplate({ pickHtmlFile, readTextFile });
+        if (!choice) return;
+        setCopy(
+          (c) =>
+            c && {
+              ...c,
+              overlay: { ...c.overlay, templatePath: choice.path, width: choice.width ?? c.overlay.width },
+            },
+        );
+      },
+      fetchPosition: async (scene?: string) => {
+        const result = await fetchOverlayPositionFromObs(latest.current.obs, scene);
+        if (result.apply) setCopy((c) => c && result.apply!(c));
+        showDialogStatus(result.status);
+      },
+      saveAndApply: async (working: ChatViewerSettings) => {
+        await latest.current.shared.saveChatSettings(working);
+        if (working.overlay.enabled) void tasks.sync(working, true);
+        setCopy(null);
+      },
+    }),
+    [showDialogStatus, tasks],
+  );
+
+  const dialog =
+    copy &&
+    createElement(OverlaySettingsDialog, {
+      copy,
+      sceneNames,
+      isConnected: obs.isConnected,
+      status: dialogStatus,
+      actions: dialogActions,
+    });
+  return {
+    status,
+    toggleOverlay: () => void toggleOverlay(),
+    openOverlaySettings: () => void openOverlaySettings(),
+    dialog,
+  };
+}

@@ -1,0 +1,2 @@
+// The overlay half of the viewer lives in ./overlay.
+export { useOverlayControl } from "./overlay/useOverlayControl";

@@ -1,0 +1,115 @@
+// The scene settings dialog's decisions: what it opens with, what its preset
+// buttons send and what SAVE SETTINGS writes, in which order.
+import type { WindowEventName } from "../events";
+import type { TrackOps } from "../music/browserActions";
+import type { RepeatMode, SceneAssignment, TrackData } from "../music/trackData";
+import { readStoredSetting, writeSetting, type SettingsKey } from "../settings/keys";
+import type { Store } from "../shell/store";
+
+export interface SceneSettingsValues {
+  fadeIn: number;
+  fadeOut: number;
+  thumbnail: string;
+  repeatMode: RepeatMode;
+  isShuffle: boolean;
+  // The scene's automation (intro: switch to MAIN, outro: stop the stream).
+  automation: boolean;
+}
+
+type AutomationKey = Extract<SettingsKey, "introAutoSwitch" | "outroAutoStop">;
+
+// Only INTRO and OUTRO have an automation; other scenes never write either key.
+export function automationKeyOf(scene: string): AutomationKey | null {
+  if (scene === "intro") return "introAutoSwitch";
+  if (scene === "outro") return "outroAutoStop";
+  return null;
+}
+
+export function initialValues(
+  scene: string,
+  trackData: TrackData,
+  thumbnails: Record<string, string>,
+): SceneSettingsValues {
+  const assignment = trackData.sceneAssignments[scene];
+  const record = assignment?.type === "song" ? trackData.songs[assignment.id] : undefined;
+  return {
+    fadeIn: record?.fadeIn ?? 0,
+    fadeOut: record?.fadeOut ?? 0,
+    thumbnail: thumbnails[scene] ?? "",
+    repeatMode: assignment?.repeatMode ?? "all",
+    isShuffle: assignment?.isShuffle ?? false,
+    automation: false,
+  };
+}
+
+// What the dialog reads when it opens: whether the scene has a mixer preset
+// (enabled or not) and the stored automation flag, when there is one.
+export async function readStoredFlags(
+  store: Pick<Store, "get">,
+  scene: string,
+): Promise<{ hasPreset: boolean; automation?: boolean }> {
+  const presets = await readStoredSetting(store, "mixerPresets");
+  const key = automationKeyOf(scene);
+  return {
+    hasPreset: !!presets && Object.hasOwn(presets, scene),
+    automation: key ? await readStoredSetting(store, key) : undefined,
+  };
+}
+
+export type SendEvent = (
+  name: Extract<WindowEventName, "request-save-mixer-preset" | "request-clear-mixer-preset">,
+  scene: string,
+) => void;
+
+// The preset buttons act at once, apart from SAVE SETTINGS; they answer the
+// new has-preset flag.
+export function savePreset(scene: string, send: SendEvent): boolean {
+  send("request-save-mixer-preset", scene);
+  return true;
+}
+
+export function clearPreset(scene: string, send: SendEvent): boolean {
+  send("request-clear-mixer-preset", scene);
+  return false;
+}
+
+export interface SaveDeps {
+  store: Pick<Store, "set" | "save">;
+  track: Pick<TrackOps, "trackData" | "updateSceneAssignment" | "updateSongMetadata">;
+  thumbnails: Record<string, string>;
+  setThumbnails: (thumbnails: Record<string, string>) => void;
+  settingsUpdated: () => void;
+  close: () => void;
+}
+
+export function withThumbnail(thumbnails: Record<string, string>, scene: string, path: string) {
+  const next = { ...thumbnails };
+  if (path) next[scene] = path;
+  else delete next[scene];
+  return next;
+}
+
+// SAVE SETTINGS: settings.json first (one save), then the library, then the
+// announcement; a failing step ends the save there and the dialog stays open.
+export async function saveSceneSettings(scene: string, values: SceneSettingsValues, deps: SaveDeps): Promise<void> {
+  const thumbnails = withThumbnail(deps.thumbnails, scene, values.thumbnail);
+  await writeSetting(deps.store, "sceneThumbnails", thumbnails);
+  const key = automationKeyOf(scene);
+  if (key) await writeSetting(deps.store, key, values.automation);
+  await deps.store.save();
+  deps.setThumbnails(thumbnails);
+
+  const assignment: SceneAssignment | undefined = deps.track.trackData.sceneAssignments[scene];
+  if (assignment) {
+    await deps.track.updateSceneAssignment(scene, {
+      ...assignment,
+      repeatMode: values.repeatMode,
+      isShuffle: values.isShuffle,
+    });
+    if (assignment.type === "song") {
+      await deps.track.updateSongMetadata(assignment.id, { fadeIn: values.fadeIn, fadeOut: values.fadeOut });
+    }
+  }
+  deps.settingsUpdated();
+  deps.close();
+}

@@ -1,0 +1,183 @@
+// The CHAT tab of the real app: hostile chat from both platforms (Twitch
+// through a fake IRC server on the run's private network, YouTube through a
+// live-chat response) shows as text, runs no script and fetches nothing;
+// then the tab's looks.
+import assert from "node:assert/strict";
+import { mkdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { after, before, describe, it } from "node:test";
+import { FakeIrc } from "./chat_view/fake_irc.mjs";
+import { hostileLiveChat, hostileTwitchLines, privmsg } from "./chat_view/hostile.mjs";
+import {
+  chatWatch,
+  EMOTE_PREFIX,
+  handleLiveChat,
+  openChatTab,
+  pageState,
+  resourceUrls,
+  rowMenu,
+  rowsShown,
+  watchChatRows,
+} from "./chat_view/page_watch.mjs";
+import { TrapServer } from "./chat_view/trap.mjs";
+import { click, invoke, reloadPage, waitFor, waitForPage, writeSettings } from "./obs/page.mjs";
+
+import { WebDriverSession } from "./webdriver.mjs";
+
+const { TANDREL_APP, WEBDRIVER_URL, E2E_ARTIFACTS } = process.env;
+
+// Per platform and wave; a wave stays below the 500 a queue keeps, so every
+// message reaches the screen.
+const WAVE = 180;
+const WAVES = 3;
+const CHANNEL = "e2echan";
+
+// The screen as the user sees it: the web view may paint a change late, so
+// taken again until two shots a second apart agree (at most 15 s).
+async function shoot(session, name) {
+  let shot = await session.screenshot();
+  for (let tries = 0; tries < 15; tries++) {
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    const next = await session.screenshot();
+    if (next.equals(shot)) break;
+    shot = next;
+  }
+  mkdirSync(E2E_ARTIFACTS, { recursive: true });
+  writeFileSync(join(E2E_ARTIFACTS, name), shot);
+}
+
+describe("the CHAT tab", () => {
+  let session, irc, trap;
+
+  before(async () => {
+    trap = await TrapServer.start();
+    irc = await FakeIrc.start();
+    session = await WebDriverSession.start(WEBDRIVER_URL, TANDREL_APP);
+    await waitForPage(session);
+    await openChatTab(session, "twitch");
+    assert.deepEqual(await invoke(session, "start_twitch_monitor", { channelName: CHANNEL }), { ok: null });
+    await irc.joined(CHANNEL);
+  });
+
+  after(async () => {
+    await session?.close();
+    await irc?.stop();
+    trap?.stop();
+  });
+
+  it("shows mixed chat with a paid message, a pinned one and a highlighted author, and both YouTube notices", async () => {
+    assert.equal(await watchChatRows(session), true);
+    await click(session, "[data-chat-clear]");
+    await waitFor(
+      async () => (await session.execute("return document.querySelectorAll('[data-chat-row]').length")) === 0,
+      "CLEAR CHAT",
+    );
+    const before = (await chatWatch(session)).rows;
+    const twitch = [
+      ["tw-n1", "Mika", "#1E90FF", "subscriber/6", "こんにちは！今日も配信ありがとう"],
+      ["tw-n2", "StreamFan", "#FF4500", "moderator/1", "BGMいいですね <3"],
+      ["tw-n3", "Mika", "#1E90FF", "subscriber/6", "次のシーン楽しみ"],
+    ];
+    irc.send(twitch.map(([id, name, color, badges, text]) => privmsg({ id, name, color, badges, emotes: "", text })));
+    const renderer = (id, name, text, extra = {}) => ({
+      id,
+      authorName: { simpleText: name },
+      authorPhoto: { thumbnails: [{ url: `${trap.origin}/avatar.png` }] },
+      timestampUsec: "1712345678000000",
+      message: { runs: [{ text }] },
+      ...extra,
+    });
+    await handleLiveChat(session, {
+      continuationContents: {
+        liveChatContinuation: {
+          actions: [
+            {
+              addChatItemAction: {
+                item: {
+                  liveChatTextMessageRenderer: renderer("yt-n1", "Mika", "YouTubeからも見てます"),
+                },
+              },
+            },
+            {
+              addChatItemAction: {
+                item: {
+                  liveChatPaidMessageRenderer: renderer("yt-n2", "Patron", "いつも応援しています！", {
+                    purchaseAmountText: { simpleText: "¥1,000" },
+                    bodyBackgroundColor: 0xff1de9b6,
+                  }),
+                },
+              },
+            },
+            {
+              addChatItemAction: {
+                item: {
+                  liveChatTextMessageRenderer: renderer("yt-n3", "Kei", "音量ちょうどいいです"),
+                },
+              },
+            },
+          ],
+        },
+      },
+    });
+    await rowsShown(session, before + 6, "the six messages");
+    await rowMenu(session, "BGMいいですね", "Pin Message");
+    await rowMenu(session, "次のシーン楽しみ", "Highlight User");
+    const marked = await session.execute(
+      `return [...document.querySelectorAll("[data-chat-row]")].filter((r) => r.className.includes("indigo")).map((r) => r.dataset.chatRow)`,
+    );
+    assert.deepEqual(marked.sort(), ["twitch", "twitch", "youtube"], "Mika is highlighted on both platforms");
+    assert.equal(await session.execute("return !!document.querySelector('[data-chat-pinned]')"), true);
+    mkdirSync(E2E_ARTIFACTS, { recursive: true });
+    writeFileSync(join(E2E_ARTIFACTS, "chat-tab.png"), await session.screenshot());
+
+    await click(session, 'button[title="YouTube"]');
+    await waitFor(
+      () => session.execute("return !!document.querySelector('[data-chat-notice=no-video]')"),
+      "the notice",
+    );
+    writeFileSync(join(E2E_ARTIFACTS, "chat-youtube-no-video.png"), await session.screenshot());
+
+    await invoke(session, "shell:store|load", { path: "profiles.json" });
+    await invoke(session, "shell:store|set", {
+      path: "profiles.json",
+      key: "profiles",
+      value: [{ id: "fixed", title: "固定キー", streamUrl: "", isFixedKey: true }],
+    });
+    await invoke(session, "shell:store|save", { path: "profiles.json" });
+    await writeSettings(session, { activePlatform: "youtube" });
+    await reloadPage(session);
+    await click(session, 'button[data-tab="chat"]');
+    await waitFor(
+      () => session.execute("return !!document.querySelector('[data-chat-notice=fixed-key]')"),
+      "the fixed-key notice",
+    );
+    writeFileSync(join(E2E_ARTIFACTS, "chat-youtube-fixed-key.png"), await session.screenshot());
+  });
+
+  it(`shows ${2 * WAVE * WAVES} hostile messages of both platforms as text, runs none and fetches nothing`, async () => {
+    await openChatTab(session, "twitch");
+    assert.equal(await watchChatRows(session), true);
+    for (let wave = 0; wave < WAVES; wave++) {
+      const from = wave * WAVE;
+      irc.send(hostileTwitchLines(trap.origin, from, WAVE));
+      for (let at = from; at < from + WAVE; at += 30)
+        await handleLiveChat(session, hostileLiveChat(trap.origin, at, 30));
+      await rowsShown(session, 2 * WAVE * (wave + 1), `wave ${wave + 1} of the hostile messages on screen`);
+    }
+    const watch = await chatWatch(session);
+    assert.ok(watch.platforms.twitch >= WAVE * WAVES && watch.platforms.youtube >= WAVE * WAVES, JSON.stringify(watch));
+    assert.deepEqual(watch.bad, [], "only emote images inside message bodies, no handler attributes");
+    assert.ok(watch.literal > 100, "the script tags show as text");
+
+    const state = await pageState(session);
+    assert.equal(state.canary, null, "no injected script ran");
+    assert.deepEqual(state.handlers, []);
+    assert.equal(state.scripts, 0);
+    assert.deepEqual(trap.leaks(), [], "chat content made the page fetch nothing");
+    const page = new URL(await session.url()).origin;
+    const unexpected = (await resourceUrls(session)).filter(
+      (url) => !url.startsWith(page) && !url.startsWith(`${trap.origin}/avatar.png`) && !url.startsWith(EMOTE_PREFIX),
+    );
+    assert.deepEqual(unexpected, []);
+  });
+});

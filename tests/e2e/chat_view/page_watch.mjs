@@ -1,0 +1,86 @@
+// Page-side checks of the CHAT tab, run through WebDriver.
+import { click, invoke, waitFor } from "../obs/page.mjs";
+
+export const EMOTE_PREFIX = "https://static-cdn.jtvnw.net/emoticons/v2/";
+
+// From now on every chat row that enters the CHAT tab is counted and looked
+// through: no event-handler attribute anywhere in it, and nothing inside a
+// message body but Twitch emote images.
+export function watchChatRows(session) {
+  return session.execute(
+    `const emote = arguments[0];
+     const watch = (window.__e2eWatch = { rows: 0, literal: 0, bad: [], platforms: {} });
+     const inspect = (row) => {
+       watch.rows++;
+       watch.platforms[row.dataset.chatRow] = (watch.platforms[row.dataset.chatRow] ?? 0) + 1;
+       if (row.textContent.includes("<script>")) watch.literal++;
+       for (const el of [row, ...row.querySelectorAll("*")]) {
+         for (const a of el.attributes) if (/^on/i.test(a.name)) watch.bad.push(el.tagName + " " + a.name);
+         const body = el.closest(".chat-message-content");
+         const isEmote = el.tagName === "IMG" && el.className === "twitch-emote" && el.getAttribute("src").startsWith(emote);
+         if (body && body !== el && !isEmote) watch.bad.push(el.outerHTML.slice(0, 160));
+       }
+     };
+     new MutationObserver((records) => {
+       for (const record of records)
+         for (const node of record.addedNodes) {
+           if (node.nodeType !== 1) continue;
+           if (node.matches("[data-chat-row]")) inspect(node);
+           else node.querySelectorAll("[data-chat-row]").forEach(inspect);
+         }
+     }).observe(document.querySelector('[data-panel="chat"]'), { childList: true, subtree: true });
+     performance.setResourceTimingBufferSize(1000000);
+     return true;`,
+    [EMOTE_PREFIX],
+  );
+}
+
+export const chatWatch = (session) => session.execute("return window.__e2eWatch");
+
+export function rowsShown(session, count, what) {
+  return waitFor(async () => (await chatWatch(session)).rows >= count, what, 90_000);
+}
+
+// What the page fetched (or tried to), by address.
+export const resourceUrls = (session) =>
+  session.execute("return performance.getEntriesByType('resource').map((entry) => entry.name)");
+
+// The element handlers and scripts of the whole page, and the canary.
+export const pageState = (session) =>
+  session.execute(
+    `const handlers = [...document.querySelectorAll("*")].filter((el) => [...el.attributes].some((a) => /^on/i.test(a.name)));
+     return { canary: window.__pwned === undefined ? null : String(window.__pwned),
+              handlers: handlers.map((el) => el.outerHTML.slice(0, 160)),
+              scripts: document.querySelectorAll("script:not([src]), iframe, object, embed, link[rel=stylesheet]:not([href^='/'])").length };`,
+  );
+
+export async function handleLiveChat(session, data) {
+  const answer = await invoke(session, "handle_chat_json_response", { data });
+  if (!("ok" in answer)) throw new Error(`handle_chat_json_response: ${answer.err}`);
+}
+
+export async function openChatTab(session, platform) {
+  await click(session, `button[title="${platform === "twitch" ? "Twitch" : "YouTube"}"]`);
+  await click(session, 'button[data-tab="chat"]');
+}
+
+// Right-clicks the first row whose text holds `text`, then picks `entry` of the context menu.
+export async function rowMenu(session, text, entry) {
+  const opened = await session.execute(
+    `const row = [...document.querySelectorAll("[data-chat-row]")].find((r) => r.textContent.includes(arguments[0]));
+     if (!row) return false;
+     const box = row.getBoundingClientRect();
+     row.dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, clientX: box.left + 40, clientY: box.top + 10 }));
+     return true;`,
+    [text],
+  );
+  if (!opened) throw new Error(`no chat row holds ${text}`);
+  await waitFor(() => session.execute("return !!document.querySelector('[data-chat-menu]')"), "the context menu");
+  const picked = await session.execute(
+    `const button = [...document.querySelectorAll("[data-chat-menu] button")].find((b) => b.textContent.includes(arguments[0]));
+     button?.click();
+     return !!button;`,
+    [entry],
+  );
+  if (!picked) throw new Error(`the context menu has no ${entry}`);
+}

@@ -1,0 +1,286 @@
+// The scene-following player and its master section, heard: the app plays
+// into a private PulseAudio sink whose monitor is recorded, and the recording
+// tells which test track sounds, where in it, and how loud. OBS is real and
+// switches scenes both from the app's tiles and from its own WebSocket.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdirSync, rmSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { after, before, describe, it } from "node:test";
+import { chirpPosition, isTone, medianRms, analyse } from "./audio/analysis.mjs";
+import { startAppWithSound } from "./audio/app.mjs";
+import { heard, waitToHear } from "./audio/listen.mjs";
+import { RATE, startRecording } from "./audio/recorder.mjs";
+import { chirp, decode, tone } from "./audio/tracks.mjs";
+import { EventSubscription } from "./obs/client.mjs";
+import { connectObs, startObs } from "./obs/index.mjs";
+import { APP_MONITOR } from "./obs/pulse.mjs";
+import { click, setObsPassword, reloadPage, waitFor, waitForPage } from "./obs/page.mjs";
+
+const { TANDREL_APP, WEBDRIVER_URL, E2E_SANDBOX } = process.env;
+const dataFolder = join(E2E_SANDBOX, "data", "com.pelmo.tandrel");
+const music = join(E2E_SANDBOX, "home", "player-e2e");
+const at = (name) => join(music, name);
+
+// MAIN's song: 120 s from 200 to 800 Hz, 5 Hz per second of play; the
+// other songs are steady tones above that range.
+const CHIRP = { f0: 200, f1: 800, secs: 120 };
+const TONES = { pause: 1100, intro: 1300, next: 1500 };
+const INTRO_SECS = 4;
+
+function makeTracks() {
+  rmSync(music, { recursive: true, force: true });
+  mkdirSync(music, { recursive: true });
+  chirp(at("main.wav"), CHIRP);
+  tone(at("pause.wav"), { freq: TONES.pause, secs: 120 });
+  tone(at("intro.wav"), { freq: TONES.intro, secs: INTRO_SECS });
+  tone(at("next.wav"), { freq: TONES.next, secs: 120 });
+  // A file the engine does not decode; the tag reader still reads it.
+  tone(at("tone.wav"), { freq: 1700, secs: 2 });
+  execFileSync("ffmpeg", ["-loglevel", "error", "-y", "-i", at("tone.wav"), at("bad.m4a")]);
+}
+
+const record = (path, fields) => ({ title: "", artist: "", fadeIn: 0, fadeOut: 0, volumeAdjust: 0, path, ...fields });
+
+function writeLibrary(obs) {
+  mkdirSync(dataFolder, { recursive: true });
+  const track = {
+    folders: {},
+    playlists: { Skips: [at("bad.m4a"), at("missing.wav"), at("next.wav")] },
+    songs: {
+      "main.wav": record(at("main.wav"), { title: "Main Chirp", fadeIn: 1, fadeOut: 1 }),
+      "pause.wav": record(at("pause.wav"), { title: "Pause Tone" }),
+      "intro.wav": record(at("intro.wav"), { title: "Intro Tone" }),
+      "next.wav": record(at("next.wav"), { title: "Next Tone" }),
+    },
+    volumePresets: { quiet: 0.2, normal: 0.4, loud: 0.6 },
+    sceneAssignments: {
+      main_youtube: { type: "song", id: "main.wav", repeatMode: "all", isShuffle: false },
+      pause: { type: "song", id: "pause.wav" },
+      intro: { type: "song", id: "intro.wav", repeatMode: "none" },
+      standby: { type: "playlist", id: "Skips", repeatMode: "none" },
+    },
+  };
+  writeFileSync(join(dataFolder, "track.json"), JSON.stringify(track));
+  writeFileSync(
+    join(dataFolder, "settings.json"),
+    JSON.stringify({ obsIp: "127.0.0.1", obsPort: String(obs.port), obsAutoConnect: true, introAutoSwitch: true }),
+  );
+}
+
+let obs;
+let client;
+let session;
+let recording;
+
+const chirpWindow = (w) => w.rms > 0.005 && w.freq > CHIRP.f0 - 5 && w.freq < CHIRP.f1 + 5;
+const statusTitle = () => session.execute("return document.getElementById('status-bgm-title')?.textContent ?? null");
+
+// The player tab's controls.
+const CONTROLS = {
+  loud: "[data-master-preset=loud]",
+  normal: "[data-master-preset=normal]",
+  quiet: "[data-master-preset=quiet]",
+  mute: "[data-master-mute]",
+  fade: "[data-master-fade]",
+  fadeOut: "[data-transport-action=fade-out]",
+};
+const press = (control) => click(session, CONTROLS[control]);
+
+// Resolves with the clock time at which OBS announces `scene` as its program scene.
+function obsSwitchedTo(scene, timeoutMs = 15_000) {
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => {
+      client.off("CurrentProgramSceneChanged", listener);
+      reject(new Error(`OBS did not switch to ${scene} within ${timeoutMs} ms`));
+    }, timeoutMs);
+    const listener = ({ sceneName }) => {
+      if (sceneName !== scene) return;
+      clearTimeout(timer);
+      client.off("CurrentProgramSceneChanged", listener);
+      resolve(Date.now());
+    };
+    client.on("CurrentProgramSceneChanged", listener);
+  });
+}
+
+// The level of a steady tone over the next `secs`, from `fromMs` on.
+async function levelOf(freq, secs = 1, fromMs = Date.now()) {
+  await new Promise((r) => setTimeout(r, secs * 1000 + 200));
+  return medianRms(heard(recording, fromMs, fromMs + secs * 1000).filter(isTone(freq, 8, 0.0005)));
+}
+
+const silent = (windows) => windows.every((w) => w.rms < 0.002);
+
+describe("recorded-audio analysis", () => {
+  it("reads a sox chirp's play position to a few milliseconds and a tone's level", () => {
+    const file = join(E2E_SANDBOX, "check-chirp.wav");
+    chirp(file, { f0: 300, f1: 1500, secs: 20 });
+    const windows = analyse(decode(file, RATE), RATE, 0.05);
+    const worst = Math.max(
+      ...windows.map((w) =>
+        Math.abs(chirpPosition(w.freq, { f0: 300, f1: 1500, secs: 20 }) - (w.start / RATE + 0.025)),
+      ),
+    );
+    assert.ok(worst < 0.01, `position off by ${worst} s`);
+    // sox's "vol 0.5" sine: RMS 0.5 / sqrt(2).
+    assert.ok(Math.abs(medianRms(windows) - 0.3536) < 0.005, `rms ${medianRms(windows)}`);
+    rmSync(file);
+  });
+});
+
+describe("scene-following player, heard", () => {
+  before(async () => {
+    makeTracks();
+    obs = await startObs({ password: "e2e-Sound-1", startScene: "MAIN_YOUTUBE" });
+    client = await connectObs(obs.port, obs.password, EventSubscription.Scenes);
+    writeLibrary(obs);
+    recording = startRecording({ server: obs.pulseServer, device: APP_MONITOR });
+    session = await startAppWithSound({
+      dir: E2E_SANDBOX,
+      app: TANDREL_APP,
+      webdriver: WEBDRIVER_URL,
+      pulseServer: obs.pulseServer,
+    });
+    await waitForPage(session);
+    await setObsPassword(session, obs.password);
+    await reloadPage(session);
+    await waitFor(
+      () => session.execute("return document.getElementById('obs-sync-state')?.textContent.trim() === 'SYNCED'"),
+      "the page linked to OBS",
+    );
+    await click(session, "[data-tab=player]");
+  });
+
+  after(async () => {
+    await session?.close().catch(() => {});
+    await recording?.stop();
+    await client?.disconnect().catch(() => {});
+    await obs?.stop();
+    writeFileSync(join(dataFolder, "settings.json"), JSON.stringify({ obsAutoConnect: false }));
+    rmSync(join(dataFolder, "track.json"), { force: true });
+    rmSync(music, { recursive: true, force: true });
+  });
+
+  // Where MAIN's chirp was last heard before `beforeMs`: {position, t}.
+  function lastChirp(fromMs, beforeMs) {
+    const w = heard(recording, fromMs, beforeMs).filter(chirpWindow).at(-1);
+    assert.ok(w, "MAIN's chirp was not heard");
+    return { position: chirpPosition(w.freq, CHIRP), t: w.t };
+  }
+
+  let leftMain;
+
+  it("starts MAIN's song when OBS reports MAIN, with the title in the status bar", async () => {
+    const first = await waitToHear(recording, chirpWindow, Date.now() - 5000, 15_000);
+    assert.ok(first, "MAIN's chirp never sounded");
+    await waitFor(async () => (await statusTitle()) === "Main Chirp", "the status title");
+  });
+
+  it("a tile click fades MAIN out over its fadeOut, then PAUSE's song sounds", async () => {
+    await new Promise((r) => setTimeout(r, 10_000));
+    const switched = obsSwitchedTo("PAUSE");
+    await click(session, "[data-scene-tile=PAUSE]");
+    const changedAt = await switched;
+    const pause = await waitToHear(recording, isTone(TONES.pause), changedAt);
+    assert.ok(pause, "PAUSE's tone never sounded");
+    const before = medianRms(heard(recording, changedAt - 2000, changedAt).filter(chirpWindow));
+    leftMain = lastChirp(changedAt - 5000, changedAt);
+    // A one-second fade from where the page started it: the chirp grows
+    // softer step by step, and PAUSE starts about when the fade has ended.
+    const fade = heard(recording, changedAt - 200, pause.t).filter(chirpWindow);
+    const envelope = fade.map((w) => `${Math.round(w.t - changedAt)}:${w.rms.toFixed(3)}`).join(" ");
+    const start = fade.find((w) => w.rms < before * 0.9);
+    assert.ok(start, `no fade heard (ms after the switch: rms) ${envelope}`);
+    const halfway = fade.filter((w) => w.rms < before * 0.7 && w.rms > before * 0.3);
+    assert.ok(halfway.length >= 3, `no gradual fade: ${envelope}`);
+    const length = fade.at(-1).t - start.t;
+    assert.ok(length > 600 && length < 1500, `a fade of ${Math.round(length)} ms: ${envelope}`);
+    assert.ok(pause.t - fade.at(-1).t < 500, `PAUSE ${Math.round(pause.t - fade.at(-1).t)} ms after the fade`);
+  });
+
+  it("coming back to MAIN from OBS after about 20 s resumes the chirp where it would be, with its fade-in", async (t) => {
+    await new Promise((r) => setTimeout(r, 20_000 - (Date.now() - leftMain.t)));
+    const switched = obsSwitchedTo("MAIN_YOUTUBE");
+    await client.call("SetCurrentProgramScene", { sceneName: "MAIN_YOUTUBE" });
+    const changedAt = await switched;
+    const back = await waitToHear(recording, chirpWindow, changedAt);
+    assert.ok(back, "MAIN's chirp did not come back");
+    await new Promise((r) => setTimeout(r, 2500));
+    const after = heard(recording, back.t, back.t + 2000).filter(chirpWindow);
+    const offsets = after.map((w) => chirpPosition(w.freq, CHIRP) - (leftMain.position + (w.t - leftMain.t) / 1000));
+    const offset = offsets.sort((a, b) => a - b)[Math.floor(offsets.length / 2)];
+    t.diagnostic(`resumed ${offset.toFixed(3)} s from where the chirp would be`);
+    assert.ok(Math.abs(offset) <= 0.3, `resumed ${offset.toFixed(3)} s away from where it would be`);
+    const early = medianRms(after.filter((w) => w.t < back.t + 250));
+    const full = medianRms(after.filter((w) => w.t > back.t + 1300));
+    assert.ok(early < full * 0.6, `no fade-in: ${early} then ${full}`);
+  });
+
+  it("master presets scale the level by their ratio, MUTE silences, FADE goes silent in about 1 s and comes back", async () => {
+    await client.call("SetCurrentProgramScene", { sceneName: "PAUSE" });
+    assert.ok(await waitToHear(recording, isTone(TONES.pause), Date.now()), "PAUSE's tone");
+    await press("normal");
+    const normal = await levelOf(TONES.pause);
+    await press("loud");
+    const loud = await levelOf(TONES.pause);
+    await press("quiet");
+    const quiet = await levelOf(TONES.pause);
+    assert.ok(Math.abs(loud / normal - 1.5) < 0.05, `L/N = ${loud / normal}`);
+    assert.ok(Math.abs(quiet / normal - 0.5) < 0.05, `Q/N = ${quiet / normal}`);
+    await press("normal");
+
+    await press("mute");
+    await new Promise((r) => setTimeout(r, 300));
+    const muted = Date.now();
+    await new Promise((r) => setTimeout(r, 700));
+    assert.ok(silent(heard(recording, muted, muted + 500)), "MUTE left sound");
+    await press("mute");
+    assert.ok(Math.abs((await levelOf(TONES.pause)) / normal - 1) < 0.05, "unmuted level");
+
+    const fadeAt = Date.now();
+    await press("fade");
+    await new Promise((r) => setTimeout(r, 2000));
+    const down = heard(recording, fadeAt, fadeAt + 2000);
+    const quietFrom = down.find((w) => w.rms < normal * 0.02)?.t;
+    assert.ok(quietFrom, "FADE never went silent");
+    assert.ok(quietFrom - fadeAt > 600 && quietFrom - fadeAt < 1600, `silent after ${quietFrom - fadeAt} ms`);
+    assert.ok(silent(down.filter((w) => w.t > quietFrom + 100)), "sound after the fade");
+    await press("fade");
+    await new Promise((r) => setTimeout(r, 1200));
+    assert.ok(Math.abs((await levelOf(TONES.pause)) / normal - 1) < 0.05, "FADE did not come back to the level before");
+  });
+
+  it("skips an .m4a and a missing file of a playlist to the next track", async () => {
+    const switched = obsSwitchedTo("STANDBY");
+    await client.call("SetCurrentProgramScene", { sceneName: "STANDBY" });
+    const changedAt = await switched;
+    assert.ok(
+      await waitToHear(recording, isTone(TONES.next), changedAt),
+      "the playlist's playable track never sounded",
+    );
+    await waitFor(async () => (await statusTitle()) === "Next Tone", "the status title of the next track");
+  });
+
+  it("the status bar follows (STOPPED) and NO BGM SELECTED", async () => {
+    await press("fadeOut");
+    await waitFor(async () => (await statusTitle()) === "Next Tone (STOPPED)", "(STOPPED)");
+    // MAIN_TWITCH has no music: the player ends with no track.
+    await client.call("SetCurrentProgramScene", { sceneName: "PAUSE" });
+    assert.ok(await waitToHear(recording, isTone(TONES.pause), Date.now()), "PAUSE's tone");
+    await client.call("SetCurrentProgramScene", { sceneName: "MAIN_TWITCH" });
+    await waitFor(async () => (await statusTitle()) === "NO BGM SELECTED", "NO BGM SELECTED");
+    const stopped = Date.now();
+    await new Promise((r) => setTimeout(r, 600));
+    assert.ok(silent(heard(recording, stopped, stopped + 500)), "sound after the scene without music");
+  });
+
+  it("INTRO with introAutoSwitch: when its song ends, OBS is switched to the platform's main scene", async () => {
+    const switched = obsSwitchedTo("INTRO");
+    await client.call("SetCurrentProgramScene", { sceneName: "INTRO" });
+    const changedAt = await switched;
+    assert.ok(await waitToHear(recording, isTone(TONES.intro), changedAt), "INTRO's tone");
+    const backToMain = await obsSwitchedTo("MAIN_YOUTUBE", (INTRO_SECS + 10) * 1000);
+    assert.ok(backToMain - changedAt > (INTRO_SECS - 1) * 1000, `switched after ${backToMain - changedAt} ms`);
+  });
+});
