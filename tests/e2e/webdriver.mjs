@@ -13,7 +13,8 @@ export class WebDriverSession {
     return new WebDriverSession(base, value.sessionId);
   }
 
-  command(method, path, body) {
+  async command(method, path, body) {
+    if (path.endsWith("/screenshot")) await this.execute(PAINT_SOON);
     return request(this.base, method, `/session/${this.id}${path}`, body);
   }
 
@@ -42,6 +43,20 @@ export class WebDriverSession {
     await request(this.base, "DELETE", `/session/${this.id}`);
   }
 }
+
+// WebKit takes a screenshot at the next frame the page paints. Painted on the
+// CPU (no GPU here), a page at rest paints none, so for the next two seconds
+// an invisible pixel in the corner changes every 100 ms; the page's own DOM is
+// left as it was.
+const PAINT_SOON = `
+  const pixel = document.createElement("div");
+  pixel.style.cssText = "position: fixed; left: 0; top: 0; width: 1px; height: 1px; pointer-events: none";
+  let frames = 0;
+  const timer = setInterval(() => {
+    if (++frames > 20) return clearInterval(timer), pixel.remove();
+    if (!pixel.isConnected) document.documentElement.append(pixel);
+    pixel.style.backgroundColor = \`rgba(\${frames % 2}, 0, 0, 0)\`;
+  }, 100);`;
 
 async function request(base, method, path, body) {
   const response = await fetch(base + path, {

@@ -7,6 +7,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "shell/gtk/render_node.hpp"
+
 #if !WEBKIT_CHECK_VERSION(2, 40, 0)
 #error "WebKitGTK 2.40 or newer is needed (script message replies, evaluate_javascript)"
 #endif
@@ -36,6 +38,15 @@ inline void keep_timers_when_hidden([[maybe_unused]] WebKitSettings* settings) {
   }
   webkit_feature_list_unref(features);
 #endif
+}
+
+// Mesa's software GL (no GPU: virtual machines, Xvfb) recompiles its shaders on
+// nearly every composited frame, so a small change on the page cost about half
+// a CPU-second over all cores; there the page is painted on the CPU instead,
+// only where it changed. With a GPU, WebKit composites through GL as usual.
+inline void paint_on_cpu_without_gpu(WebKitSettings* settings) {
+  static const bool gpu = has_render_node();
+  if (!gpu) webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 }
 
 }  // namespace shell::gtk

@@ -75,6 +75,7 @@ std::expected<NativeWindow, std::string> build_window(const WindowBuildOptions& 
   webkit_settings_set_enable_developer_extras(settings, def.devtools.value_or(false));
   if (def.user_agent) webkit_settings_set_user_agent(settings, def.user_agent->c_str());
   if (!def.throttle_when_hidden) keep_timers_when_hidden(settings);
+  paint_on_cpu_without_gpu(settings);
   if (def.background_color) {
     const GdkRGBA rgba = to_gdk(*def.background_color);
     webkit_web_view_set_background_color(view, &rgba);
