@@ -60,6 +60,7 @@ bench:
 	BUILD_DIR=$(abspath $(BUILD)) flock /tmp/tandrel-e2e.lock bench/music/browse.sh
 	BUILD_DIR=$(abspath $(BUILD)) flock /tmp/tandrel-e2e.lock bench/music/playing.sh
 	BUILD_DIR=$(abspath $(BUILD)) flock /tmp/tandrel-e2e.lock bench/player/run.sh
+	BUILD_DIR=$(abspath $(BUILD)) flock /tmp/tandrel-e2e.lock bench/mixer/meters.sh
 	BUILD_DIR=$(abspath $(BUILD)) bench/chat/run.sh
 	BUILD_DIR=$(abspath $(BUILD)) flock /tmp/tandrel-e2e.lock bench/chat_view/run.sh
 	$(BUILD)/bench/audio/audio_bench

@@ -1,7 +1,7 @@
 import { useState } from "react";
 import type { Platform } from "../events";
 import ChatViewer from "../chat/ChatViewer";
-import GoLivePanel from "../golive/GoLivePanel";
+import StreamMixer from "../mixer/StreamMixer";
 import BgmPlayer from "../music/BgmPlayer";
 import { useTrack } from "../music/TrackProvider";
 import { useOBS } from "../obs/OBSProvider";
@@ -132,17 +132,7 @@ export default function MainLayout() {
           </div>
         </PartBoundary>
         <PartBoundary part="TABS">
-          <Tabs
-            panels={{
-              mixer: (
-                <div className="relative min-h-full p-3">
-                  <GoLivePanel />
-                </div>
-              ),
-              player: <BgmPlayer />,
-              chat: <ChatViewer />,
-            }}
-          />
+          <Tabs panels={{ mixer: <StreamMixer />, player: <BgmPlayer />, chat: <ChatViewer /> }} />
         </PartBoundary>
       </div>
       {!frame.maximized && <CornerHandles onStart={frame.startCornerResize} />}

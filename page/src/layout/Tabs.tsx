@@ -35,7 +35,8 @@ export default function Tabs({ panels }: { panels: Record<TabId, ReactNode> }) {
         <div
           key={id}
           data-panel={id}
-          className="min-h-0 flex-1 overflow-y-auto"
+          // No scrollbar, as on the page's other scrollers: its overlay takes the clicks at the right edge.
+          className="no-scrollbar min-h-0 flex-1 overflow-y-auto"
           style={{ display: selected === id ? undefined : "none" }}
         >
           <PartBoundary part={label}>{panels[id]}</PartBoundary>

@@ -5,6 +5,10 @@ export const COLLECTION = "Tandrel";
 export const PROFILE = "Tandrel";
 export const SCENES = ["MAIN_YOUTUBE", "MAIN_TWITCH", "STANDBY", "INTRO", "PAUSE", "OUTRO"];
 export const MIC_INPUT = "Mic/Aux";
+// Two more audio inputs beside the microphone: a second PulseAudio source and
+// a looping media file in every scene. Their names sort before "Mic/Aux".
+export const DESK_INPUT = "Desk Audio";
+export const MEDIA_INPUT = "Jingle";
 
 // A distinct colour per scene, so screenshots of two scenes differ.
 const SCENE_COLOURS = {
@@ -97,6 +101,47 @@ function colourSource(scene) {
   };
 }
 
+function pulseInput(name, device) {
+  return {
+    id: "pulse_input_capture",
+    versioned_id: "pulse_input_capture",
+    name,
+    settings: { device_id: device },
+    mixers: 255,
+    enabled: true,
+    muted: false,
+    volume: 1.0,
+    flags: 0,
+  };
+}
+
+function mediaSource(file) {
+  return {
+    id: "ffmpeg_source",
+    versioned_id: "ffmpeg_source",
+    name: MEDIA_INPUT,
+    settings: { is_local_file: true, local_file: file, looping: true, restart_on_activate: false, close_when_inactive: false },
+    mixers: 255,
+    enabled: true,
+    muted: false,
+    volume: 1.0,
+    flags: 0,
+  };
+}
+
+const sceneItem = (name, id) => ({
+  name,
+  id,
+  visible: true,
+  locked: false,
+  pos: { x: 0, y: 0 },
+  scale: { x: 1, y: 1 },
+  rot: 0,
+  align: 5,
+  bounds_type: 0,
+  bounds: { x: 0, y: 0 },
+});
+
 function scene(name) {
   return {
     id: "scene",
@@ -104,21 +149,8 @@ function scene(name) {
     name,
     settings: {
       custom_size: false,
-      id_counter: 1,
-      items: [
-        {
-          name: `${name} colour`,
-          id: 1,
-          visible: true,
-          locked: false,
-          pos: { x: 0, y: 0 },
-          scale: { x: 1, y: 1 },
-          rot: 0,
-          align: 5,
-          bounds_type: 0,
-          bounds: { x: 0, y: 0 },
-        },
-      ],
+      id_counter: 2,
+      items: [sceneItem(`${name} colour`, 1), sceneItem(MEDIA_INPUT, 2)],
     },
     mixers: 0,
     enabled: true,
@@ -126,26 +158,17 @@ function scene(name) {
   };
 }
 
-// The scene collection: the six scenes and the microphone, read from the
-// given PulseAudio source.
-export function sceneCollection({ startScene = "STANDBY", micDevice }) {
+// The scene collection: the six scenes, the microphone and the desk source
+// read from the given PulseAudio sources, and the media file in every scene.
+export function sceneCollection({ startScene = "STANDBY", micDevice, deskDevice, mediaFile }) {
   return {
     name: COLLECTION,
     current_scene: startScene,
     current_program_scene: startScene,
     scene_order: SCENES.map((name) => ({ name })),
-    sources: [...SCENES.map(colourSource), ...SCENES.map(scene)],
-    AuxAudioDevice1: {
-      id: "pulse_input_capture",
-      versioned_id: "pulse_input_capture",
-      name: MIC_INPUT,
-      settings: { device_id: micDevice },
-      mixers: 255,
-      enabled: true,
-      muted: false,
-      volume: 1.0,
-      flags: 0,
-    },
+    sources: [...SCENES.map(colourSource), mediaSource(mediaFile), ...SCENES.map(scene)],
+    AuxAudioDevice1: pulseInput(MIC_INPUT, micDevice),
+    AuxAudioDevice2: pulseInput(DESK_INPUT, deskDevice),
     groups: [],
     quick_transitions: [],
     transitions: [],

@@ -1,16 +1,17 @@
 // A real OBS Studio for the end-to-end tests: its own HOME, profile, scene
 // collection, PulseAudio server and WebSocket port, on the harness's display.
 // Every process is stopped by its id.
+import { execFileSync } from "node:child_process";
 import { randomBytes } from "node:crypto";
 import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { COLLECTION, PROFILE, SCENES, globalIni, profileIni, sceneCollection, streamService } from "./config.mjs";
 import { closeWindows, freePort, killProcess, startProcess, stopProcess, waitForPort } from "./process.mjs";
-import { MIC_DEVICE, startPulse } from "./pulse.mjs";
+import { DESK_DEVICE, MIC_DEVICE, startPulse } from "./pulse.mjs";
 import { connectObs } from "./client.mjs";
 
-export { SCENES, MIC_INPUT } from "./config.mjs";
+export { SCENES, MIC_INPUT, DESK_INPUT, MEDIA_INPUT } from "./config.mjs";
 export { connectObs } from "./client.mjs";
 
 const START_TIMEOUT_MS = 30_000;
@@ -38,7 +39,11 @@ function writeSetup(home, { port, password, startScene, recordDir, stream, brows
   writeFileSync(join(profileDir, "basic.ini"), profileIni({ recordDir }));
   if (stream) writeFileSync(join(profileDir, "service.json"), JSON.stringify(streamService(stream)));
   if (browserStandIn) installBrowserStandIn(config);
-  writeFileSync(join(scenesDir, `${COLLECTION}.json`), JSON.stringify(sceneCollection({ startScene, micDevice: MIC_DEVICE })));
+  const mediaFile = join(home, "jingle.wav");
+  // Two seconds of a 330 Hz sine at half scale, looped by OBS.
+  execFileSync("sox", ["-n", "-r", "48000", "-c", "2", mediaFile, "synth", "2", "sine", "330", "vol", "0.5"]);
+  const collection = sceneCollection({ startScene, micDevice: MIC_DEVICE, deskDevice: DESK_DEVICE, mediaFile });
+  writeFileSync(join(scenesDir, `${COLLECTION}.json`), JSON.stringify(collection));
 }
 
 // The newest OBS log, for error messages.

@@ -1,6 +1,7 @@
 // A private PulseAudio server for OBS: no default script, its own socket, and
-// a sine playing into a null sink whose monitor is the microphone; a second
-// null sink takes the app's music when a test records it.
+// two sines, each playing into a null sink whose monitor OBS captures (the
+// microphone's and a second, desk source's); a third null sink takes the app's
+// music when a test records it.
 import { existsSync, mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { startProcess, stopProcess } from "./process.mjs";
@@ -10,6 +11,8 @@ export const MIC_DEVICE = `${MIC_SINK}.monitor`;
 // Where the app plays when a test gives it this server; its monitor is recorded.
 export const APP_SINK = "tandrel_app";
 export const APP_MONITOR = `${APP_SINK}.monitor`;
+export const DESK_SINK = "tandrel_desk";
+export const DESK_DEVICE = `${DESK_SINK}.monitor`;
 
 export async function startPulse(root) {
   const runtime = join(root, "pulse");
@@ -32,6 +35,10 @@ export async function startPulse(root) {
       `module-sine sink=${MIC_SINK} frequency=440`,
       "-L",
       `module-null-sink sink_name=${APP_SINK}`,
+      "-L",
+      `module-null-sink sink_name=${DESK_SINK}`,
+      "-L",
+      `module-sine sink=${DESK_SINK} frequency=660`,
     ],
     { env, cwd: root, log: join(root, "pulseaudio.log") },
   );

@@ -1,0 +1,136 @@
+// Paints faders and meters straight onto their elements, outside React.
+// Meter values wait for the next meter frame, at most one every
+// METER_FRAME_MS: every frame of this window costs the web view a repaint
+// and composite far above what the bars themselves cost, so the OBS levels
+// and the music's 60 Hz levels share one modest frame rate. No frame is
+// asked for while nothing waits, so at rest nothing runs.
+import type { StripPainter } from "./mixer";
+import type { BarLevels } from "./meters";
+import type { StripId } from "./strips";
+
+// The parts of an element that painting touches (tests pass plain objects).
+export interface Paintable {
+  style: { transform: string };
+}
+export interface Labelled {
+  textContent: string | null;
+}
+
+export interface StripElements {
+  knob: Paintable;
+  fill: Paintable;
+  label: Labelled;
+  meterLeft: Paintable;
+  meterRight: Paintable;
+}
+
+export const METER_FRAME_MS = 50;
+
+// Runs a callback in an animation frame after at least `delayMs`; answers its cancel.
+export type FrameScheduler = (callback: () => void, delayMs: number) => () => void;
+
+export const animationFrames: FrameScheduler = (callback, delayMs) => {
+  let frame = 0;
+  const timer = setTimeout(() => (frame = requestAnimationFrame(callback)), delayMs);
+  return () => {
+    clearTimeout(timer);
+    cancelAnimationFrame(frame);
+  };
+};
+
+// Bars move in steps of half a percent: finer steps are not visible.
+const METER_STEP = 0.5;
+const quantize = (percent: number): number => Math.round(Math.min(100, Math.max(0, percent)) / METER_STEP) * METER_STEP;
+
+// A bar fills its track scaled from the bottom; the knob rides a track-high
+// carrier moved up by the value.
+export const barTransform = (percent: number): string => `scaleY(${percent / 100})`;
+export const knobTransform = (percent: number): string => `translateY(${-percent}%)`;
+
+interface Painted {
+  fader?: { value: number; disabled: boolean };
+  // What each bar shows, and what it is to show at the next frame.
+  shown: BarLevels;
+  wanted?: BarLevels;
+}
+
+export class DomStripPainter implements StripPainter {
+  private readonly elements = new Map<StripId, StripElements>();
+  private readonly painted = new Map<StripId, Painted>();
+  private cancelFrame: (() => void) | null = null;
+  private drawnAt = -Infinity;
+
+  constructor(
+    private readonly frames: FrameScheduler = animationFrames,
+    private readonly now: () => number = () => performance.now(),
+  ) {}
+
+  // The strip's elements appeared (or went: null); they get what was painted meanwhile.
+  attach(id: StripId, elements: StripElements | null): void {
+    if (!elements) {
+      this.elements.delete(id);
+      return;
+    }
+    this.elements.set(id, elements);
+    const painted = this.entry(id);
+    const fader = painted.fader;
+    if (fader) this.writeFader(elements, fader.value, fader.disabled);
+    elements.meterLeft.style.transform = barTransform(painted.shown.left);
+    elements.meterRight.style.transform = barTransform(painted.shown.right);
+  }
+
+  paintFader(id: StripId, value: number, disabled: boolean): void {
+    const painted = this.entry(id);
+    const old = painted.fader;
+    if (old && old.value === value && old.disabled === disabled) return;
+    painted.fader = { value, disabled };
+    const elements = this.elements.get(id);
+    if (elements) this.writeFader(elements, value, disabled);
+  }
+
+  paintMeter(id: StripId, levels: BarLevels): void {
+    const painted = this.entry(id);
+    const wanted = { left: quantize(levels.left), right: quantize(levels.right) };
+    const target = painted.wanted ?? painted.shown;
+    if (target.left === wanted.left && target.right === wanted.right) return;
+    painted.wanted = wanted;
+    if (this.cancelFrame) return;
+    const delay = Math.max(0, this.drawnAt + METER_FRAME_MS - this.now());
+    this.cancelFrame = this.frames(() => this.drawMeters(), delay);
+  }
+
+  // Stops a pending frame (the mixer is going).
+  dispose(): void {
+    this.cancelFrame?.();
+    this.cancelFrame = null;
+  }
+
+  private drawMeters(): void {
+    this.cancelFrame = null;
+    this.drawnAt = this.now();
+    for (const [id, painted] of this.painted) {
+      const wanted = painted.wanted;
+      if (!wanted) continue;
+      painted.wanted = undefined;
+      const elements = this.elements.get(id);
+      if (elements && wanted.left !== painted.shown.left)
+        elements.meterLeft.style.transform = barTransform(wanted.left);
+      if (elements && wanted.right !== painted.shown.right)
+        elements.meterRight.style.transform = barTransform(wanted.right);
+      painted.shown = wanted;
+    }
+  }
+
+  private writeFader(elements: StripElements, value: number, disabled: boolean): void {
+    const shown = disabled ? 0 : Math.min(100, Math.max(0, value));
+    elements.knob.style.transform = knobTransform(shown);
+    elements.fill.style.transform = barTransform(shown);
+    elements.label.textContent = disabled ? "OFF" : `${Math.round(value)}%`;
+  }
+
+  private entry(id: StripId): Painted {
+    let painted = this.painted.get(id);
+    if (!painted) this.painted.set(id, (painted = { shown: { left: 0, right: 0 } }));
+    return painted;
+  }
+}

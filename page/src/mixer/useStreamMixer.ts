@@ -1,0 +1,72 @@
+// Wires the mixer's decisions to the page: the OBS link, the window events,
+// the music engine's meter, the settings file and a short notice.
+import { useEffect, useRef, useState } from "react";
+import { onWindowEvent, sendWindowEvent } from "../events";
+import { useOBS } from "../obs/OBSProvider";
+import { settingsStore } from "../settings/settingsStore";
+import { listenNative } from "../shell/commands";
+import type { UnlistenFn } from "../shell/core";
+import { MixerController, NOTICE_MS } from "./mixer";
+import { DomStripPainter } from "./painter";
+
+export function useStreamMixer() {
+  const obs = useOBS();
+  const latestObs = useRef(obs);
+  latestObs.current = obs;
+  const [notice, setNotice] = useState<string | null>(null);
+  const noticeTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
+  const [painter] = useState(() => new DomStripPainter());
+  const [mixer] = useState(
+    () =>
+      new MixerController({
+        obs: () => latestObs.current,
+        settings: settingsStore,
+        sendWindowEvent,
+        painter,
+        now: () => performance.now(),
+        notify: (text) => {
+          clearTimeout(noticeTimer.current);
+          setNotice(text);
+          noticeTimer.current = setTimeout(() => setNotice(null), NOTICE_MS);
+        },
+        onChange: (next) => setState(next),
+      }),
+  );
+  const [state, setState] = useState(() => mixer.current);
+
+  useEffect(() => {
+    void mixer.load();
+    const removals = [
+      onWindowEvent("scene-change", (scene) => mixer.applyScenePreset(String(scene ?? ""))),
+      onWindowEvent("obs-volume-changed", (data) => mixer.onObsVolumeChanged(data)),
+      onWindowEvent("obs-mute-changed", (data) => mixer.onObsMuteChanged(data)),
+      onWindowEvent("obs-volume-meters", (inputs) => mixer.onObsMeters(inputs)),
+      onWindowEvent("bgm-volume-change", (detail) => mixer.onBgmVolumeChange(detail)),
+      onWindowEvent("bgm-mute-change", (detail) => mixer.onBgmMuteChange(detail)),
+      onWindowEvent("request-save-mixer-preset", (scene) => void mixer.savePreset(String(scene ?? ""))),
+      onWindowEvent("request-clear-mixer-preset", (scene) => void mixer.clearPreset(String(scene ?? ""))),
+    ];
+    let gone = false;
+    let unlisten: UnlistenFn | undefined;
+    listenNative("bgm-meter-update", ({ l, r }) => mixer.onBgmMeter(l, r)).then(
+      (remove) => (gone ? remove() : (unlisten = remove)),
+      (error: unknown) => console.error("Failed to setup bgm meter listener in StreamMixer:", error),
+    );
+    return () => {
+      gone = true;
+      unlisten?.();
+      for (const remove of removals) remove();
+      painter.dispose();
+      clearTimeout(noticeTimer.current);
+    };
+  }, [mixer, painter]);
+
+  // On connecting, on new inputs and on every scene change the strips are
+  // assigned again and pushed to OBS.
+  useEffect(
+    () => mixer.autoAssignInputs(obs.audioInputs),
+    [mixer, obs.audioInputs, obs.currentScene, obs.isConnected, state.presetSceneId],
+  );
+
+  return { state, mixer, painter, notice, audioInputs: obs.audioInputs };
+}
