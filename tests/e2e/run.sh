@@ -43,7 +43,9 @@ free_port() {
 }
 
 displayfile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1200x2000x24 -nolisten tcp 3>"$displayfile" >"$build/e2e-xvfb.log" 2>&1 &
+# -noreset: between two files no client may be left, and an app started
+# while the server resets could not open the display.
+Xvfb -displayfd 3 -screen 0 1200x2000x24 -nolisten tcp -noreset 3>"$displayfile" >"$build/e2e-xvfb.log" 2>&1 &
 pids+=($!)
 wait_for "Xvfb to give its display number" "$build/e2e-xvfb.log" test -s "$displayfile"
 export DISPLAY=":$(tr -d '\n' <"$displayfile")"
