@@ -11,7 +11,8 @@ exec "$here/../with_display.sh" bash -c '
   port=$(node -e "const s=require(\"net\").createServer();s.listen(0,\"127.0.0.1\",()=>{console.log(s.address().port);s.close()})")
   WebKitWebDriver --port="$port" >/dev/null 2>&1 &
   driver=$!
-  trap "kill $driver 2>/dev/null; wait $driver 2>/dev/null" EXIT
+  # The driver ends by our signal; that is no failure of the run.
+  trap "kill $driver 2>/dev/null; wait $driver 2>/dev/null || true" EXIT
   for _ in $(seq 100); do curl -sf -o /dev/null "http://127.0.0.1:$port/status" && break; sleep 0.1; done
   node "$0" "$1" "http://127.0.0.1:$port"
 ' "$here/browse.mjs" "$app"

@@ -8,9 +8,9 @@ import { startPlatformServer } from "./net/https.mjs";
 import { connectObs, startObs } from "./obs/index.mjs";
 import {
   click,
-  invoke,
   keepScreenshot,
   linkView,
+  ok,
   pointAtObs,
   recordWindowEvents,
   reloadPage,
@@ -20,24 +20,15 @@ import {
   windowEvents,
   writeSettings,
 } from "./obs/page.mjs";
+import { DELETE_BOX, PROFILES, STARTED_YOUTUBE, STOPPED_YOUTUBE, dialog, storeProfiles } from "./golive/flow.mjs";
 import { startRtmpServer } from "./rtmp/index.mjs";
 import { WebDriverSession } from "./webdriver.mjs";
 
 const { TANDREL_APP, WEBDRIVER_URL } = process.env;
-const PROFILES = "profiles.json";
 
-const STARTED_YOUTUBE = [
-  "OBSからYouTubeへのデータ送信を開始しました。",
-  "※まだ視聴者には公開されていません。YouTube Studioの画面右上にある「ライブ配信を開始」ボタンを押して、実際の配信をスタートしてください。",
-];
 const FIXED_KEY_NOTE = "※配信開始から約10秒後にライブ動画IDの自動検出を行い、チャットへ接続します。";
-const STOPPED_YOUTUBE = [
-  "OBSからの配信データ送信は停止しました。",
-  "※YouTube Studio上で「配信終了」を押すまで、実際のライブ枠は終了しません。忘れずにブラウザから枠を閉じてください。",
-];
 const CHAT_CONNECTED = "CHAT AUTOMATICALLY CONNECTED";
 const DETECTION_FAILED = "DETECTION FAILED: 公開設定をご確認ください";
-const DELETE_BOX = "使用済みのこの配信枠プロファイルを削除する";
 const STARTED_TWITCH = [
   "OBSからTwitchへのデータ送信を開始しました。",
   "※Twitchへの送信が開始されました（OBSの送信開始によりライブ配信が即時反映されます）。",
@@ -64,39 +55,9 @@ function platformPage(visits) {
   };
 }
 
-async function ok(session, cmd, args) {
-  const answer = await invoke(session, cmd, args);
-  assert.ok("ok" in answer, `${cmd}: ${answer.err}`);
-  return answer.ok;
-}
-
-// Stores the profiles as an earlier run would have: records in profiles.json,
-// each stream key in its credential entry.
-async function storeProfiles(session, profiles) {
-  await ok(session, "shell:store|load", { path: PROFILES });
-  const records = profiles.map(({ streamKey: _key, ...record }) => record);
-  await ok(session, "shell:store|set", { path: PROFILES, key: "profiles", value: records });
-  await ok(session, "shell:store|save", { path: PROFILES });
-  for (const { id, streamKey } of profiles) await ok(session, "shell:credentials|set", { name: `streamKey:${id}`, value: streamKey });
-}
-
 async function storedProfiles(session) {
   await ok(session, "shell:store|load", { path: PROFILES });
   return (await ok(session, "shell:store|get", { path: PROFILES, key: "profiles" })) ?? [];
-}
-
-// The paragraphs and tick box of a dialog, or null while it is closed.
-function dialog(session, id) {
-  return session.execute(
-    `const box = document.getElementById(arguments[0]);
-     if (!box) return null;
-     const tick = box.querySelector("input[type=checkbox]");
-     return {
-       lines: [...box.querySelectorAll("p")].map((p) => p.textContent.trim()),
-       box: tick ? { label: tick.parentElement.textContent.trim(), checked: tick.checked } : null,
-     };`,
-    [id],
-  );
 }
 
 function text(session, css) {

@@ -16,6 +16,8 @@ import { EventSubscription } from "./obs/client.mjs";
 import { connectObs, startObs } from "./obs/index.mjs";
 import { APP_MONITOR } from "./obs/pulse.mjs";
 import { click, setObsPassword, reloadPage, waitFor, waitForPage } from "./obs/page.mjs";
+import { DELETE_BOX, STARTED_YOUTUBE, STOPPED_YOUTUBE, dialog, storeProfiles } from "./golive/flow.mjs";
+import { startRtmpServer } from "./rtmp/index.mjs";
 
 const { TANDREL_APP, WEBDRIVER_URL, E2E_SANDBOX } = process.env;
 const dataFolder = join(E2E_SANDBOX, "data", "com.pelmo.tandrel");
@@ -25,8 +27,9 @@ const at = (name) => join(music, name);
 // MAIN's song: 120 s from 200 to 800 Hz, 5 Hz per second of play; the
 // other songs are steady tones above that range.
 const CHIRP = { f0: 200, f1: 800, secs: 120 };
-const TONES = { pause: 1100, intro: 1300, next: 1500 };
+const TONES = { pause: 1100, intro: 1300, next: 1500, outro: 1900 };
 const INTRO_SECS = 4;
+const OUTRO_SECS = 4;
 
 function makeTracks() {
   rmSync(music, { recursive: true, force: true });
@@ -34,6 +37,7 @@ function makeTracks() {
   chirp(at("main.wav"), CHIRP);
   tone(at("pause.wav"), { freq: TONES.pause, secs: 120 });
   tone(at("intro.wav"), { freq: TONES.intro, secs: INTRO_SECS });
+  tone(at("outro.wav"), { freq: TONES.outro, secs: OUTRO_SECS });
   tone(at("next.wav"), { freq: TONES.next, secs: 120 });
   // A file the engine does not decode; the tag reader still reads it.
   tone(at("tone.wav"), { freq: 1700, secs: 2 });
@@ -51,6 +55,7 @@ function writeLibrary(obs) {
       "main.wav": record(at("main.wav"), { title: "Main Chirp", fadeIn: 1, fadeOut: 1 }),
       "pause.wav": record(at("pause.wav"), { title: "Pause Tone" }),
       "intro.wav": record(at("intro.wav"), { title: "Intro Tone" }),
+      "outro.wav": record(at("outro.wav"), { title: "Outro Tone" }),
       "next.wav": record(at("next.wav"), { title: "Next Tone" }),
     },
     volumePresets: { quiet: 0.2, normal: 0.4, loud: 0.6 },
@@ -58,13 +63,21 @@ function writeLibrary(obs) {
       main_youtube: { type: "song", id: "main.wav", repeatMode: "all", isShuffle: false },
       pause: { type: "song", id: "pause.wav" },
       intro: { type: "song", id: "intro.wav", repeatMode: "none" },
+      outro: { type: "song", id: "outro.wav", repeatMode: "none" },
       standby: { type: "playlist", id: "Skips", repeatMode: "none" },
     },
   };
   writeFileSync(join(dataFolder, "track.json"), JSON.stringify(track));
   writeFileSync(
     join(dataFolder, "settings.json"),
-    JSON.stringify({ obsIp: "127.0.0.1", obsPort: String(obs.port), obsAutoConnect: true, introAutoSwitch: true }),
+    JSON.stringify({
+      obsIp: "127.0.0.1",
+      obsPort: String(obs.port),
+      obsAutoConnect: true,
+      introAutoSwitch: true,
+      outroAutoStop: true,
+      activePlatform: "youtube",
+    }),
   );
 }
 
@@ -282,5 +295,55 @@ describe("scene-following player, heard", () => {
     assert.ok(await waitToHear(recording, isTone(TONES.intro), changedAt), "INTRO's tone");
     const backToMain = await obsSwitchedTo("MAIN_YOUTUBE", (INTRO_SECS + 10) * 1000);
     assert.ok(backToMain - changedAt > (INTRO_SECS - 1) * 1000, `switched after ${backToMain - changedAt} ms`);
+  });
+
+  it("OUTRO with outroAutoStop: when its song ends, the stream to the RTMP server stops and the stopped dialog opens", async () => {
+    const rtmp = await startRtmpServer();
+    try {
+      const profile = {
+        id: "e2e-outro",
+        title: "E2E OUTRO",
+        thumbnailUrl: "",
+        scheduledStartTime: "",
+        streamUrl: "https://www.youtube.com/watch?v=outrovideo",
+        streamKey: "e2e-key-outro",
+        rtmpServer: rtmp.url,
+        isFixedKey: false,
+        channelUrl: "",
+      };
+      await storeProfiles(session, [profile]);
+      await reloadPage(session);
+      await waitFor(
+        () => session.execute("return document.getElementById('obs-sync-state')?.textContent.trim() === 'SYNCED'"),
+        "the page linked to OBS again",
+      );
+      await click(session, "[data-tab=mixer]");
+      await click(session, `#golive-profile-select option[value="${profile.id}"]`);
+      await click(session, "#golive-sync");
+      await waitFor(
+        async () => (await session.execute("return document.getElementById('golive-sync')?.textContent.trim()")) === "SYNC COMPLETED",
+        "SYNC COMPLETED",
+      );
+      await click(session, "#golive-stream-start");
+      await waitFor(() => dialog(session, "golive-started-dialog"), "the STREAMING STARTED dialog");
+      assert.deepEqual((await dialog(session, "golive-started-dialog")).lines, STARTED_YOUTUBE);
+      await rtmp.waitForPublishing(profile.streamKey);
+      await click(session, "#golive-started-dialog-ok");
+
+      const switched = obsSwitchedTo("OUTRO");
+      await client.call("SetCurrentProgramScene", { sceneName: "OUTRO" });
+      const changedAt = await switched;
+      assert.ok(await waitToHear(recording, isTone(TONES.outro), changedAt), "OUTRO's tone");
+      await rtmp.waitForPublishDone(profile.streamKey, (OUTRO_SECS + 15) * 1000);
+      assert.ok(Date.now() - changedAt > (OUTRO_SECS - 1) * 1000, "the stream ended before OUTRO's song");
+      await waitFor(async () => !(await client.call("GetStreamStatus")).outputActive, "OBS to report its stream stopped");
+      await waitFor(() => dialog(session, "golive-stopped-dialog"), "the STREAMING STOPPED dialog");
+      assert.deepEqual(await dialog(session, "golive-stopped-dialog"), {
+        lines: STOPPED_YOUTUBE,
+        box: { label: DELETE_BOX, checked: true },
+      });
+    } finally {
+      await rtmp.stop();
+    }
   });
 });

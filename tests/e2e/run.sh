@@ -43,20 +43,16 @@ free_port() {
 }
 
 displayfile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1200x2000x24 -nolisten tcp 3>"$displayfile" >"$build/e2e-xvfb.log" 2>&1 &
+# -noreset: between two files no client may be left, and an app started
+# while the server resets could not open the display.
+Xvfb -displayfd 3 -screen 0 1200x2000x24 -nolisten tcp -noreset 3>"$displayfile" >"$build/e2e-xvfb.log" 2>&1 &
 pids+=($!)
 wait_for "Xvfb to give its display number" "$build/e2e-xvfb.log" test -s "$displayfile"
 export DISPLAY=":$(tr -d '\n' <"$displayfile")"
 rm -f "$displayfile"
 
-# A private home for the app: data folder, a private D-Bus session with a
-# real Secret Service, and a stand-in browser that records what it is asked
-# to open.
+# The run's files: the test authority, and each test file's private home.
 sandbox=$(mktemp -d)
-export HOME=$sandbox/home XDG_DATA_HOME=$sandbox/data XDG_CONFIG_HOME=$sandbox/config XDG_CACHE_HOME=$sandbox/cache
-export XDG_RUNTIME_DIR=$sandbox/run
-mkdir -p "$HOME" "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
 
 # The platform's names on loopback, and a test authority trusted by this run.
 source "$here/net/private_network.sh"
@@ -64,20 +60,48 @@ mkdir -p "$sandbox/net"
 private_hosts "$sandbox/net"
 make_test_ca "$sandbox/net" "$build/e2e-openssl.log"
 trust_test_ca "$sandbox/net"
-export E2E_OPENED=$sandbox/opened.txt
-cat >"$sandbox/record-url" <<SCRIPT
+
+export X_CLOSE_WINDOWS=$build/tests/e2e/tools/x_close_windows
+export X_FIRST_FRAMES=$build/tests/e2e/tools/x_first_frames
+export OBS_BROWSER_STAND_IN=$build/tests/e2e/obs_plugin/tandrel_browser_stand_in.so
+export TANDREL_APP=$app E2E_ARTIFACTS=$build/e2e
+# The test machine has no sound device: the app's music goes to SDL's silent
+# output, so that a started track plays instead of failing.
+export SDL_AUDIODRIVER=dummy
+logs=$build/e2e-logs
+rm -rf "$logs"
+mkdir -p "$logs"
+
+# One test file with a private home for its app: data folder, a private D-Bus
+# session with a real Secret Service, a stand-in browser that records what it
+# is asked to open, and a WebKitWebDriver that starts the app there. Each file
+# has its own, so nothing an earlier file stored changes a later one.
+run_file() (
+  set -e
+  local file=$1 name pids=()
+  trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; wait 2>/dev/null || true' EXIT
+  trap 'exit 130' INT TERM
+  name=$(basename "$file" .test.mjs)
+  export E2E_SANDBOX=$sandbox/$name
+  export HOME=$E2E_SANDBOX/home XDG_DATA_HOME=$E2E_SANDBOX/data XDG_CONFIG_HOME=$E2E_SANDBOX/config
+  export XDG_CACHE_HOME=$E2E_SANDBOX/cache XDG_RUNTIME_DIR=$E2E_SANDBOX/run
+  mkdir -p "$HOME" "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+
+  export E2E_OPENED=$E2E_SANDBOX/opened.txt
+  cat >"$E2E_SANDBOX/record-url" <<SCRIPT
 #!/bin/sh
 printf '%s\n' "\$1" >>"$E2E_OPENED"
 SCRIPT
-chmod +x "$sandbox/record-url"
-cat >"$XDG_DATA_HOME/applications/tandrel-test-browser.desktop" <<DESKTOP
+  chmod +x "$E2E_SANDBOX/record-url"
+  cat >"$XDG_DATA_HOME/applications/tandrel-test-browser.desktop" <<DESKTOP
 [Desktop Entry]
 Type=Application
 Name=Test browser
-Exec=$sandbox/record-url %u
+Exec=$E2E_SANDBOX/record-url %u
 MimeType=x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/mailto;x-scheme-handler/tel;
 DESKTOP
-cat >"$XDG_CONFIG_HOME/mimeapps.list" <<MIME
+  cat >"$XDG_CONFIG_HOME/mimeapps.list" <<MIME
 [Default Applications]
 x-scheme-handler/http=tandrel-test-browser.desktop
 x-scheme-handler/https=tandrel-test-browser.desktop
@@ -85,27 +109,37 @@ x-scheme-handler/mailto=tandrel-test-browser.desktop
 x-scheme-handler/tel=tandrel-test-browser.desktop
 MIME
 
-eval "$(dbus-launch --sh-syntax)"
-pids+=("$DBUS_SESSION_BUS_PID")
-printf 'e2e-keyring' | gnome-keyring-daemon --foreground --unlock --components=secrets >"$build/e2e-keyring.log" 2>&1 &
-pids+=($!)
+  # Without the display: the first file's bus would stay registered on it for later ones.
+  eval "$(DISPLAY= dbus-launch --sh-syntax)"
+  pids+=("$DBUS_SESSION_BUS_PID")
+  printf 'e2e-keyring' | gnome-keyring-daemon --foreground --unlock --components=secrets >"$logs/$name-keyring.log" 2>&1 &
+  pids+=($!)
+  wait_for "gnome-keyring to own org.freedesktop.secrets" "$logs/$name-keyring.log" secrets_owned
+
+  local port
+  port=$(free_port)
+  WebKitWebDriver --port="$port" >"$logs/$name-webdriver.log" 2>&1 &
+  pids+=($!)
+  wait_for "WebKitWebDriver on port $port" "$logs/$name-webdriver.log" curl -sf -o /dev/null "http://127.0.0.1:$port/status"
+  export WEBDRIVER_URL=http://127.0.0.1:$port
+  node --test "$file"
+)
+
 secrets_owned() {
   dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
     string:org.freedesktop.secrets 2>/dev/null | grep -q 'boolean true'
 }
-wait_for "gnome-keyring to own org.freedesktop.secrets" "$build/e2e-keyring.log" secrets_owned
-export E2E_SANDBOX=$sandbox
-# The test machine has no sound device: the app's music goes to SDL's silent
-# output, so that a started track plays instead of failing.
-export SDL_AUDIODRIVER=dummy
 
-port=$(free_port)
-WebKitWebDriver --port="$port" >"$build/e2e-webdriver.log" 2>&1 &
-pids+=($!)
-wait_for "WebKitWebDriver on port $port" "$build/e2e-webdriver.log" curl -sf -o /dev/null "http://127.0.0.1:$port/status"
-
-export X_CLOSE_WINDOWS=$build/tests/e2e/tools/x_close_windows
-export X_FIRST_FRAMES=$build/tests/e2e/tools/x_first_frames
-export OBS_BROWSER_STAND_IN=$build/tests/e2e/obs_plugin/tandrel_browser_stand_in.so
-export TANDREL_APP=$app WEBDRIVER_URL=http://127.0.0.1:$port E2E_ARTIFACTS=$build/e2e
-node --test --test-concurrency=1 ${E2E_ONLY:-"$here"/*.test.mjs}
+failed=()
+for file in ${E2E_ONLY:-"$here"/*.test.mjs}; do
+  # Called as a condition, run_file would run with errexit off: it sets it itself.
+  set +e
+  run_file "$file"
+  status=$?
+  set -e
+  [ "$status" -eq 0 ] || failed+=("$file")
+done
+if [ "${#failed[@]}" -gt 0 ]; then
+  printf 'e2e: failed: %s\n' "${failed[@]}" >&2
+  exit 1
+fi

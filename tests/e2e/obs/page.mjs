@@ -29,7 +29,7 @@ export function waitForPage(session) {
   return waitFor(() => session.execute("return document.getElementById('root')?.childElementCount ?? 0"), "the page");
 }
 
-async function ok(session, cmd, args) {
+export async function ok(session, cmd, args) {
   const answer = await invoke(session, cmd, args);
   assert.ok("ok" in answer, `${cmd}: ${answer.err}`);
   return answer.ok;

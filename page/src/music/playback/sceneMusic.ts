@@ -1,7 +1,6 @@
 // Which music a scene asks for, and where the main scenes' music resumes.
 import { trackNameOf } from "../browserRules";
 import type { SceneAssignment, TrackData, TrackItem } from "../trackData";
-import { resumeOffset } from "./clock";
 
 export const MAIN_SCENES = ["main_youtube", "main_twitch"] as const;
 
@@ -53,12 +52,14 @@ export function songTrack(songId: string, library: Library): TrackItem | null {
   return track;
 }
 
+// `from` is the main scene's resume point, when the music resumes there; the
+// offset is worked out when the play goes to the engine, after any wait.
 export type SceneMusic =
   | { kind: "none" }
-  | { kind: "song"; track: TrackItem; offset: number }
-  // The playlist's paths, to be read into tracks; `resume` is the track to
-  // start (at `offset`) instead of the first.
-  | { kind: "playlist"; paths: string[]; resume?: TrackItem; offset: number };
+  | { kind: "song"; track: TrackItem; from?: MainResumePoint }
+  // The playlist's paths, to be read into tracks; `from` names the track to
+  // start instead of the first.
+  | { kind: "playlist"; paths: string[]; from?: MainResumePoint };
 
 // The music of `scene`; for a main scene, its resume point when that still
 // names the scene's music (the caller then discards a point not used).
@@ -66,7 +67,6 @@ export function sceneMusicFor(
   scene: string,
   library: Library,
   resumePoints: ReadonlyMap<string, MainResumePoint>,
-  now: number,
 ): { music: SceneMusic; mainScene?: string; resumed: boolean } {
   const main = isMainScene(scene) ? mainSceneFor(scene, library) : undefined;
   const key = main ?? scene;
@@ -76,17 +76,11 @@ export function sceneMusicFor(
   const none = { kind: "none" } as const;
   if (!assignment) return { music: none, mainScene: main, resumed: false };
   if (assignment.type === "song") {
-    if (resumed)
-      return {
-        music: { kind: "song", track: point!.song, offset: resumeOffset(point!, now) },
-        mainScene: main,
-        resumed,
-      };
+    if (resumed) return { music: { kind: "song", track: point!.song, from: point }, mainScene: main, resumed };
     const track = songTrack(assignment.id, library);
-    return { music: track ? { kind: "song", track, offset: 0 } : none, mainScene: main, resumed: false };
+    return { music: track ? { kind: "song", track } : none, mainScene: main, resumed: false };
   }
   const paths = playlistPaths(assignment.id, library);
   if (paths.length === 0) return { music: none, mainScene: main, resumed: false };
-  const resume = resumed ? { resume: point!.song, offset: resumeOffset(point!, now) } : { offset: 0 };
-  return { music: { kind: "playlist", paths, ...resume }, mainScene: main, resumed };
+  return { music: { kind: "playlist", paths, ...(resumed && { from: point }) }, mainScene: main, resumed };
 }

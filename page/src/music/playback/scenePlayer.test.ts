@@ -260,11 +260,41 @@ describe("scene changes", () => {
     vi.advanceTimersByTime(17_000);
     await fake.player.sceneChanged("main_youtube");
     await vi.advanceTimersByTimeAsync(100);
+    // Back at 50 s; the stop's wait of 0.1 s passes before the play goes out.
     expect(plays(fake)).toEqual([
       [A, 0, 1.5],
       [B, 0, 0],
-      [A, 50, 1.5],
+      [A, 50.1, 1.5],
     ]);
+  });
+
+  // The resume offset counts the time up to the play command: the fade of
+  // the track before, and a tag read or a playlist load that waits.
+  it.each([
+    ["after a 2 s fade-out of the standby song", { standby: song("c.mp3") }, 0, 52],
+    ["after a tag read that ends 0.5 s in", {}, 500, 50.5],
+    ["from a playlist that takes 0.5 s to load", { main_youtube: list("Main") }, 500, 50.6],
+  ])("resumes the main track %s where it is when the play is sent", async (_, assignments, waitMs, at) => {
+    const fake = fakePlayer({
+      songs,
+      sceneAssignments: { ...mainAndStandby, ...assignments },
+      playlists: { Main: [A, B] },
+    });
+    await fake.player.sceneChanged("main_youtube");
+    await settle();
+    vi.advanceTimersByTime(30_000);
+    report(fake.player, 30);
+    await fake.player.sceneChanged("standby");
+    await vi.advanceTimersByTimeAsync(3000);
+    vi.advanceTimersByTime(17_000);
+    let release = () => {};
+    if (waitMs) fake.hold.promise = new Promise<void>((resolve) => (release = resolve));
+    const change = fake.player.sceneChanged("main_youtube");
+    await vi.advanceTimersByTimeAsync(waitMs);
+    release();
+    await change;
+    await vi.advanceTimersByTimeAsync(2000);
+    expect(plays(fake).at(-1)).toEqual([A, at, 1.5]);
   });
 
   it("starts the main scene's new song from the start when its assignment changed meanwhile", async () => {

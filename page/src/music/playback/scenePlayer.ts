@@ -10,6 +10,7 @@ import {
   isStaleReport,
   progressPercent,
   reportedPosition,
+  resumeOffset,
   resyncedClock,
   shownPosition,
   unbasedClock,
@@ -144,7 +145,7 @@ export class ScenePlayer {
 
   // Starts a track; the browser gives its listing as the new queue.
   playTrack(track: TrackItem, queue: TrackItem[] | "keep"): Promise<void> {
-    return this.start(track, queue === "keep" ? this.view.queue : queue, 0, "Failed to play track:");
+    return this.start(track, queue === "keep" ? this.view.queue : queue, undefined, "Failed to play track:");
   }
 
   async togglePlayPause(): Promise<void> {
@@ -268,7 +269,7 @@ export class ScenePlayer {
         });
       }
     }
-    const { music, mainScene, resumed } = sceneMusicFor(scene, library, this.resumePoints, now);
+    const { music, mainScene, resumed } = sceneMusicFor(scene, library, this.resumePoints);
     if (mainScene && !resumed) this.resumePoints.delete(mainScene);
     let track: TrackItem | undefined;
     let queue: TrackItem[] = [];
@@ -283,14 +284,14 @@ export class ScenePlayer {
       }
       // A newer scene change or a start by hand came while the playlist loaded: it wins.
       if (mine !== this.epoch) return;
-      track = music.resume ?? queue[0];
-      if (music.resume) queue = queue.length ? queue : [music.resume];
+      track = music.from?.song ?? queue[0];
+      if (music.from) queue = queue.length ? queue : [music.from.song];
     }
-    const offset = music.kind === "none" ? 0 : music.offset;
-    this.transitionTo(track ? { track, queue, offset } : null);
+    const from = music.kind === "none" ? undefined : music.from;
+    this.transitionTo(track ? { track, queue, from } : null);
   }
 
-  private transitionTo(next: { track: TrackItem; queue: TrackItem[]; offset: number } | null) {
+  private transitionTo(next: { track: TrackItem; queue: TrackItem[]; from?: MainResumePoint } | null) {
     const { currentTrack, isPlaying, isFadingOut } = this.view;
     // A fade under way is waited out, not doubled; a start under way may already sound.
     const fadeLeftMs = isFadingOut ? Math.max(0, this.fadeEndsAt - this.deps.now()) : null;
@@ -307,7 +308,7 @@ export class ScenePlayer {
     }
     // The same track plays on; one that is fading out or starting is started again.
     if (sounding && settled && next.track.id === currentTrack.id) return;
-    const begin = () => void this.start(next.track, next.queue, next.offset, "Failed to play track via scene change:");
+    const begin = () => void this.start(next.track, next.queue, next.from, "Failed to play track via scene change:");
     if (!sounding) begin();
     else this.fadeOutForScene(fadeLeftMs, currentTrack, begin);
   }
@@ -327,15 +328,21 @@ export class ScenePlayer {
     this.schedule(transitionDelayMs(secs), then);
   }
 
-  // The start step: every way of starting a track ends here.
-  private async start(track: TrackItem, queue: TrackItem[], offset: number, failure: string): Promise<void> {
+  // The start step: every way of starting a track ends here; `from` resumes
+  // a main scene's track where it would be when the play is sent.
+  private async start(
+    track: TrackItem,
+    queue: TrackItem[],
+    from: MainResumePoint | undefined,
+    failure: string,
+  ): Promise<void> {
     const mine = this.interrupt();
     this.endHandled = false;
     this.remembered = 0;
     this.position = 0;
     this.held = { percent: 0, seconds: 0 };
-    const startSecs = offset > 0 && Number.isFinite(offset) ? offset : 0;
-    this.clock = unbasedClock(startSecs, this.deps.now());
+    const startAt = () => (from ? resumeOffset(from, this.deps.now()) : 0);
+    this.clock = unbasedClock(startAt(), this.deps.now());
     this.update({ currentTrack: track, queue, duration: 0 });
     try {
       const metadata = await this.deps.readDuration(track.path);
@@ -344,6 +351,7 @@ export class ScenePlayer {
       const duration = durationSecs((metadata as { duration_secs?: unknown } | null)?.duration_secs);
       this.update({ duration });
       const record = this.recordOf(track);
+      const startSecs = startAt();
       await this.deps.play({
         path: track.path,
         startSecs,
