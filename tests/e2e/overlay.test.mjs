@@ -378,6 +378,12 @@ describe("the chat overlay", () => {
 
     it("reads the item's position back from OBS into the working copy and puts it into OBS on SAVE & APPLY", async () => {
       const { sceneItemId } = await itemIn("INTRO");
+      // The app shows the item before it places it: let its own placement
+      // land first, or it would overwrite the move below.
+      await waitFor(
+        async () => (await transformOf("INTRO", sceneItemId)).positionX === storedOverlay().customX,
+        "the app's placement of the item in INTRO",
+      );
       const moved = {
         positionX: 700.6,
         positionY: 120.4,
