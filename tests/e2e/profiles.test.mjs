@@ -129,7 +129,11 @@ async function clickText(text) {
 async function type(css, text) {
   const id = await element(css);
   await session.command("POST", `/element/${id}/clear`, {});
+  // Ctrl+A and Backspace as keys too: the page's own input handling then sees
+  // the field emptied, whatever it re-rendered after the clear.
+  await session.command("POST", `/element/${id}/value`, { text: "\uE009a\uE000\uE003" });
   if (text) await session.command("POST", `/element/${id}/value`, { text });
+  await waitFor(async () => (await value(css)) === text, `${css} to hold what was typed`);
 }
 
 const value = (css) => session.execute("return document.querySelector(arguments[0])?.value ?? null", [css]);
