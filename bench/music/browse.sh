@@ -6,13 +6,4 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=${BUILD_DIR:-$here/../../build}
 app=$build/src/tandrel-automation
 [ -x "$app" ] || { echo "bench: $app is missing; build first" >&2; exit 1; }
-exec "$here/../with_display.sh" bash -c '
-  set -euo pipefail
-  port=$(node -e "const s=require(\"net\").createServer();s.listen(0,\"127.0.0.1\",()=>{console.log(s.address().port);s.close()})")
-  WebKitWebDriver --port="$port" >/dev/null 2>&1 &
-  driver=$!
-  # The driver ends by our signal; that is no failure of the run.
-  trap "kill $driver 2>/dev/null; wait $driver 2>/dev/null || true" EXIT
-  for _ in $(seq 100); do curl -sf -o /dev/null "http://127.0.0.1:$port/status" && break; sleep 0.1; done
-  node "$0" "$1" "http://127.0.0.1:$port"
-' "$here/browse.mjs" "$app"
+exec "$here/../with_driver.sh" "$here/browse.mjs" "$app"
