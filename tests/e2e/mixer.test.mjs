@@ -40,6 +40,22 @@ describe("the mixer against OBS Studio", () => {
   const element = (css) => session.command("POST", "/element", { using: "css selector", value: css });
   const pointer = (...actions) =>
     session.command("POST", "/actions", { actions: [{ type: "pointer", id: "mouse", actions }] });
+
+  // Drags a strip's fader from the middle of its track to three quarters of its height.
+  async function dragFaderUp(strip) {
+    const fader = await element(`[data-strip=${strip}] [data-strip-fader]`);
+    const { height } = await session.execute(
+      "return document.querySelector(arguments[0]).getBoundingClientRect().toJSON()",
+      [`[data-strip=${strip}] [data-strip-fader] > div`],
+    );
+    await pointer(
+      { type: "pointerMove", duration: 0, origin: fader, x: 0, y: 0 },
+      { type: "pointerDown", button: 0 },
+      { type: "pointerMove", duration: 100, origin: fader, x: 0, y: Math.round(-height / 4) },
+      { type: "pointerUp", button: 0 },
+    );
+    await session.command("DELETE", "/actions");
+  }
   const button = (strip, text) =>
     session.execute(
       `[...document.querySelectorAll("[data-strip=" + arguments[0] + "] button")].find((b) => b.textContent.trim() === arguments[1]).click()`,
@@ -95,18 +111,7 @@ describe("the mixer against OBS Studio", () => {
   });
 
   it("sets the input's volume in OBS when a fader is dragged and let go", async () => {
-    const fader = await element("[data-strip=slot1] [data-strip-fader]");
-    const { height } = await session.execute(
-      "return document.querySelector('[data-strip=slot1] [data-strip-fader] > div').getBoundingClientRect().toJSON()",
-    );
-    // From the middle of the track to three quarters of its height.
-    await pointer(
-      { type: "pointerMove", duration: 0, origin: fader, x: 0, y: 0 },
-      { type: "pointerDown", button: 0 },
-      { type: "pointerMove", duration: 100, origin: fader, x: 0, y: Math.round(-height / 4) },
-      { type: "pointerUp", button: 0 },
-    );
-    await session.command("DELETE", "/actions");
+    await dragFaderUp("slot1");
     const label = parseFloat((await strips()).slot1.label);
     assert.ok(label > 65 && label < 85, `the fader shows ${label} %`);
     await waitFor(async () => near(await volumeOf(DESK_INPUT), label / 100), `Desk Audio at ${label / 100} in OBS`);
@@ -245,16 +250,7 @@ describe("the mixer against OBS Studio", () => {
     ]);
 
     // A drag: each level the strip announces reaches the engine once, the last one the master's.
-    const { height } = await session.execute(
-      "return document.querySelector('[data-strip=bgm] [data-strip-fader] > div').getBoundingClientRect().toJSON()",
-    );
-    await pointer(
-      { type: "pointerMove", duration: 0, origin: fader, x: 0, y: 0 },
-      { type: "pointerDown", button: 0 },
-      { type: "pointerMove", duration: 100, origin: fader, x: 0, y: Math.round(-height / 4) },
-      { type: "pointerUp", button: 0 },
-    );
-    await session.command("DELETE", "/actions");
+    await dragFaderUp("bgm");
     const dragged = parseFloat((await strips()).bgm.label);
     const [end] = await waitFor(async () => {
       const now = await master();

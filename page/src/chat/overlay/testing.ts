@@ -2,23 +2,12 @@
 // items, answering the link's operations the way the link does.
 import type { JsonObject } from "../../obs/client";
 import type { ObsContextValue } from "../../obs/OBSProvider";
+import type { OverlayObs } from "./overlaySync";
 import { DEFAULT_CHAT_VIEWER_SETTINGS, type ChatViewerSettings, type OverlaySettings } from "../../settings/keys";
 
-type Ops = Pick<
-  ObsContextValue,
-  | "getInputList"
-  | "createInput"
-  | "setInputSettings"
-  | "getSceneItemList"
-  | "createSceneItem"
-  | "setSceneItemTransform"
-  | "setSceneItemEnabled"
-  | "pressInputPropertiesButton"
-  | "removeInput"
-  | "removeSceneItem"
-  | "getSceneList"
-  | "getSceneItemTransform"
->;
+// The synchronisation's operations, and those of the clean-up and the position read-back.
+type Ops = OverlayObs &
+  Pick<ObsContextValue, "removeInput" | "removeSceneItem" | "getSceneList" | "getSceneItemTransform">;
 
 interface Item {
   sceneItemId: number;
