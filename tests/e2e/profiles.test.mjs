@@ -219,6 +219,8 @@ describe("stream profiles and the Twitch panel", () => {
     }
     assert.equal(storedProfiles()[0].streamKey, "e2e-clear-old");
     await reloadPage(session);
+    // The list is read after the page loads: edit once the old profile is in it.
+    await waitFor(() => session.execute("return document.body.innerText.includes('旧')"), "the old profile listed");
     await clickText("編集");
     await waitFor(() => shown("[data-action=delete-profile]"), "the editor of the old profile");
     assert.equal(await value("[data-field=streamKey]"), "e2e-clear-old");
