@@ -268,7 +268,11 @@ describe("scene-following player, heard", () => {
     const offsets = after.map((w) => chirpPosition(w.freq, CHIRP) - (leftMain.position + (w.t - leftMain.t) / 1000));
     const offset = offsets.sort((a, b) => a - b)[Math.floor(offsets.length / 2)];
     t.diagnostic(`resumed ${offset.toFixed(3)} s from where the chirp would be`);
-    assert.ok(Math.abs(offset) <= 0.3, `resumed ${offset.toFixed(3)} s away from where it would be`);
+    assert.ok(
+      Math.abs(offset) <= 0.3,
+      `resumed ${offset.toFixed(3)} s away from where it would be (left at ${leftMain.position.toFixed(3)} s, ` +
+        `${Math.round(back.t - leftMain.t)} ms before); ${await engineCommandsSince(changedAt)}`,
+    );
     const early = medianRms(after.filter((w) => w.t < back.t + 250));
     const full = medianRms(after.filter((w) => w.t > back.t + 1300));
     assert.ok(early < full * 0.6, `no fade-in: ${early} then ${full}`);
