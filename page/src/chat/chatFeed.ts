@@ -5,9 +5,16 @@ import type { ChatMessage } from "../shell/commands";
 export const CHAT_DRAIN_INTERVAL_MS = 250;
 export const CHAT_HISTORY_LIMIT = 500;
 
+// A received message with the key of its row: ids may repeat (two taken in
+// one batch are both listed), keys never do.
+export interface ChatEntry {
+  readonly key: number;
+  readonly message: ChatMessage;
+}
+
 export interface ChatLists {
-  main: readonly ChatMessage[];
-  paid: readonly ChatMessage[];
+  main: readonly ChatEntry[];
+  paid: readonly ChatEntry[];
 }
 
 // How many waiting messages one drain period takes.
@@ -20,11 +27,11 @@ export function drainBatchSize(waiting: number): number {
 // Moves one batch from `queue` into a copy of `list`; the same list back
 // when nothing new reached it. Ids are compared with the list only, not
 // within the batch.
-export function drainQueue(queue: ChatMessage[], list: readonly ChatMessage[]): readonly ChatMessage[] {
+export function drainQueue(queue: ChatEntry[], list: readonly ChatEntry[]): readonly ChatEntry[] {
   if (queue.length === 0) return list;
   const taken = queue.splice(0, drainBatchSize(queue.length));
-  const shown = new Set(list.map((message) => message.id));
-  const fresh = taken.filter((message) => !shown.has(message.id));
+  const shown = new Set(list.map((entry) => entry.message.id));
+  const fresh = taken.filter((entry) => !shown.has(entry.message.id));
   if (fresh.length === 0) return list;
   return [...list, ...fresh].slice(-CHAT_HISTORY_LIMIT);
 }
@@ -37,9 +44,10 @@ export interface ChatFeedDeps {
 // Holds the queues and lists; the drain timer runs only while a message
 // waits, so a quiet chat costs nothing.
 export class ChatFeed {
-  private mainQueue: ChatMessage[] = [];
-  private paidQueue: ChatMessage[] = [];
+  private mainQueue: ChatEntry[] = [];
+  private paidQueue: ChatEntry[] = [];
   private lists: ChatLists = { main: [], paid: [] };
+  private received = 0;
   private stopTimer: (() => void) | null = null;
   private readonly listeners = new Set<() => void>();
 
@@ -55,8 +63,9 @@ export class ChatFeed {
   // A queue longer than a list could ever show only delays the newest
   // messages, so it keeps the latest CHAT_HISTORY_LIMIT.
   receive(message: ChatMessage): void {
-    enqueue(this.mainQueue, message);
-    if (message.superchat != null) enqueue(this.paidQueue, message);
+    const entry = { key: this.received++, message };
+    enqueue(this.mainQueue, entry);
+    if (message.superchat != null) enqueue(this.paidQueue, entry);
     this.stopTimer ??= this.deps.every(CHAT_DRAIN_INTERVAL_MS, () => this.drain());
   }
 
@@ -99,7 +108,7 @@ export class ChatFeed {
   }
 }
 
-function enqueue(queue: ChatMessage[], message: ChatMessage): void {
-  queue.push(message);
+function enqueue(queue: ChatEntry[], entry: ChatEntry): void {
+  queue.push(entry);
   if (queue.length > CHAT_HISTORY_LIMIT) queue.shift();
 }
