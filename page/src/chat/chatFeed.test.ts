@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { CHAT_HISTORY_LIMIT, ChatFeed } from "./chatFeed";
+import { CHAT_HISTORY_LIMIT, CHAT_WAITING_LIMIT, ChatFeed } from "./chatFeed";
 import { chatMessage, ManualTimer, PAID } from "./testing";
 
 function feedWith(count: number, from = 0) {
@@ -69,9 +69,20 @@ describe("ChatFeed", () => {
     expect(ids(feed).at(-1)).toBe("m500");
   });
 
-  it("lets only the latest 500 wait, so a flood never grows memory or the delay", () => {
-    const { feed } = feedWith(5000);
-    expect(feed.waiting()).toBe(CHAT_HISTORY_LIMIT);
+  it("shows every message of a burst of 700 and keeps the last 500", () => {
+    const count = 700;
+    const { feed, timer } = feedWith(count);
+    expect(feed.waiting()).toBe(count);
+    const reached = drainAll(feed, timer);
+    expect(reached).toEqual(Array.from({ length: count }, (_, i) => `m${i}`));
+    expect(ids(feed)).toEqual(reached.slice(-CHAT_HISTORY_LIMIT));
+  });
+
+  it("lets a runaway feed wait only up to its limit, dropping the oldest waiting", () => {
+    const { feed, timer } = feedWith(CHAT_WAITING_LIMIT + 300);
+    expect(feed.waiting()).toBe(CHAT_WAITING_LIMIT);
+    timer.tick();
+    expect(ids(feed)).toEqual(["m300", "m301", "m302"]);
   });
 
   it("gives every row a key of its own, whatever the ids", () => {
