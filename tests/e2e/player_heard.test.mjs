@@ -142,13 +142,17 @@ const recordEngineCommands = () =>
         sent.push([Date.now(), message.cmd, JSON.stringify(message.args ?? {})]);
       post(message, origin);
     };`);
-// Those sent from `fromMs` on, as text: "ms after fromMs command args".
+// Those sent from `fromMs` on: [ms, command, JSON of its arguments].
+const engineCommands = async (fromMs) =>
+  (await session.execute("return window.__e2eEngineCommands")).filter(([t]) => t >= fromMs);
+// The same from 2 s before `fromMs`, as text: "ms after fromMs command args".
 const engineCommandsSince = async (fromMs) =>
   "the page sent the engine: " +
-  (await session.execute("return window.__e2eEngineCommands"))
-    .filter(([t]) => t >= fromMs - 2000)
-    .map(([t, cmd, args]) => `${t - fromMs} ${cmd} ${args}`)
-    .join("; ");
+  (await engineCommands(fromMs - 2000)).map(([t, cmd, args]) => `${t - fromMs} ${cmd} ${args}`).join("; ");
+
+// Until the recording holds what was heard up to the clock time `ms`.
+const recordedUntil = (ms) =>
+  waitFor(() => recording.timeOf(recording.recordedSecs() * RATE) >= ms, `the recording up to ${ms}`);
 
 // The end of OUTRO's song while OBS is not streaming. A request of the OUTRO
 // automation leaves the page in the very step that stops the player, before
@@ -263,8 +267,9 @@ describe("scene-following player, heard", () => {
     const changedAt = await switched;
     const back = await waitToHear(recording, chirpWindow, changedAt);
     assert.ok(back, "MAIN's chirp did not come back");
-    await new Promise((r) => setTimeout(r, 2500));
+    await recordedUntil(back.t + 2000);
     const after = heard(recording, back.t, back.t + 2000).filter(chirpWindow);
+    assert.ok(after.length > 20, `the chirp heard ${after.length} times in 2 s; ${await engineCommandsSince(changedAt)}`);
     const offsets = after.map((w) => chirpPosition(w.freq, CHIRP) - (leftMain.position + (w.t - leftMain.t) / 1000));
     const offset = offsets.sort((a, b) => a - b)[Math.floor(offsets.length / 2)];
     t.diagnostic(`resumed ${offset.toFixed(3)} s from where the chirp would be`);
@@ -297,11 +302,16 @@ describe("scene-following player, heard", () => {
     assert.ok(Math.abs(quiet / normal - 0.5) < 0.05, `Q/N = ${quiet / normal}`);
     await press("normal");
 
+    const mutedSince = Date.now();
     await press("mute");
-    await new Promise((r) => setTimeout(r, 300));
-    const muted = Date.now();
-    await new Promise((r) => setTimeout(r, 700));
-    assert.ok(silent(heard(recording, muted, muted + 500)), "MUTE left sound");
+    // The engine has 300 ms from the page's command to go silent.
+    const [mutedAt] = await waitFor(
+      async () => (await engineCommands(mutedSince)).find(([, cmd, args]) => cmd === "set_master_mute" && args.includes("true")),
+      "the page to send MUTE",
+    );
+    const muted = mutedAt + 300;
+    await recordedUntil(muted + 500);
+    assert.ok(silent(heard(recording, muted, muted + 500)), `MUTE left sound; ${await engineCommandsSince(mutedSince)}`);
     await press("mute");
     assert.ok(Math.abs((await levelOf(TONES.pause)) / normal - 1) < 0.05, "unmuted level");
 
@@ -312,7 +322,7 @@ describe("scene-following player, heard", () => {
       }, true);`);
     await press("fade");
     const fadeAt = await waitFor(() => session.execute("return window.__e2eFadePressed"), "the page to handle FADE");
-    await waitFor(() => recording.timeOf(recording.recordedSecs() * RATE) >= fadeAt + 2000, "2 s recorded after FADE");
+    await recordedUntil(fadeAt + 2000);
     const down = heard(recording, fadeAt, fadeAt + 2000);
     const quietFrom = down.find((w) => w.rms < normal * 0.02)?.t;
     const envelope = down.map((w) => `${Math.round(w.t - fadeAt)}:${w.rms.toFixed(3)}`).join(" ");
