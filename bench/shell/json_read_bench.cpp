@@ -55,12 +55,12 @@ void measure_messages(const std::vector<std::size_t>& counts) {
   }
 }
 
-// A settings.json whose mixer presets hold `scenes` scenes, as the store writes it.
+// A settings.json whose mixer presets hold `scenes` scenes, one line each.
 std::size_t write_settings(const std::filesystem::path& file, std::size_t scenes) {
   std::string text = "{\n  \"obsPort\": \"4455\",\n  \"mixerPresets\": {\n";
   for (std::size_t i = 0; i < scenes; ++i) {
     if (i > 0) text += ",\n";
-    text += "    \"scene " + std::to_string(i) + "\": {\n      \"mic\": {\n        \"volume\": 80\n      }\n    }";
+    text += "    \"scene " + std::to_string(i) + "\": {\"mic\": {\"volume\": 80}}";
   }
   text += "\n  }\n}\n";
   std::ofstream(file, std::ios::binary) << text;
