@@ -17,6 +17,12 @@ constexpr Bitrates kMpeg1Layer3 = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160,
 constexpr Bitrates kMpeg2Layer1 = {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256};
 constexpr Bitrates kMpeg2Layer23 = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
 
+const Bitrates& bitrates_of(bool mpeg1, uint32_t layer) {
+  if (!mpeg1) return layer == 1 ? kMpeg2Layer1 : kMpeg2Layer23;
+  if (layer == 1) return kMpeg1Layer1;
+  return layer == 2 ? kMpeg1Layer2 : kMpeg1Layer3;
+}
+
 // Headers are looked at in blocks of this size.
 constexpr size_t kBlockBytes = 64 * 1024;
 
@@ -32,10 +38,7 @@ std::optional<MpegFrameHeader> read_mpeg_frame_header(const unsigned char bytes[
   if (version == 1 || layer == 4 || bitrate_index == 0 || bitrate_index == 15 || rate_index == 3) return std::nullopt;
 
   const bool mpeg1 = version == 3;
-  const Bitrates& table = mpeg1 ? (layer == 1   ? kMpeg1Layer1
-                                   : layer == 2 ? kMpeg1Layer2
-                                                : kMpeg1Layer3)
-                                : (layer == 1 ? kMpeg2Layer1 : kMpeg2Layer23);
+  const Bitrates& table = bitrates_of(mpeg1, layer);
   constexpr uint32_t kMpeg1Rates[3] = {44100, 48000, 32000};
   const uint32_t rate = kMpeg1Rates[rate_index] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
   const uint32_t bitrate = table[bitrate_index] * 1000u;
