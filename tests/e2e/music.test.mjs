@@ -391,7 +391,9 @@ describe("bad input", () => {
     await waitUntil("return document.querySelector('[data-playlist=Lost]').textContent === 'Lost2'", "the added track");
     await new Promise((r) => setTimeout(r, 300));
     assert.equal((await reads()) - before, 1);
-    await storedWhen((stored) => stored.playlists?.Lost?.length === 2, "the saved playlist");
+    // The file as given holds two entries for Lost as well (one not a path).
+    const saved = ["/nowhere/missing.mp3", join(oddRoot, "vanishing", "v.mp3")];
+    await storedWhen((stored) => JSON.stringify(stored.playlists?.Lost) === JSON.stringify(saved), "the saved playlist");
     assert.deepEqual(storedTracks().folders, {});
     assert.deepEqual(storedTracks().sceneAssignments, { pause: { type: "playlist", id: "Lost" } });
   });
