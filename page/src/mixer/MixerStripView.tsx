@@ -123,7 +123,8 @@ export default function MixerStripView({ strip, presetOn, audioInputs, attach, .
           ))}
         </select>
       ) : (
-        <div data-strip-source className="truncate text-[10px] text-slate-400">
+        // As tall as a slot's choice list, so every strip's fader track starts at one height.
+        <div data-strip-source className="truncate border border-transparent py-0.5 text-[10px] text-slate-400">
           {strip.source || "—"}
         </div>
       )}
@@ -168,7 +169,9 @@ export default function MixerStripView({ strip, presetOn, audioInputs, attach, .
         </div>
       </div>
       <div ref={label} data-strip-label className="text-center font-mono text-[11px] font-bold" />
-      <div className={cn("grid grid-cols-3 gap-0.5", disabled && "hidden")}>
+      {/* A disabled strip's buttons keep their room, so its fader track is as
+          tall as an enabled strip's and the strips do not jump. */}
+      <div className={cn("grid grid-cols-3 gap-0.5", disabled && "invisible")}>
         {STRIP_LEVEL_PRESETS.map(([name, value]) => (
           <button key={name} disabled={disabled} className={SMALL_BUTTON} onClick={() => actions.onLevel(value)}>
             {name}
@@ -181,7 +184,7 @@ export default function MixerStripView({ strip, presetOn, audioInputs, attach, .
         className={cn(
           SMALL_BUTTON,
           "flex items-center justify-center gap-1 py-0.5",
-          disabled && "hidden",
+          disabled && "invisible",
           strip.isMuted && "border-rose-500 bg-rose-600 text-white",
         )}
         onClick={actions.onMute}
