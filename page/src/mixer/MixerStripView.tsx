@@ -128,9 +128,11 @@ export default function MixerStripView({ strip, presetOn, audioInputs, attach, .
           {strip.source || "—"}
         </div>
       )}
+      {/* One fixed height: a disabled strip, whose buttons are gone, leaves the
+          room empty below its label rather than stretching its track. */}
       <div
         data-strip-fader
-        className={cn("relative min-h-[200px] flex-1 touch-none py-2", !disabled && "cursor-ns-resize")}
+        className={cn("relative h-52 shrink-0 touch-none py-2", !disabled && "cursor-ns-resize")}
         onPointerDown={down}
         onPointerMove={(event) => held.current && actions.onFaderMove(valueAt(event))}
         onPointerUp={release}
@@ -169,9 +171,7 @@ export default function MixerStripView({ strip, presetOn, audioInputs, attach, .
         </div>
       </div>
       <div ref={label} data-strip-label className="text-center font-mono text-[11px] font-bold" />
-      {/* A disabled strip's buttons keep their room, so its fader track is as
-          tall as an enabled strip's and the strips do not jump. */}
-      <div className={cn("grid grid-cols-3 gap-0.5", disabled && "invisible")}>
+      <div className={cn("grid grid-cols-3 gap-0.5", disabled && "hidden")}>
         {STRIP_LEVEL_PRESETS.map(([name, value]) => (
           <button key={name} disabled={disabled} className={SMALL_BUTTON} onClick={() => actions.onLevel(value)}>
             {name}
@@ -184,7 +184,7 @@ export default function MixerStripView({ strip, presetOn, audioInputs, attach, .
         className={cn(
           SMALL_BUTTON,
           "flex items-center justify-center gap-1 py-0.5",
-          disabled && "invisible",
+          disabled && "hidden",
           strip.isMuted && "border-rose-500 bg-rose-600 text-white",
         )}
         onClick={actions.onMute}
