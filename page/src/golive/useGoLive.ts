@@ -57,6 +57,7 @@ export function useGoLive(notices: NoticeSlot) {
       view: () => latest.current.view,
       obs: {
         toggleStream: () => latest.current.obs.toggleStream(),
+        stopStream: () => latest.current.obs.stopStream(),
         setStreamSettings: (server, key) => latest.current.obs.setStreamSettings(server, key),
       },
       updateProfile: (id, fields) => latest.current.profiles.updateProfile(id, fields),
@@ -70,8 +71,10 @@ export function useGoLive(notices: NoticeSlot) {
     const current = new GoLiveFlow(deps);
     flow.current = current;
     const removeToggleListener = onWindowEvent("request-stream-toggle", () => void current.handleStreamToggleRequest());
+    const removeStopListener = onWindowEvent("request-stream-stop", () => void current.handleStreamStopRequest());
     return () => {
       removeToggleListener();
+      removeStopListener();
       current.dispose();
       if (flow.current === current) flow.current = null;
     };
