@@ -111,6 +111,22 @@ describe("the mixer against OBS Studio", () => {
     assert.ok(near(await volumeOf(MEDIA_INPUT), 0.9));
   });
 
+  it("gives enabled and disabled strips fader tracks of one height, so no strip jumps when an input comes or goes", async () => {
+    const tracks = await session.execute(`return [...document.querySelectorAll("[data-strip]")].map((strip) => {
+      const track = strip.querySelector("[data-strip-fader] > div").getBoundingClientRect();
+      return [strip.dataset.strip, strip.dataset.disabled === "true", Math.round(track.top), Math.round(track.height)];
+    })`);
+    assert.ok(tracks.some(([, disabled]) => disabled) && tracks.some(([, disabled]) => !disabled), JSON.stringify(tracks));
+    const [, , top, height] = tracks[0];
+    assert.ok(height >= 150, JSON.stringify(tracks));
+    assert.deepEqual(
+      tracks.map(([id, , t, h]) => [id, t, h]),
+      tracks.map(([id]) => [id, top, height]),
+    );
+    mkdirSync(E2E_ARTIFACTS, { recursive: true });
+    writeFileSync(join(E2E_ARTIFACTS, "mixer-strips.png"), await session.screenshot());
+  });
+
   it("sets the input's volume in OBS when a fader is dragged and let go", async () => {
     await dragFaderUp("slot1");
     const label = parseFloat((await strips()).slot1.label);
