@@ -1,7 +1,5 @@
 // The window-state service's page operations; the restore at creation and
 // the save at exit are the shell's own.
-#include <cstdio>
-
 #include <boost/asio/post.hpp>
 
 #include "shell/services/atomic_write.hpp"
