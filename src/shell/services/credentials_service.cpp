@@ -7,7 +7,7 @@ namespace shell {
 namespace {
 
 std::expected<std::string, std::string> credential_name(const ServiceArgs& args) {
-  TANDREL_ARG(name, args.text("name"));
+  TANDREL_ARG(name, args.name("name"));
   if (name.empty()) return std::unexpected("a credential needs a name");
   return name;
 }

@@ -20,16 +20,20 @@ fs::path canonical_form(const fs::path& path) {
 // Far above any text or settings file the page reads; a device, a FIFO or a
 // runaway file is refused instead of being read into memory.
 constexpr std::size_t kMaxReadBytes = 64 * 1024 * 1024;
+// The bytes of a file reach the page as a JSON array of numbers, about four
+// characters a byte that the web view parses into an array of its own; past
+// a few MiB that costs seconds and hundreds of MB, so larger files are refused.
+constexpr std::size_t kMaxBinaryReadBytes = 4 * 1024 * 1024;
 
-std::expected<std::string, std::string> read_whole(const fs::path& path) {
-  auto bytes = read_regular_file(path, kMaxReadBytes);
+std::expected<std::string, std::string> read_whole(const fs::path& path, std::size_t max_bytes = kMaxReadBytes) {
+  auto bytes = read_regular_file(path, max_bytes);
   if (bytes) return std::move(*bytes);
   // The system's own failures keep their short text; the refusals say why.
   if (!bytes.error().refused) return std::unexpected("cannot read " + path.string());
   return std::unexpected("cannot read " + path.string() + ": " + bytes.error().text);
 }
 
-nlohmann::json dir_entry(const fs::directory_entry& entry) {
+nlohmann::ordered_json dir_entry(const fs::directory_entry& entry) {
   std::error_code ec;
   return {{"name", entry.path().filename().string()},
           {"isDirectory", entry.is_directory(ec)},
@@ -64,7 +68,7 @@ namespace {
 
 // The call's `path`, when the grants' scopes or a pick allow it.
 std::expected<fs::path, std::string> allowed_path(const ServiceArgs& args) {
-  TANDREL_ARG(text_path, args.text("path"));
+  TANDREL_ARG(text_path, args.name("path"));
   fs::path path(text_path);
   if (!args.host().fs_access->allows(args.call(), path)) return std::unexpected("forbidden path: " + text_path);
   return path;
@@ -91,7 +95,7 @@ CommandResult mkdir(ServiceArgs& args) {
 CommandResult read_dir(ServiceArgs& args) {
   TANDREL_ARG(path, allowed_path(args));
   std::error_code ec;
-  nlohmann::json entries = nlohmann::json::array();
+  nlohmann::ordered_json entries = nlohmann::ordered_json::array();
   for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(dir_entry(*it));
   if (ec) return std::unexpected("cannot read folder " + path.string() + ": " + ec.message());
   return entries;
@@ -99,10 +103,10 @@ CommandResult read_dir(ServiceArgs& args) {
 
 CommandResult read_file(ServiceArgs& args) {
   TANDREL_ARG(path, allowed_path(args));
-  TANDREL_ARG(bytes, read_whole(path));
+  TANDREL_ARG(bytes, read_whole(path, kMaxBinaryReadBytes));
   // Kept as one byte each, not as a JSON number each (16 bytes); the reply
   // writes it out as the array of numbers the page receives.
-  return nlohmann::json::binary(nlohmann::json::binary_t::container_type(bytes.begin(), bytes.end()));
+  return nlohmann::ordered_json::binary(nlohmann::ordered_json::binary_t::container_type(bytes.begin(), bytes.end()));
 }
 
 CommandResult read_text_file(ServiceArgs& args) {
@@ -115,7 +119,7 @@ CommandResult read_text_file_lines(ServiceArgs& args) {
   TANDREL_ARG(path, allowed_path(args));
   TANDREL_ARG(bytes, read_whole(path));
   const std::string decoded = text::utf8_lossy(bytes);
-  nlohmann::json lines = nlohmann::json::array();
+  nlohmann::ordered_json lines = nlohmann::ordered_json::array();
   std::string_view rest = decoded;
   while (!rest.empty()) {
     const size_t end = rest.find('\n');
