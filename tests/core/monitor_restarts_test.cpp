@@ -65,6 +65,12 @@ TEST(MonitorRestarts, LeaveTheFileServiceServed) {
     ASSERT_TRUE(done) << "a start or stop was not answered";
     EXPECT_TRUE(done->ok) << done->error;
   }
+  // A start and the stop sent right after it run on different run-time
+  // threads, so the start may take its turn after the stop and build; one
+  // more stop, once every start has ended, closes what it built.
+  test::AnswerBox last_stop;
+  call(app.handle(), "stop_chat_monitor", nlohmann::json::object(), last_stop);
+  ASSERT_TRUE(last_stop.wait(10'000));
   windows->settle();
   EXPECT_FALSE(windows->log().windows.contains("youtube-chat-monitor")) << "the last stop left a window";
 }
