@@ -5,6 +5,9 @@
 #include <future>
 #include <thread>
 
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/use_future.hpp>
+
 #include "chat/endpoints.hpp"
 #include "fake_window_host.hpp"
 #include "support/eventually.hpp"
@@ -17,13 +20,19 @@ using namespace std::chrono_literals;
 
 const std::string kLabel(chat::CHAT_MONITOR_LABEL);
 
+// Runs one start on the app's run time and waits until it has ended.
+void start_monitor(const shell::AppHandle& app, const std::string& video_id) {
+  boost::asio::co_spawn(app.runtime().executor(), chat::start_chat_monitor(app, video_id), boost::asio::use_future)
+      .get();
+}
+
 struct MonitorApp {
   explicit MonitorApp(std::chrono::milliseconds close_time = 0ms)
       : host(std::make_shared<test::FakeWindowHost>(close_time)) {
     app.core->windows = host;
   }
   shell::AppHandle handle() const { return app.handle(); }
-  void start(const std::string& video_id) { chat::start_chat_monitor(handle(), video_id); }
+  void start(const std::string& video_id) { start_monitor(handle(), video_id); }
 
   test::TestApp app;
   std::shared_ptr<test::FakeWindowHost> host;
@@ -162,7 +171,7 @@ TEST(ChatMonitor, AStopWithoutAWindowChangesNothing) {
 
 TEST(ChatMonitor, WithoutWindowsAStartEndsQuietly) {
   test::TestApp app;
-  chat::start_chat_monitor(app.handle(), "v");
+  start_monitor(app.handle(), "v");
   chat::stop_chat_monitor(app.handle());
 }
 

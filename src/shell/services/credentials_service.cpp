@@ -42,9 +42,9 @@ CommandResult erase(ServiceArgs& args) {
 }
 
 constexpr ServiceEntry kEntries[] = {
-    {"credentials", "get", ServiceLane::jobs, get},
-    {"credentials", "set", ServiceLane::jobs, set},
-    {"credentials", "delete", ServiceLane::jobs, erase},
+    {"credentials", "get", ServiceLane::jobs, Touches::local_programs, get},
+    {"credentials", "set", ServiceLane::jobs, Touches::local_programs, set},
+    {"credentials", "delete", ServiceLane::jobs, Touches::local_programs, erase},
 };
 
 }  // namespace
