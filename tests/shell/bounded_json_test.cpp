@@ -14,7 +14,8 @@ TEST(ParseBoundedJson, AcceptsUpToTheBoundAndRefusesDeeperOrBroken) {
   const std::size_t bound = shell::kMaxJsonDepth;
   std::string objects;
   for (std::size_t i = 0; i < bound; ++i) objects += R"({"k":)";
-  objects += "1" + std::string(bound, '}');
+  objects += '1';
+  objects.append(bound, '}');
   const std::vector<std::pair<std::string, std::optional<JsonRefusal>>> cases = {
       {nested(bound, '[', ']'), std::nullopt},
       {objects, std::nullopt},
