@@ -14,6 +14,8 @@ export interface WindowEventDetails {
   // "main" or a scene id
   "request-scene-change": string;
   "request-stream-toggle": undefined;
+  // stop the stream if it is live; never starts one
+  "request-stream-stop": undefined;
   "platform-change": Platform;
   "settings-updated": undefined;
   "mixer-presets-updated": MixerPresets;

@@ -4,16 +4,19 @@
 
 namespace command {
 
-std::string describe_json_value(const nlohmann::json& value) {
+namespace {
+
+template <class Json>
+std::string describe(const Json& value) {
   switch (value.type()) {
     case nlohmann::json::value_t::null:
       return "null";
     case nlohmann::json::value_t::boolean:
-      return std::string("boolean `") + (value.get<bool>() ? "true" : "false") + "`";
+      return std::string("boolean `") + (value.template get<bool>() ? "true" : "false") + "`";
     case nlohmann::json::value_t::number_integer:
-      return "integer `" + std::to_string(value.get<std::int64_t>()) + "`";
+      return "integer `" + std::to_string(value.template get<std::int64_t>()) + "`";
     case nlohmann::json::value_t::number_unsigned:
-      return "integer `" + std::to_string(value.get<std::uint64_t>()) + "`";
+      return "integer `" + std::to_string(value.template get<std::uint64_t>()) + "`";
     case nlohmann::json::value_t::number_float:
       return "floating point `" + value.dump() + "`";
     case nlohmann::json::value_t::string:
@@ -27,15 +30,37 @@ std::string describe_json_value(const nlohmann::json& value) {
   }
 }
 
-std::string ArgReader::invalid(std::string_view key, std::string_view reason) const {
+}  // namespace
+
+bool has_control_character(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 || byte == 0x7f) return true;
+    // U+0080 to U+009F are the two bytes C2 80 to C2 9F.
+    if (byte == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9f &&
+        static_cast<unsigned char>(text[i + 1]) >= 0x80)
+      return true;
+  }
+  return false;
+}
+
+std::string_view control_character_refusal() { return "control characters are not allowed in a name or path"; }
+
+std::string describe_json_value(const nlohmann::json& value) { return describe(value); }
+std::string describe_json_value(const nlohmann::ordered_json& value) { return describe(value); }
+
+template <class Json>
+std::string BasicArgReader<Json>::invalid(std::string_view key, std::string_view reason) const {
   return "invalid args `" + std::string(key) + "` for command `" + std::string(command_) + "`: " + std::string(reason);
 }
 
-std::string ArgReader::wrong_type(std::string_view key, const nlohmann::json& found, std::string_view wanted) const {
+template <class Json>
+std::string BasicArgReader<Json>::wrong_type(std::string_view key, const Json& found, std::string_view wanted) const {
   return invalid(key, "invalid type: " + describe_json_value(found) + ", expected " + std::string(wanted));
 }
 
-std::expected<const nlohmann::json*, std::string> ArgReader::lookup(std::string_view key) const {
+template <class Json>
+std::expected<const Json*, std::string> BasicArgReader<Json>::lookup(std::string_view key) const {
   if (!args_.is_object()) return std::unexpected(wrong_type(key, args_, "a map"));
   const auto it = args_.find(key);
   if (it == args_.end()) {
@@ -45,25 +70,35 @@ std::expected<const nlohmann::json*, std::string> ArgReader::lookup(std::string_
   return &*it;
 }
 
-std::expected<std::string, std::string> ArgReader::text(std::string_view key) const {
+template <class Json>
+std::expected<std::string, std::string> BasicArgReader<Json>::text(std::string_view key) const {
   auto value = lookup(key);
   if (!value) return std::unexpected(value.error());
   if (!(*value)->is_string()) return std::unexpected(wrong_type(key, **value, "a string"));
-  return (*value)->get<std::string>();
+  return (*value)->template get<std::string>();
 }
 
-std::expected<double, std::string> ArgReader::f64(std::string_view key) const {
+template <class Json>
+std::expected<std::string, std::string> BasicArgReader<Json>::name(std::string_view key) const {
+  TANDREL_ARG(value, text(key));
+  if (has_control_character(value)) return std::unexpected(invalid(key, control_character_refusal()));
+  return value;
+}
+
+template <class Json>
+std::expected<double, std::string> BasicArgReader<Json>::f64(std::string_view key) const {
   auto value = lookup(key);
   if (!value) return std::unexpected(value.error());
   if (!(*value)->is_number()) return std::unexpected(wrong_type(key, **value, "f64"));
-  return (*value)->get<double>();
+  return (*value)->template get<double>();
 }
 
-std::expected<float, std::string> ArgReader::f32(std::string_view key) const {
+template <class Json>
+std::expected<float, std::string> BasicArgReader<Json>::f32(std::string_view key) const {
   auto value = lookup(key);
   if (!value) return std::unexpected(value.error());
   if (!(*value)->is_number()) return std::unexpected(wrong_type(key, **value, "f32"));
-  const double wide = (*value)->get<double>();
+  const double wide = (*value)->template get<double>();
   // Halfway between FLT_MAX and the next power of two: at or past it, round
   // to nearest gives infinity (converting such a double directly is undefined).
   constexpr double kOverflow = 0x1.ffffffp127;
@@ -71,35 +106,50 @@ std::expected<float, std::string> ArgReader::f32(std::string_view key) const {
   return static_cast<float>(wide);
 }
 
-std::expected<bool, std::string> ArgReader::boolean(std::string_view key) const {
+template <class Json>
+std::expected<bool, std::string> BasicArgReader<Json>::boolean(std::string_view key) const {
   auto value = lookup(key);
   if (!value) return std::unexpected(value.error());
   if (!(*value)->is_boolean()) return std::unexpected(wrong_type(key, **value, "a boolean"));
-  return (*value)->get<bool>();
+  return (*value)->template get<bool>();
 }
 
-bool ArgReader::present(std::string_view key) const {
+template <class Json>
+bool BasicArgReader<Json>::present(std::string_view key) const {
   if (!args_.is_object()) return false;
   const auto it = args_.find(key);
   return it != args_.end() && !it->is_null();
 }
 
-std::expected<std::optional<std::string>, std::string> ArgReader::optional_text(std::string_view key) const {
+template <class Json>
+std::expected<std::optional<std::string>, std::string> BasicArgReader<Json>::optional_text(std::string_view key) const {
   if (!present(key)) return std::optional<std::string>();
   TANDREL_ARG(value, text(key));
   return std::optional<std::string>(std::move(value));
 }
 
-std::expected<std::optional<bool>, std::string> ArgReader::optional_boolean(std::string_view key) const {
+template <class Json>
+std::expected<std::optional<std::string>, std::string> BasicArgReader<Json>::optional_name(std::string_view key) const {
+  if (!present(key)) return std::optional<std::string>();
+  TANDREL_ARG(value, name(key));
+  return std::optional<std::string>(std::move(value));
+}
+
+template <class Json>
+std::expected<std::optional<bool>, std::string> BasicArgReader<Json>::optional_boolean(std::string_view key) const {
   if (!present(key)) return std::optional<bool>();
   TANDREL_ARG(value, boolean(key));
   return std::optional<bool>(value);
 }
 
-std::expected<nlohmann::json, std::string> ArgReader::any(std::string_view key) const {
+template <class Json>
+std::expected<Json, std::string> BasicArgReader<Json>::any(std::string_view key) const {
   auto value = lookup(key);
   if (!value) return std::unexpected(value.error());
   return **value;
 }
+
+template class BasicArgReader<nlohmann::json>;
+template class BasicArgReader<nlohmann::ordered_json>;
 
 }  // namespace command

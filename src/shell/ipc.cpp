@@ -8,11 +8,11 @@ namespace shell {
 std::expected<IpcEnvelope, std::string> parse_envelope(std::string_view text) {
   // One unpaired surrogate in a chat text must not cost the whole call.
   const std::optional<std::string> mended = replace_lone_surrogate_escapes(text);
-  auto parsed = parse_bounded_json(mended ? std::string_view(*mended) : text);
+  auto parsed = parse_bounded_json<nlohmann::ordered_json>(mended ? std::string_view(*mended) : text);
   if (!parsed && parsed.error() == JsonRefusal::too_deep)
     return std::unexpected("invalid IPC message: " + too_deep_text());
   if (!parsed) return std::unexpected("invalid IPC message: not JSON");
-  nlohmann::json& message = *parsed;
+  nlohmann::ordered_json& message = *parsed;
   if (!message.is_object()) return std::unexpected("invalid IPC message: not an object");
   const auto cmd = message.find("cmd");
   if (cmd == message.end() || !cmd->is_string()) {
@@ -38,12 +38,17 @@ CallerKind classify_caller(std::string_view url, std::string_view page_origin) {
   return CallerKind::remote;  // e.g. a host that merely begins like ours
 }
 
+std::optional<std::string> oversized_message(std::size_t bytes, CallerKind caller) {
+  if (caller == CallerKind::local || bytes <= kMaxRemoteMessageBytes) return std::nullopt;
+  return "invalid IPC message: larger than " + std::to_string(kMaxRemoteMessageBytes) + " bytes from a remote page";
+}
+
 std::string acl_refusal(std::string_view key) { return "Command " + std::string(key) + " not allowed by ACL"; }
 
 namespace {
 
 // A remote page may emit exactly one event name.
-bool remote_emit_allowed(const nlohmann::json& args) {
+bool remote_emit_allowed(const nlohmann::ordered_json& args) {
   if (!args.is_object()) return false;
   const auto event = args.find("event");
   return event != args.end() && event->is_string() && event->get_ref<const std::string&>() == kRemoteEventName;
@@ -86,8 +91,9 @@ void route_page_call(IpcEnvelope envelope, CallerKind caller, std::string window
       return reply.reject(acl_refusal(name));
     }
   }
+  // The program commands read their arguments sorted.
   CommandCall call{.name = name,
-                   .args = std::move(envelope.args),
+                   .args = nlohmann::json(envelope.args),
                    .window_label = std::move(window_label),
                    .app = std::move(app),
                    .reply = std::move(reply)};

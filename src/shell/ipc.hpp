@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,16 +18,27 @@ namespace shell {
 // bridge keeps the call's id itself and matches the answer to it.
 struct IpcEnvelope {
   std::string cmd;
-  nlohmann::json args;
-  std::string url;  // the calling document's address, added by the bridge
+  nlohmann::ordered_json args;  // its objects' keys in the page's order
+  std::string url;              // the calling document's address, added by the bridge
 };
 
+// Reads one message in time linear in its size.
 std::expected<IpcEnvelope, std::string> parse_envelope(std::string_view text);
 
 enum class CallerKind { local, remote };
 
 // A page is local when its address lies on the application's own page origin.
 CallerKind classify_caller(std::string_view url, std::string_view page_origin);
+
+// The most a remote page may send in one message: far above the largest
+// live-chat response (well under 1 MiB), far below what would hold up the UI
+// thread.
+inline constexpr std::size_t kMaxRemoteMessageBytes = 8 * 1024 * 1024;
+
+// The refusal of a message of `bytes` from a page of kind `caller`, if any:
+// checked before the message is read (by the web view's address) and again
+// once the calling document's own address is known.
+std::optional<std::string> oversized_message(std::size_t bytes, CallerKind caller);
 
 // Carries out an allowed shell service call (answers call.reply).
 using ServiceDispatcher = std::function<void(ServiceCall&)>;

@@ -1,11 +1,10 @@
 #pragma once
 
+#include <expected>
 #include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
-
-#include "command/command_result.hpp"
 
 namespace shell {
 
@@ -14,7 +13,7 @@ namespace shell {
 class ReplySink {
  public:
   virtual ~ReplySink() = default;
-  virtual void resolve(nlohmann::json value) = 0;
+  virtual void resolve(nlohmann::ordered_json value) = 0;
   virtual void reject(std::string text) = 0;
 };
 
@@ -34,14 +33,15 @@ class Reply {
   }
   ~Reply() { drop(); }
 
-  void resolve(nlohmann::json value) {
+  void resolve(nlohmann::ordered_json value) {
     if (auto sink = std::move(sink_)) sink->resolve(std::move(value));
   }
   void reject(std::string text) {
     if (auto sink = std::move(sink_)) sink->reject(std::move(text));
   }
   // The result's JSON, or its error text as a rejection.
-  void answer(command::CommandResult result) {
+  template <class Json>
+  void answer(std::expected<Json, std::string> result) {
     if (result)
       resolve(std::move(*result));
     else

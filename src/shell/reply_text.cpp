@@ -5,14 +5,14 @@
 namespace shell {
 namespace {
 
-std::string dump(const nlohmann::json& message) {
-  return message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+std::string dump(const nlohmann::ordered_json& message) {
+  return message.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 }  // namespace
 
-std::string resolved_reply_text(nlohmann::json value) {
-  if (!value.is_binary()) return dump(nlohmann::json{{"ok", true}, {"value", std::move(value)}});
+std::string resolved_reply_text(nlohmann::ordered_json value) {
+  if (!value.is_binary()) return dump(nlohmann::ordered_json{{"ok", true}, {"value", std::move(value)}});
   const auto& bytes = value.get_binary();
   std::string text = R"({"ok":true,"value":[)";
   text.reserve(text.size() + bytes.size() * 4 + 2);
@@ -27,7 +27,7 @@ std::string resolved_reply_text(nlohmann::json value) {
 }
 
 std::string rejected_reply_text(std::string error) {
-  return dump(nlohmann::json{{"ok", false}, {"error", std::move(error)}});
+  return dump(nlohmann::ordered_json{{"error", std::move(error)}, {"ok", false}});
 }
 
 }  // namespace shell

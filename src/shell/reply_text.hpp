@@ -7,9 +7,9 @@
 namespace shell {
 
 // The text that carries one answer to the page's bridge:
-// {"ok":true,"value":...}. A binary value (the bytes of a read file) goes
+// {"ok":true,"value":...}, the value's keys in their own order. A binary value (the bytes of a read file) goes
 // out as the JSON array of its byte values, written straight from the bytes.
-std::string resolved_reply_text(nlohmann::json value);
+std::string resolved_reply_text(nlohmann::ordered_json value);
 
 // {"ok":false,"error":...}.
 std::string rejected_reply_text(std::string error);

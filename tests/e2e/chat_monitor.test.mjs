@@ -151,6 +151,18 @@ describe("YouTube chat monitor", () => {
     await stop();
   });
 
+  it("reads 40,000 empty objects from the pop-out page about as fast as 40,000 numbers, and refuses 9 MiB", async () => {
+    assert.deepEqual(await start("big1&mode=bigmessage"), { ok: null });
+    const timing = await waitFor(
+      () => standIn.reports.find((r) => r.v === "big1" && r.n === -2),
+      "the timings of the big messages",
+      180_000,
+    );
+    assert.ok(timing.objectsMs / timing.numbersMs < 10, JSON.stringify(timing));
+    assert.match(timing.oversized, /larger than 8388608 bytes from a remote page/);
+    await stop();
+  });
+
   it("a second run of the hook in one document hands each response over once", async () => {
     const responses = [0, 1, 2, 3].map((n) => variedResponse(100 + n, 3));
     standIn.script("guard1", { polls: 4, intervalMs: 150, respond: (n) => json(responses[n]) });

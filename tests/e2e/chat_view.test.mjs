@@ -15,8 +15,10 @@ import {
   openChatTab,
   pageState,
   resourceUrls,
+  recordedBodies,
   rowMenu,
   rowsShown,
+  shownBodies,
   watchChatRows,
 } from "./chat_view/page_watch.mjs";
 import { TrapServer } from "./chat_view/trap.mjs";
@@ -26,11 +28,26 @@ import { WebDriverSession } from "./webdriver.mjs";
 
 const { TANDREL_APP, WEBDRIVER_URL, E2E_ARTIFACTS } = process.env;
 
-// Per platform and wave; a wave stays below the 500 a queue keeps, so every
-// message reaches the screen.
+// Per platform and wave; each wave is on screen before the next is sent.
 const WAVE = 180;
 const WAVES = 3;
 const CHANNEL = "e2echan";
+// The most rows a list shows, and a burst well past it (a raid).
+const LIST_ROWS = 500;
+const BURST = 700;
+// The list shows at most 12 messages a second, slower on a loaded machine.
+const DRAIN_WAIT_MS = 300_000;
+
+const rowCount = (session) => session.execute("return document.querySelectorAll('[data-chat-row]').length");
+
+async function clearChat(session) {
+  await click(session, "[data-chat-clear]");
+  await waitFor(async () => (await rowCount(session)) === 0, "CLEAR CHAT to empty the list");
+}
+
+// Twitch lines of one author, each with its id and its text.
+const twitchLines = (messages) =>
+  messages.map(([id, text]) => privmsg({ id, name: "Raider", color: "#1E90FF", emotes: "", text }));
 
 // The screen as the user sees it: the web view may paint a change late, so
 // taken again until two shots a second apart agree (at most 15 s).
@@ -67,11 +84,7 @@ describe("the CHAT tab", () => {
 
   it("shows mixed chat with a paid message, a pinned one and a highlighted author, and both YouTube notices", async () => {
     assert.equal(await watchChatRows(session), true);
-    await click(session, "[data-chat-clear]");
-    await waitFor(
-      async () => (await session.execute("return document.querySelectorAll('[data-chat-row]').length")) === 0,
-      "CLEAR CHAT",
-    );
+    await clearChat(session);
     const before = (await chatWatch(session)).rows;
     const twitch = [
       ["tw-n1", "Mika", "#1E90FF", "subscriber/6", "こんにちは！今日も配信ありがとう"],
@@ -179,5 +192,52 @@ describe("the CHAT tab", () => {
       (url) => !url.startsWith(page) && !url.startsWith(`${trap.origin}/avatar.png`) && !url.startsWith(EMOTE_PREFIX),
     );
     assert.deepEqual(unexpected, []);
+  });
+
+  it(`shows every message of a burst of ${BURST}, the last ${LIST_ROWS} on screen`, async () => {
+    await openChatTab(session, "twitch");
+    await clearChat(session);
+    assert.equal(await watchChatRows(session), true);
+    const texts = Array.from({ length: BURST }, (_, i) => `burst ${i}`);
+    irc.send(twitchLines(texts.map((text, i) => [`burst-${i}`, text])));
+    await waitFor(
+      async () => (await recordedBodies(session)).at(-1) === texts.at(-1),
+      "the burst's last message on screen",
+      DRAIN_WAIT_MS,
+    );
+    assert.deepEqual(await recordedBodies(session), texts, "every message of the burst reached the list, in order");
+    assert.deepEqual(await shownBodies(session), texts.slice(-LIST_ROWS));
+  });
+
+  it(`keeps ${LIST_ROWS} rows on a full list when one batch takes two messages of one id, until CLEAR CHAT`, async () => {
+    assert.equal(await rowCount(session), LIST_ROWS, "the burst left the list full");
+    // Pairs of one id, each followed by two others: a pair falls into one
+    // drain batch at every offset but one of three.
+    const groups = Array.from({ length: 20 }, (_, k) => [
+      [`pair-${k}`, `pair ${k}`],
+      [`pair-${k}`, `pair ${k}`],
+      [`after-${k}-a`, `after ${k} a`],
+      [`after-${k}-b`, `after ${k} b`],
+    ]);
+    irc.send(twitchLines(groups.flat()));
+    const others = groups.flatMap((group) => group.slice(2).map(([, text]) => text));
+    await waitFor(
+      async () => (await shownBodies(session)).at(-1) === others.at(-1),
+      "the last message on screen",
+      DRAIN_WAIT_MS,
+    );
+    const shown = await shownBodies(session);
+    assert.equal(shown.length, LIST_ROWS);
+    assert.deepEqual(
+      shown.filter((text) => text.startsWith("after ")),
+      others,
+    );
+    const copies = groups.map((_, k) => shown.filter((text) => text === `pair ${k}`).length);
+    assert.ok(
+      copies.every((n) => n === 1 || n === 2),
+      `each pair shows once or twice: ${copies}`,
+    );
+    assert.ok(copies.includes(2), `some pair was taken in one batch and shows twice: ${copies}`);
+    await clearChat(session);
   });
 });

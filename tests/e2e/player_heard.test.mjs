@@ -125,6 +125,39 @@ async function levelOf(freq, secs = 1, fromMs = Date.now()) {
 
 const silent = (windows) => windows.every((w) => w.rms < 0.002);
 
+// The OBS requests that change a stream.
+const STREAM_REQUESTS = ["StartStream", "StopStream", "ToggleStream"];
+
+// From now on the page keeps the type of each request its OBS link sends, for streamRequestsSent().
+const recordObsRequests = () =>
+  session.execute(`
+    const sent = (window.__e2eObsRequests = []);
+    const send = WebSocket.prototype.send;
+    WebSocket.prototype.send = function (data) {
+      try {
+        const message = JSON.parse(data);
+        if (message.op === 6) sent.push(message.d.requestType);
+      } catch {}
+      return send.call(this, data);
+    };`);
+const streamRequestsSent = async () =>
+  (await session.execute("return window.__e2eObsRequests")).filter((type) => STREAM_REQUESTS.includes(type));
+
+// The end of OUTRO's song while OBS is not streaming. A request of the OUTRO
+// automation leaves the page in the very step that stops the player, before
+// the status bar can show the song stopped; so once it does, the page's record
+// holds every request the automation sent, and no further wait is needed.
+async function outroEndsOffTheAir() {
+  await waitFor(async () => (await statusTitle()) === "Outro Tone", "OUTRO's song playing");
+  await waitFor(
+    async () => (await statusTitle()) === "Outro Tone (STOPPED)",
+    "OUTRO's song ended",
+    (OUTRO_SECS + 15) * 1000,
+  );
+  assert.deepEqual(await streamRequestsSent(), [], "the page asked OBS to change its stream");
+  assert.equal((await client.call("GetStreamStatus")).outputActive, false, "OBS is streaming");
+}
+
 describe("recorded-audio analysis", () => {
   it("reads a sox chirp's play position to a few milliseconds and a tone's level", () => {
     const file = join(E2E_SANDBOX, "check-chirp.wav");
@@ -345,5 +378,24 @@ describe("scene-following player, heard", () => {
     } finally {
       await rtmp.stop();
     }
+  });
+
+  it("OUTRO's song ending with outroAutoStop while not streaming does not start a stream", async () => {
+    assert.equal((await client.call("GetStreamStatus")).outputActive, false, "OBS streams before the case");
+    await client.call("SetCurrentProgramScene", { sceneName: "PAUSE" });
+    assert.ok(await waitToHear(recording, isTone(TONES.pause), Date.now()), "PAUSE's tone");
+    await recordObsRequests();
+    const switched = obsSwitchedTo("OUTRO");
+    await client.call("SetCurrentProgramScene", { sceneName: "OUTRO" });
+    assert.ok(await waitToHear(recording, isTone(TONES.outro), await switched), "OUTRO's tone");
+    await outroEndsOffTheAir();
+  });
+
+  it("a page started while OBS sits on OUTRO plays OUTRO's song out and does not start a stream", async () => {
+    await client.call("SetCurrentProgramScene", { sceneName: "OUTRO" });
+    assert.equal((await client.call("GetStreamStatus")).outputActive, false, "OBS streams before the case");
+    await reloadPage(session);
+    await recordObsRequests();
+    await outroEndsOffTheAir();
   });
 });

@@ -195,10 +195,37 @@ describe("shell services", () => {
     }
     assert.deepEqual(await invoke("shell:store|save", { path: "e2e-store.json" }), { ok: null });
     const text = readFileSync(join(dataFolder, "e2e-store.json"), "utf8");
-    assert.equal(text, JSON.stringify(Object.fromEntries(Object.entries(settings).sort()), null, 2) + "\n");
+    assert.equal(text, JSON.stringify(settings, null, 2) + "\n");
     assert.deepEqual(await invoke("shell:store|get", { path: "e2e-store.json", key: "obsPort" }), { ok: "4455" });
     const escape = await invoke("shell:store|load", { path: "../escape.json" });
     assert.match(escape.err, /must stay inside the data folder/);
+  });
+
+  it("refuses a store name with a NUL or another control character", async () => {
+    for (const path of ["settings.json\u0000.x", "settings.json\n"]) {
+      const refused = await invoke("shell:store|load", { path });
+      assert.match(refused.err, /control characters are not allowed in a name or path/);
+    }
+  });
+
+  it("reads 40,000 empty objects from the main page about as fast as 40,000 numbers", async () => {
+    const timing = await session.executeAsync(
+      `const done = arguments[0];
+       const payloadOf = (member) => Object.fromEntries(Array.from({ length: 40000 }, (_, i) => ["k" + i, member()]));
+       const fastest = async (payload) => {
+         let best = Infinity;
+         for (let i = 0; i < 3; i++) {
+           const start = performance.now();
+           await window.__TANDREL__.event.emit("e2e-big-message", payload);
+           best = Math.min(best, performance.now() - start);
+         }
+         return best;
+       };
+       (async () => ({ objectsMs: await fastest(payloadOf(() => ({}))), numbersMs: await fastest(payloadOf(() => 0)) }))()
+         .then(done, (e) => done({ err: String(e) }));`,
+      [],
+    );
+    assert.ok(timing.objectsMs / timing.numbersMs < 10, JSON.stringify(timing));
   });
 
   it("keeps the OBS password in the credential store and in no file of the data folder", async () => {
@@ -230,5 +257,25 @@ describe("shell services", () => {
     // Leave the window as the other tests expect it.
     await invoke("shell:window|set_size", { width: 1080, height: 1920 });
     await invoke("shell:window|set_position", { x: 0, y: 0 });
+  });
+
+  it("keeps store keys in the order they were first set through a restart of the app", async () => {
+    const playlists = { Legacy: { tracks: ["b.mp3", "a.mp3"], id: 2 }, "Standby List": {}, Chill: { id: 1 } };
+    const path = "e2e-order.json";
+    assert.deepEqual(await invoke("shell:store|load", { path }), { ok: null });
+    for (const [key, value] of [["zeta", 1], ["playlists", playlists], ["alpha", 2]]) {
+      assert.deepEqual(await invoke("shell:store|set", { path, key, value }), { ok: null });
+    }
+    assert.deepEqual(await invoke("shell:store|save", { path }), { ok: null });
+    await session.close();
+    session = await WebDriverSession.start(WEBDRIVER_URL, TANDREL_APP);
+    assert.deepEqual(await invoke("shell:store|load", { path }), { ok: null });
+    assert.deepEqual(await invoke("shell:store|keys", { path }), { ok: ["zeta", "playlists", "alpha"] });
+    const read = await session.executeAsync(
+      `const [path, done] = arguments;
+       window.__TANDREL__.core.invoke("shell:store|get", { path, key: "playlists" }).then((v) => done(JSON.stringify(v)));`,
+      [path],
+    );
+    assert.equal(read, JSON.stringify(playlists));
   });
 });

@@ -39,4 +39,30 @@ TEST(ParseBoundedJson, AcceptsUpToTheBoundAndRefusesDeeperOrBroken) {
   EXPECT_EQ(*shell::parse_bounded_json(R"({"b":[2],"a":1})"), nlohmann::json::parse(R"({"a":1,"b":[2]})"));
 }
 
+// Keys come back in the order of the text; a key given twice keeps its first
+// place and its last value, in small objects and in large ones alike.
+TEST(ParseBoundedJson, OrderedValuesKeepTheKeysOfTheText) {
+  std::string many = "{";
+  std::string many_read = "{";
+  for (int i = 20; i > 0; --i) {
+    many += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    many_read += "\"k" + std::to_string(i) + "\":" + (i == 7 ? "0" : std::to_string(i)) + (i > 1 ? "," : "");
+  }
+  many += "\"k7\":0}";
+  many_read += "}";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {R"({"b":1,"a":{"z":[{"y":1,"x":2}],"c":null}})", R"({"b":1,"a":{"z":[{"y":1,"x":2}],"c":null}})"},
+      {R"({"b":1,"a":2,"b":3})", R"({"b":3,"a":2})"},
+      {R"({"Legacy":{},"Standby List":{},"Chill":{}})", R"({"Legacy":{},"Standby List":{},"Chill":{}})"},
+      {many, many_read},
+      {R"([{}, [], "s", -1, 2, 1.5, true])", R"([{},[],"s",-1,2,1.5,true])"},
+  };
+  for (const auto& [text, read] : cases) {
+    const auto parsed = shell::parse_bounded_json<nlohmann::ordered_json>(text);
+    ASSERT_TRUE(parsed) << text;
+    EXPECT_EQ(parsed->dump(), read);
+  }
+  EXPECT_EQ(shell::parse_bounded_json(R"({"b":1,"a":2,"b":3})")->dump(), R"({"a":2,"b":3})");
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include "shell/acl/grant_authority.hpp"
 #include "shell/bounded_json.hpp"
 #include "shell/ipc.hpp"
+#include "support/fastest_run.hpp"
 #include "support/recording_reply.hpp"
 #include "support/test_app.hpp"
 
@@ -14,8 +15,57 @@ TEST(ParseEnvelope, ReadsCommandArgumentsAndAddress) {
   const auto envelope = shell::parse_envelope(R"({"cmd":"greet","args":{"name":"x"},"url":"tandrel://localhost/"})");
   ASSERT_TRUE(envelope);
   EXPECT_EQ(envelope->cmd, "greet");
-  EXPECT_EQ(envelope->args, nlohmann::json({{"name", "x"}}));
+  EXPECT_EQ(envelope->args, nlohmann::ordered_json({{"name", "x"}}));
   EXPECT_EQ(envelope->url, "tandrel://localhost/");
+}
+
+// The arguments keep the page's key order, nested objects included.
+TEST(ParseEnvelope, KeepsThePagesKeyOrder) {
+  const auto envelope =
+      shell::parse_envelope(R"({"cmd":"shell:store|set","args":{"path":"track.json","key":"playlists",)"
+                            R"("value":{"Legacy":{"tracks":[],"id":2},"Standby List":{},"Chill":{}}},"url":"u"})");
+  ASSERT_TRUE(envelope);
+  EXPECT_EQ(envelope->args.dump(),
+            R"({"path":"track.json","key":"playlists","value":{"Legacy":{"tracks":[],"id":2},"Standby List":{},)"
+            R"("Chill":{}}})");
+}
+
+// The pop-out page's emit with one member per key, every member the same.
+std::string emit_of(std::size_t keys, std::string_view member) {
+  std::string text = R"({"cmd":"shell:event|emit","args":{"event":"chat-json-received","payload":{)";
+  for (std::size_t i = 0; i < keys; ++i) {
+    text += (i > 0 ? ",\"k" : "\"k") + std::to_string(i) + "\":";
+    text += member;
+  }
+  return text + R"(}},"url":"https://www.youtube.com/live_chat"})";
+}
+
+// Reading is linear in the message: 40,000 empty objects cost about what
+// 40,000 numbers cost (a reader that copies or searches per member spends
+// hundreds of times more on the objects).
+TEST(ParseEnvelope, ReadsManyObjectsInTimeLinearInTheMessage) {
+  const std::string objects = emit_of(40'000, "{}");
+  const std::string numbers = emit_of(40'000, "0");
+  const auto read = [](const std::string& text) { return [&text] { ASSERT_TRUE(shell::parse_envelope(text)); }; };
+  const double ratio = test::fastest_run_seconds(3, read(objects)) / test::fastest_run_seconds(3, read(numbers));
+  EXPECT_LT(ratio, 10.0) << "empty objects read " << ratio << " times slower than numbers";
+}
+
+TEST(OversizedMessage, ARemotePageSendsAtMostEightMiB) {
+  using shell::CallerKind;
+  const std::size_t bound = shell::kMaxRemoteMessageBytes;
+  EXPECT_EQ(bound, 8u * 1024 * 1024);
+  const std::vector<std::tuple<std::size_t, CallerKind, bool>> cases = {
+      {bound, CallerKind::remote, false},
+      {bound + 1, CallerKind::remote, true},
+      {64 * bound, CallerKind::local, false},
+  };
+  for (const auto& [bytes, caller, refused] : cases) {
+    const auto refusal = shell::oversized_message(bytes, caller);
+    EXPECT_EQ(refusal.value_or("accepted"),
+              refused ? "invalid IPC message: larger than 8388608 bytes from a remote page" : "accepted")
+        << bytes;
+  }
 }
 
 TEST(ParseEnvelope, RejectsMalformedMessages) {

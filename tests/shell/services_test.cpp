@@ -22,6 +22,7 @@
 #include "shell/services/store_files.hpp"
 #include "shell/services/unique_fd.hpp"
 #include "shell/services/window_state_file.hpp"
+#include "support/fastest_run.hpp"
 #include "support/hang_guard.hpp"
 
 namespace fs = std::filesystem;
@@ -48,7 +49,7 @@ class TempFolder {
   fs::path path_;
 };
 
-shell::ServiceCall call(std::string service, std::string op, nlohmann::json args,
+shell::ServiceCall call(std::string service, std::string op, nlohmann::ordered_json args,
                         std::vector<const shell::GrantEntry*> grants = {}) {
   shell::ServiceCall c;
   c.key = "shell:" + service + "|" + op;
@@ -195,9 +196,9 @@ TEST(StoreService, OperationsOverOneFile) {
   EXPECT_EQ(*run("get_store", {}), "profiles.json");
   run("set", {{"key", "b"}, {"value", 2}});
   run("set", {{"key", "a"}, {"value", {1}}});
-  EXPECT_EQ(*run("keys", {}), nlohmann::json({"a", "b"}));
-  EXPECT_EQ(*run("values", {}), nlohmann::json({{1}, 2}));
-  EXPECT_EQ(*run("entries", {}), nlohmann::json::parse(R"([["a",[1]],["b",2]])"));
+  EXPECT_EQ(run("keys", {})->dump(), R"(["b","a"])");
+  EXPECT_EQ(run("values", {})->dump(), R"([2,[1]])");
+  EXPECT_EQ(run("entries", {})->dump(), R"([["b",2],["a",[1]]])");
   EXPECT_EQ(*run("length", {}), 2);
   EXPECT_EQ(*run("has", {{"key", "a"}}), true);
   EXPECT_EQ(*run("delete", {{"key", "a"}}), true);
@@ -208,6 +209,136 @@ TEST(StoreService, OperationsOverOneFile) {
             "invalid args `value` for command `shell:store|set`: command shell:store|set missing required key value");
   run("clear", {});
   EXPECT_EQ(*run("length", {}), 0);
+}
+
+nlohmann::ordered_json ordered(std::string_view text) { return nlohmann::ordered_json::parse(text); }
+
+// Keys stay in the order they were first set, nested ones included, through
+// the service, a save and a restart; a file written earlier keeps its order.
+TEST(StoreFiles, KeysKeepTheOrderTheyWereFirstSetAcrossARestart) {
+  TempFolder folder;
+  const std::string playlists = R"({"Legacy":{"tracks":["b.mp3","a.mp3"],"id":1},"Standby List":{},"Chill":{}})";
+  {
+    shell::StoreFiles stores(folder.path());
+    const auto set = [&](std::string_view args) {
+      return run_op({.stores = &stores}, call("store", "set", ordered(args)));
+    };
+    ASSERT_TRUE(set(R"({"path":"track.json","key":"zeta","value":1})"));
+    ASSERT_TRUE(set(R"({"path":"track.json","key":"playlists","value":)" + playlists + "}"));
+    ASSERT_TRUE(set(R"({"path":"track.json","key":"alpha","value":2})"));
+    ASSERT_TRUE(set(R"({"path":"track.json","key":"zeta","value":3})"));
+    ASSERT_TRUE(stores.save("track.json"));
+  }
+  shell::StoreFiles again(folder.path());
+  const auto run = [&](std::string op, std::string_view args) {
+    return run_op({.stores = &again}, call("store", std::move(op), ordered(args)));
+  };
+  EXPECT_EQ(shell::resolved_reply_text(*run("get", R"({"path":"track.json","key":"playlists"})")),
+            R"({"ok":true,"value":)" + playlists + "}");
+  EXPECT_EQ(run("keys", R"({"path":"track.json"})")->dump(), R"(["zeta","playlists","alpha"])");
+  EXPECT_EQ(again.contents("track.json")->dump(), R"({"zeta":3,"playlists":)" + playlists + R"(,"alpha":2})");
+
+  std::ofstream(folder.path() / "settings.json") << R"({"z": {"y": 1, "b": 2}, "a": 1})";
+  ASSERT_TRUE(again.set("settings.json", "m", 0));
+  ASSERT_TRUE(again.save("settings.json"));
+  shell::StoreFiles third(folder.path());
+  EXPECT_EQ(third.contents("settings.json")->dump(), R"({"z":{"y":1,"b":2},"a":1,"m":0})");
+}
+
+// The id of a process that has ended.
+pid_t ended_process() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+// A save killed before its rename leaves its temporary file; the next run
+// removes those of ended processes from each folder it opens, and nothing else.
+TEST(StoreFiles, StaleTemporaryFilesAreRemovedWhenTheFolderIsOpened) {
+  TempFolder folder;
+  fs::create_directories(folder.path() / "sub");
+  const std::string ended = std::to_string(ended_process());
+  const std::vector<std::pair<fs::path, bool>> cases = {
+      {"settings.json.tmp-" + ended + "-12345", false},
+      {".window-state.json.tmp-" + ended + "-7", false},
+      {"sub/x.json.tmp-" + ended + "-1", false},
+      {"settings.json.tmp-" + std::to_string(getpid()) + "-1", true},  // this run's own, perhaps being written
+      {"settings.json.tmp-1-5", true},                                 // of a process that runs
+      {"notes.tmp-" + ended, true},
+      {"settings.json.tmp-x-1", true},
+  };
+  for (const auto& [name, kept] : cases) std::ofstream(folder.path() / name) << "{";
+  fs::create_symlink(folder.path() / "sub", folder.path() / ("linked.tmp-" + ended + "-2"));
+  shell::StoreFiles stores(folder.path());
+  ASSERT_TRUE(stores.load("settings.json"));
+  ASSERT_TRUE(stores.load("sub/x.json"));
+  for (const auto& [name, kept] : cases) EXPECT_EQ(fs::exists(folder.path() / name), kept) << name;
+  EXPECT_TRUE(fs::is_symlink(folder.path() / ("linked.tmp-" + ended + "-2")));
+  EXPECT_TRUE(stores.contents("settings.json")->empty());
+}
+
+// No name or path that a service takes may hold a control character: a NUL
+// would cut the name short where the system reads it.
+TEST(ServiceArgs, NamesAndPathsWithControlCharactersAreRefused) {
+  TempFolder folder;
+  shell::StoreFiles stores(folder.path());
+  shell::ScopeTable scopes;
+  shell::FsAccess access(scopes);
+  access.remember_pick(folder.path());
+  const shell::ServiceHost host{.stores = &stores, .fs_access = &access};
+  const std::string inside = (folder.path() / "settings.json").string();
+  const std::vector<std::string> names = {std::string("settings.json\0.x", 16), "a\nb.json", "tab\t.json",
+                                          "del\x7f.json", "c1\xc2\x85.json"};
+  const std::string refusal = "control characters are not allowed in a name or path";
+  for (const std::string& name : names) {
+    const std::vector<std::tuple<std::string, std::string, nlohmann::ordered_json, std::string>> cases = {
+        {"store", "load", {{"path", name}}, "path"},
+        {"store", "set", {{"path", name}, {"key", "k"}, {"value", 1}}, "path"},
+        {"fs", "read_text_file", {{"path", inside + name}}, "path"},
+        {"fs", "exists", {{"path", inside + name}}, "path"},
+        {"path", "join", {{"paths", {"/a", name}}}, "paths"},
+        {"path", "basename", {{"path", name}}, "path"},
+    };
+    for (const auto& [service, op, args, key] : cases) {
+      const auto result = run_op(host, call(service, op, args));
+      ASSERT_FALSE(result) << service << "|" << op << " " << name;
+      EXPECT_EQ(result.error(),
+                "invalid args `" + key + "` for command `shell:" + service + "|" + op + "`: " + refusal);
+    }
+    EXPECT_EQ(stores.load(name).error(), "invalid store path `" + name + "`: holds a control character");
+  }
+  EXPECT_TRUE(fs::is_empty(folder.path()));
+}
+
+// The text of a settings.json whose mixer presets hold `scenes` members,
+// each `member`.
+std::string settings_of(std::size_t scenes, std::string_view member) {
+  std::string text = "{\n  \"mixerPresets\": {";
+  for (std::size_t i = 0; i < scenes; ++i) {
+    text += (i > 0 ? ",\n    \"scene " : "\n    \"scene ") + std::to_string(i) + "\": ";
+    text += member;
+  }
+  return text + "\n  }\n}\n";
+}
+
+// Opening is linear in the file: 100,000 scenes of presets cost a small
+// multiple of 100,000 numbers (a reader that copies or searches per member
+// spends minutes on them).
+TEST(StoreFiles, AFileOfManyObjectsOpensInTimeLinearInItsSize) {
+  TempFolder folder;
+  std::ofstream(folder.path() / "scenes.json") << settings_of(100'000, R"({"mic": {"volume": 80}})");
+  std::ofstream(folder.path() / "numbers.json") << settings_of(100'000, "80");
+  const auto open = [&](const char* name) {
+    return [&folder, name] {
+      shell::StoreFiles stores(folder.path());
+      ASSERT_TRUE(stores.load(name));
+      ASSERT_EQ(stores.get(name, "mixerPresets")->size(), 100'000u);
+    };
+  };
+  const double ratio =
+      test::fastest_run_seconds(3, open("scenes.json")) / test::fastest_run_seconds(3, open("numbers.json"));
+  EXPECT_LT(ratio, 20.0) << "scenes opened " << ratio << " times slower than numbers";
 }
 
 // Kills a writer at random moments: the file always holds one whole version.
@@ -347,7 +478,7 @@ TEST(PathService, Arithmetic) {
 }
 
 TEST(WindowStateFile, RoundTripsAndIgnoresJunk) {
-  std::map<std::string, shell::SavedWindowState> states;
+  shell::SavedWindowStates states;
   states["main"] = {720, 1280, 30, 40, 30, 40, true, true, false, false};
   EXPECT_EQ(shell::parse_window_states(shell::serialize_window_states(states)), states);
   EXPECT_TRUE(shell::parse_window_states("not json").empty());
@@ -356,6 +487,18 @@ TEST(WindowStateFile, RoundTripsAndIgnoresJunk) {
   ASSERT_EQ(partial.size(), 1u);
   EXPECT_EQ(partial.at("main").width, 500);
   EXPECT_EQ(partial.at("main").x, 0);
+}
+
+// Windows stay in the order they were first saved, the file's own order
+// when it was written earlier.
+TEST(WindowStateFile, KeepsTheOrderOfTheWindows) {
+  const auto states =
+      shell::parse_window_states(R"({"youtube-chat-monitor": {"width": 400}, "main": {"width": 1080}})");
+  ASSERT_EQ(states.size(), 2u);
+  EXPECT_EQ(states.begin()->first, "youtube-chat-monitor");
+  const std::string text = shell::serialize_window_states(states);
+  EXPECT_LT(text.find("youtube-chat-monitor"), text.find("main")) << text;
+  EXPECT_LT(text.find("width"), text.find("height")) << text;
 }
 
 TEST(EventNames, LettersDigitsAndFourMarks) {

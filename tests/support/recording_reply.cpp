@@ -7,8 +7,10 @@ namespace test {
 class RecordingSink : public shell::ReplySink {
  public:
   explicit RecordingSink(AnswerBox& box) : box_(box) {}
-  void resolve(nlohmann::json value) override { store(Answer{true, std::move(value), {}}); }
-  void reject(std::string text) override { store(Answer{false, nullptr, std::move(text)}); }
+  void resolve(nlohmann::ordered_json value) override {
+    store(Answer{true, nlohmann::json(value), {}, value.is_binary() ? std::string() : value.dump()});
+  }
+  void reject(std::string text) override { store(Answer{false, nullptr, std::move(text), {}}); }
 
  private:
   void store(Answer answer) {

@@ -17,6 +17,7 @@ struct Answer {
   bool ok = false;
   nlohmann::json value;
   std::string error;
+  std::string text;  // the value as the page receives it, its keys in their order
 };
 
 // Records the answer of a call; wait() blocks until it came (async commands

@@ -2,7 +2,7 @@ import { renderToStaticMarkup } from "react-dom/server";
 import { describe, expect, it } from "vitest";
 import type { ChatMessage } from "../shell/commands";
 import ChatPane from "./ChatPane";
-import { chatMessage, PAID } from "./testing";
+import { chatEntries, chatMessage, PAID } from "./testing";
 import type { ChatTab } from "./useChatViewer";
 
 const alice = chatMessage("t1", { author_name: "Alice", author_color: "#FF4500" });
@@ -17,7 +17,7 @@ function render(fields: { tab?: ChatTab; pinned?: ChatMessage; highlighted?: str
       chatUrl={fields.chatUrl ?? "https://www.youtube.com/live_chat?is_popout=1&v=dQw4w9WgXcQ"}
       isFixedKey={false}
       tab={fields.tab ?? "all"}
-      lists={{ main: [alice, aliceOnYoutube, bob, paid], paid: [paid] }}
+      lists={{ main: chatEntries([alice, aliceOnYoutube, bob, paid]), paid: chatEntries([paid]) }}
       pinned={fields.pinned ?? null}
       highlighted={new Set(fields.highlighted)}
       fontScale={1}

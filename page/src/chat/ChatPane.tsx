@@ -59,9 +59,9 @@ export default function ChatPane(props: Props) {
         className="no-scrollbar flex min-h-0 flex-1 flex-col gap-1 overflow-y-auto"
         style={{ fontSize: `${props.fontScale * 100}%` }}
       >
-        {shown.map((message) => (
+        {shown.map(({ key, message }) => (
           <MessageRow
-            key={message.id}
+            key={key}
             message={message}
             highlighted={highlighted.has(message.author_name)}
             onContextMenu={props.onContextMenu}

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { CHAT_HISTORY_LIMIT, ChatFeed } from "./chatFeed";
+import { CHAT_HISTORY_LIMIT, CHAT_WAITING_LIMIT, ChatFeed } from "./chatFeed";
 import { chatMessage, ManualTimer, PAID } from "./testing";
 
 function feedWith(count: number, from = 0) {
@@ -9,7 +9,22 @@ function feedWith(count: number, from = 0) {
   return { feed, timer };
 }
 
-const ids = (feed: ChatFeed, list: "main" | "paid" = "main") => feed.getLists()[list].map((m) => m.id);
+const ids = (feed: ChatFeed, list: "main" | "paid" = "main") => feed.getLists()[list].map((e) => e.message.id);
+const keys = (feed: ChatFeed, list: "main" | "paid" = "main") => feed.getLists()[list].map((e) => e.key);
+
+// Ticks until nothing waits; the ids of every message that reached the main
+// list, in the order they reached it.
+function drainAll(feed: ChatFeed, timer: ManualTimer): string[] {
+  const reached: string[] = [];
+  let last = feed.getLists().main.at(-1)?.key ?? -1;
+  while (timer.running) {
+    timer.tick();
+    const list = feed.getLists().main;
+    for (const entry of list) if (entry.key > last) reached.push(entry.message.id);
+    last = list.at(-1)?.key ?? last;
+  }
+  return reached;
+}
 
 describe("ChatFeed", () => {
   it("shows a burst of 20 as 3, 3, 2, 2, 2, 2, 2, 1, 1, 1, 1 per period", () => {
@@ -54,9 +69,34 @@ describe("ChatFeed", () => {
     expect(ids(feed).at(-1)).toBe("m500");
   });
 
-  it("lets only the latest 500 wait, so a flood never grows memory or the delay", () => {
-    const { feed } = feedWith(5000);
-    expect(feed.waiting()).toBe(CHAT_HISTORY_LIMIT);
+  it("shows every message of a burst of 700 and keeps the last 500", () => {
+    const count = 700;
+    const { feed, timer } = feedWith(count);
+    expect(feed.waiting()).toBe(count);
+    const reached = drainAll(feed, timer);
+    expect(reached).toEqual(Array.from({ length: count }, (_, i) => `m${i}`));
+    expect(ids(feed)).toEqual(reached.slice(-CHAT_HISTORY_LIMIT));
+  });
+
+  it("lets a runaway feed wait only up to its limit, dropping the oldest waiting", () => {
+    const { feed, timer } = feedWith(CHAT_WAITING_LIMIT + 300);
+    expect(feed.waiting()).toBe(CHAT_WAITING_LIMIT);
+    timer.tick();
+    expect(ids(feed)).toEqual(["m300", "m301", "m302"]);
+  });
+
+  it("gives every row a key of its own, whatever the ids", () => {
+    const { feed, timer } = feedWith(CHAT_HISTORY_LIMIT);
+    drainAll(feed, timer);
+    // A full list, then one id twice in one batch and ids seen before.
+    const again = ["twice", "twice", ...Array.from({ length: 30 }, (_, i) => `m${i % 10}`)];
+    for (const id of again) feed.receive(chatMessage(id, { superchat: PAID }));
+    drainAll(feed, timer);
+    for (const list of ["main", "paid"] as const) {
+      expect(ids(feed, list).filter((id) => id === "twice")).toHaveLength(2);
+      expect(new Set(keys(feed, list)).size).toBe(feed.getLists()[list].length);
+    }
+    expect(feed.getLists().main).toHaveLength(CHAT_HISTORY_LIMIT);
   });
 
   it("puts a paid message in both lists and any other in the main list only", () => {

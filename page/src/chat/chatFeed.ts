@@ -1,13 +1,24 @@
 // The chat as the viewer shows it: every received message waits in a queue
 // and reaches its list a few at a time, so a burst never floods the screen.
 import type { ChatMessage } from "../shell/commands";
+import { WaitingQueue } from "./waitingQueue";
 
 export const CHAT_DRAIN_INTERVAL_MS = 250;
 export const CHAT_HISTORY_LIMIT = 500;
+// Every message of a burst waits its turn; only a runaway feed, close to
+// half an hour ahead of the screen at 12 a second, loses its oldest.
+export const CHAT_WAITING_LIMIT = 20_000;
+
+// A received message with the key of its row: ids may repeat (two taken in
+// one batch are both listed), keys never do.
+export interface ChatEntry {
+  readonly key: number;
+  readonly message: ChatMessage;
+}
 
 export interface ChatLists {
-  main: readonly ChatMessage[];
-  paid: readonly ChatMessage[];
+  main: readonly ChatEntry[];
+  paid: readonly ChatEntry[];
 }
 
 // How many waiting messages one drain period takes.
@@ -20,11 +31,11 @@ export function drainBatchSize(waiting: number): number {
 // Moves one batch from `queue` into a copy of `list`; the same list back
 // when nothing new reached it. Ids are compared with the list only, not
 // within the batch.
-export function drainQueue(queue: ChatMessage[], list: readonly ChatMessage[]): readonly ChatMessage[] {
+export function drainQueue(queue: WaitingQueue<ChatEntry>, list: readonly ChatEntry[]): readonly ChatEntry[] {
   if (queue.length === 0) return list;
-  const taken = queue.splice(0, drainBatchSize(queue.length));
-  const shown = new Set(list.map((message) => message.id));
-  const fresh = taken.filter((message) => !shown.has(message.id));
+  const taken = queue.take(drainBatchSize(queue.length));
+  const shown = new Set(list.map((entry) => entry.message.id));
+  const fresh = taken.filter((entry) => !shown.has(entry.message.id));
   if (fresh.length === 0) return list;
   return [...list, ...fresh].slice(-CHAT_HISTORY_LIMIT);
 }
@@ -37,9 +48,10 @@ export interface ChatFeedDeps {
 // Holds the queues and lists; the drain timer runs only while a message
 // waits, so a quiet chat costs nothing.
 export class ChatFeed {
-  private mainQueue: ChatMessage[] = [];
-  private paidQueue: ChatMessage[] = [];
+  private readonly mainQueue = new WaitingQueue<ChatEntry>(CHAT_WAITING_LIMIT);
+  private readonly paidQueue = new WaitingQueue<ChatEntry>(CHAT_WAITING_LIMIT);
   private lists: ChatLists = { main: [], paid: [] };
+  private received = 0;
   private stopTimer: (() => void) | null = null;
   private readonly listeners = new Set<() => void>();
 
@@ -52,11 +64,10 @@ export class ChatFeed {
 
   readonly getLists = (): ChatLists => this.lists;
 
-  // A queue longer than a list could ever show only delays the newest
-  // messages, so it keeps the latest CHAT_HISTORY_LIMIT.
   receive(message: ChatMessage): void {
-    enqueue(this.mainQueue, message);
-    if (message.superchat != null) enqueue(this.paidQueue, message);
+    const entry = { key: this.received++, message };
+    this.mainQueue.push(entry);
+    if (message.superchat != null) this.paidQueue.push(entry);
     this.stopTimer ??= this.deps.every(CHAT_DRAIN_INTERVAL_MS, () => this.drain());
   }
 
@@ -78,8 +89,8 @@ export class ChatFeed {
 
   // Lists and queues empty.
   clearAll(): void {
-    this.mainQueue = [];
-    this.paidQueue = [];
+    this.mainQueue.clear();
+    this.paidQueue.clear();
     this.stopDraining();
     this.clearLists();
   }
@@ -97,9 +108,4 @@ export class ChatFeed {
     this.lists = lists;
     for (const listener of this.listeners) listener();
   }
-}
-
-function enqueue(queue: ChatMessage[], message: ChatMessage): void {
-  queue.push(message);
-  if (queue.length > CHAT_HISTORY_LIMIT) queue.shift();
 }

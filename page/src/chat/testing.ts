@@ -1,5 +1,6 @@
 // Fakes for the chat viewer's tests.
 import type { ChatMessage, SuperchatInfo } from "../shell/commands";
+import type { ChatEntry } from "./chatFeed";
 
 export function chatMessage(id: string, fields: Partial<ChatMessage> = {}): ChatMessage {
   return {
@@ -16,6 +17,9 @@ export function chatMessage(id: string, fields: Partial<ChatMessage> = {}): Chat
     ...fields,
   };
 }
+
+// A list's entries for `messages`, keyed by position.
+export const chatEntries = (messages: ChatMessage[]): ChatEntry[] => messages.map((message, key) => ({ key, message }));
 
 export const PAID: SuperchatInfo = { amount: "¥500", color: "#1de9b6", message: "thanks!" };
 

@@ -149,6 +149,21 @@ describe("stream-toggle request", () => {
   });
 });
 
+describe("stream-stop request", () => {
+  it.each([
+    ["while not streaming sends nothing to OBS and opens no dialog", false, 0, false],
+    ["while streaming stops the stream and opens the stopped dialog ticked", true, 1, true],
+  ] as const)("%s", async (_, streaming, stops, stoppedOpen) => {
+    const world = new GoLiveWorld().use(FIXED);
+    world.isStreaming = streaming;
+    await world.flow.handleStreamStopRequest();
+    expect({ toggles: world.obs.toggles, stops: world.obs.stops }).toEqual({ toggles: 0, stops });
+    expect(world.state).toMatchObject({ startedOpen: false, stoppedOpen, deleteUsedProfile: true });
+    await vi.advanceTimersByTimeAsync(10_000);
+    expect(world.lookups).toEqual([]);
+  });
+});
+
 describe("confirming the stopped dialog", () => {
   it.each([
     [

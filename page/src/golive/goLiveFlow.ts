@@ -44,7 +44,7 @@ export interface GoLiveView {
 
 export interface GoLiveDeps {
   view: () => GoLiveView;
-  obs: Pick<ObsOperations, "toggleStream" | "setStreamSettings">;
+  obs: Pick<ObsOperations, "toggleStream" | "stopStream" | "setStreamSettings">;
   updateProfile: (id: string, fields: Partial<StreamProfile>) => Promise<unknown>;
   deleteProfile: (id: string) => Promise<unknown>;
   readTwitchSettings: () => Promise<TwitchSettings | null>;
@@ -86,15 +86,24 @@ export class GoLiveFlow {
     this.set({ stoppedOpen: true, deleteUsedProfile: !this.deps.view().activeProfile?.isFixedKey });
   }
 
-  // The header's stream button and the OUTRO automation: a stop here leaves a
-  // running detection alone and always offers to delete the used profile.
+  // The header's stream button: a stop here leaves a running detection alone
+  // and always offers to delete the used profile.
   async handleStreamToggleRequest(): Promise<void> {
     if (this.deps.view().isStreaming) {
       await this.deps.obs.toggleStream();
-      this.set({ stoppedOpen: true, deleteUsedProfile: true });
+      this.openStoppedByRequest();
     } else {
       await this.startAndDetect();
     }
+  }
+
+  // The OUTRO automation: the stream is stopped as by the stream button, but
+  // only while it is live. OBS's stop cannot start a stream either, should the
+  // streaming state known here be behind OBS's.
+  async handleStreamStopRequest(): Promise<void> {
+    if (!this.deps.view().isStreaming) return;
+    await this.deps.obs.stopStream();
+    this.openStoppedByRequest();
   }
 
   closeStartedDialog(): void {
@@ -155,6 +164,10 @@ export class GoLiveFlow {
   showNotice(text: string, ms: number): void {
     this.set({ notice: text });
     this.later(ms, () => this.set({ notice: null }));
+  }
+
+  private openStoppedByRequest(): void {
+    this.set({ stoppedOpen: true, deleteUsedProfile: true });
   }
 
   private async startAndDetect(): Promise<void> {

@@ -27,8 +27,9 @@ export class GoLiveWorld {
   readonly lookups: string[] = [];
   // Answers each lookup; rejects with "Video ID not found" unless set.
   lookup: Lookup = () => Promise.reject(new Error("Video ID not found"));
-  readonly obs: Pick<ObsOperations, "toggleStream" | "setStreamSettings"> & {
+  readonly obs: Pick<ObsOperations, "toggleStream" | "stopStream" | "setStreamSettings"> & {
     toggles: number;
+    stops: number;
     settings: [string, string][];
   };
   readonly flow: GoLiveFlow;
@@ -36,9 +37,13 @@ export class GoLiveWorld {
   constructor(overrides: Partial<GoLiveDeps> = {}) {
     const obs = {
       toggles: 0,
+      stops: 0,
       settings: [] as [string, string][],
       toggleStream: async () => {
         obs.toggles++;
+      },
+      stopStream: async () => {
+        obs.stops++;
       },
       setStreamSettings: async (server: string, key: string) => {
         obs.settings.push([server, key]);

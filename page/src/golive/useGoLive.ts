@@ -56,6 +56,7 @@ export function useGoLive() {
       view: () => latest.current.view,
       obs: {
         toggleStream: () => latest.current.obs.toggleStream(),
+        stopStream: () => latest.current.obs.stopStream(),
         setStreamSettings: (server, key) => latest.current.obs.setStreamSettings(server, key),
       },
       updateProfile: (id, fields) => latest.current.profiles.updateProfile(id, fields),
@@ -68,8 +69,10 @@ export function useGoLive() {
     const current = new GoLiveFlow(deps);
     flow.current = current;
     const removeToggleListener = onWindowEvent("request-stream-toggle", () => void current.handleStreamToggleRequest());
+    const removeStopListener = onWindowEvent("request-stream-stop", () => void current.handleStreamStopRequest());
     return () => {
       removeToggleListener();
+      removeStopListener();
       current.dispose();
       if (flow.current === current) flow.current = null;
     };

@@ -34,6 +34,15 @@ const cases: Case[] = [
     log: "Failed to toggle stream:",
   },
   {
+    op: "stopStream",
+    args: [],
+    request: "StopStream",
+    data: undefined,
+    result: undefined,
+    failure: undefined,
+    log: "Failed to stop stream:",
+  },
+  {
     op: "toggleRecord",
     args: [],
     request: "ToggleRecord",

@@ -10,6 +10,8 @@ const isObjectList = isListOf(isObject);
 export interface ObsOperations {
   setScene(sceneName: string): Promise<void>;
   toggleStream(): Promise<void>;
+  // Stops a live stream; OBS refuses it when none is live, so it never starts one.
+  stopStream(): Promise<void>;
   toggleRecord(): Promise<void>;
   setStreamSettings(server: string, key: string): Promise<void>;
   setAudioVolume(inputName: string, volumeMul: number): Promise<void>;
@@ -51,6 +53,7 @@ export function createObsOperations(client: ObsClient | null, isConnected: boole
     setScene: (sceneName) =>
       send(undefined, "Failed to set scene:", (c) => c.call("SetCurrentProgramScene", { sceneName }).then(done)),
     toggleStream: () => send(undefined, "Failed to toggle stream:", (c) => c.call("ToggleStream").then(done)),
+    stopStream: () => send(undefined, "Failed to stop stream:", (c) => c.call("StopStream").then(done)),
     toggleRecord: () => send(undefined, "Failed to toggle record:", (c) => c.call("ToggleRecord").then(done)),
     setStreamSettings: (server, key) =>
       send(undefined, "Failed to set stream settings:", (c) =>

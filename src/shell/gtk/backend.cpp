@@ -3,6 +3,8 @@
 // thread; other threads reach it through dispatch().
 #include "shell/gtk/backend.hpp"
 
+#include <cstring>
+
 #include "shell/assets/serve_page_request.hpp"
 #include "shell/config/builtin_config.hpp"
 #include "shell/dispatch.hpp"
@@ -53,7 +55,7 @@ class GtkReplySink : public ReplySink {
       dispatch(release);
   }
 
-  void resolve(nlohmann::json value) override { answer(resolved_reply_text(std::move(value))); }
+  void resolve(nlohmann::ordered_json value) override { answer(resolved_reply_text(std::move(value))); }
   void reject(std::string text) override { answer(rejected_reply_text(std::move(text))); }
 
  private:
@@ -86,6 +88,13 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitS
     return TRUE;
   }
   char* text = jsc_value_to_string(message);
+  const std::size_t bytes = text ? std::strlen(text) : 0;
+  const char* view_uri = webkit_web_view_get_uri(entry->view);
+  if (auto refusal = oversized_message(bytes, classify_caller(view_uri ? view_uri : "", builtin::kPageOrigin))) {
+    g_free(text);
+    answer.reject(std::move(*refusal));
+    return TRUE;
+  }
   auto envelope = parse_envelope(text ? text : "");
   g_free(text);
   if (!envelope) {
@@ -93,6 +102,10 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitS
     return TRUE;
   }
   const CallerKind caller = classify_caller(envelope->url, builtin::kPageOrigin);
+  if (auto refusal = oversized_message(bytes, caller)) {
+    answer.reject(std::move(*refusal));
+    return TRUE;
+  }
   CallRouting routing{&backend.context.grants, backend.app.router(),
                       [&backend](ServiceCall& call) { backend.dispatch_service(call); }};
   route_page_call(std::move(*envelope), caller, entry->label, backend.handle(), routing, std::move(answer));

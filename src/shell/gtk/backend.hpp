@@ -43,7 +43,7 @@ struct Backend : PageEvents {
   StoreFiles stores;
   FsAccess fs_access;
   EventRegistry events;
-  std::map<std::string, SavedWindowState> saved_states;  // from .window-state.json, updated at exit
+  SavedWindowStates saved_states;  // from .window-state.json, updated at exit
   std::map<std::string, std::unique_ptr<WindowEntry>> windows;
   GtkWindows window_backend{*this};
   GtkRuntimeWindows runtime_windows{*this};
@@ -73,7 +73,7 @@ gboolean on_script_message(WebKitUserContentManager* manager, JSCValue* message,
 // Window state: restore at creation, capture from events.
 void restore_window_state(Backend& backend, WindowEntry& entry);
 void track_window_state(WindowEntry& entry);
-std::map<std::string, SavedWindowState> load_window_states(const std::filesystem::path& file);
+SavedWindowStates load_window_states(const std::filesystem::path& file);
 
 // The local-file scheme for the application's own page.
 void register_asset_scheme(Backend& backend, WebKitWebContext* web);

@@ -78,7 +78,7 @@ void GtkWindowStates::restore(const std::string& label) {
   if (entry && it != backend_.saved_states.end()) apply(*entry, it->second);
 }
 
-std::map<std::string, SavedWindowState> load_window_states(const std::filesystem::path& file) {
+SavedWindowStates load_window_states(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return {};
   std::ostringstream text;

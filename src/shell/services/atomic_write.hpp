@@ -31,4 +31,9 @@ std::expected<void, AtomicWriteError> write_file_atomically_at(int folder_fd, co
                                                                std::string_view bytes,
                                                                const std::filesystem::path& shown_as);
 
+// Removes from `folder_fd` the temporary files that a writer of another
+// process, killed before its rename, left behind ("<name>.tmp-<pid>-<n>" of
+// a process that no longer runs). Returns how many it removed.
+std::size_t remove_stale_temp_files(int folder_fd);
+
 }  // namespace shell

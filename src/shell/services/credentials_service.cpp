@@ -7,7 +7,7 @@ namespace shell {
 namespace {
 
 std::expected<std::string, std::string> credential_name(const ServiceArgs& args) {
-  TANDREL_ARG(name, args.text("name"));
+  TANDREL_ARG(name, args.name("name"));
   if (name.empty()) return std::unexpected("a credential needs a name");
   return name;
 }
@@ -44,7 +44,7 @@ CommandResult erase(ServiceArgs& args) {
 // {name: value} of the entries under a prefix, read in one search instead of
 // one round trip per entry.
 CommandResult search(ServiceArgs& args) {
-  TANDREL_ARG(prefix, args.text("prefix"));
+  TANDREL_ARG(prefix, args.name("prefix"));
   auto found = args.host().credentials->search(prefix);
   if (!found) return std::unexpected("cannot search credentials `" + prefix + "*`: " + found.error());
   nlohmann::json entries = nlohmann::json::object();

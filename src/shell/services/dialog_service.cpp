@@ -7,14 +7,14 @@ namespace {
 
 constexpr std::string_view kFiltersShape = "`filters` must be a list of {name, extensions}";
 
-std::expected<std::vector<FileFilter>, std::string> read_filters(const nlohmann::json& args) {
+std::expected<std::vector<FileFilter>, std::string> read_filters(const nlohmann::ordered_json& args) {
   const auto filters = args.find("filters");
   if (filters == args.end() || filters->is_null()) return std::vector<FileFilter>();
   if (!filters->is_array()) return std::unexpected(std::string(kFiltersShape));
   std::vector<FileFilter> read;
   for (const auto& filter : *filters) {
-    if (!filter.is_object() || !filter.value("name", nlohmann::json()).is_string() ||
-        !filter.value("extensions", nlohmann::json()).is_array()) {
+    if (!filter.is_object() || !filter.value("name", nlohmann::ordered_json()).is_string() ||
+        !filter.value("extensions", nlohmann::ordered_json()).is_array()) {
       return std::unexpected(std::string(kFiltersShape));
     }
     FileFilter& one = read.emplace_back(FileFilter{filter["name"].get<std::string>(), {}});
@@ -39,7 +39,7 @@ CommandResult file_dialog(ServiceArgs& args, bool save) {
   TANDREL_ARG(title, args.optional_text("title"));
   TANDREL_ARG(directory, args.optional_boolean("directory"));
   TANDREL_ARG(multiple, args.optional_boolean("multiple"));
-  TANDREL_ARG(default_path, args.optional_text("defaultPath"));
+  TANDREL_ARG(default_path, args.optional_name("defaultPath"));
   const ServiceHost& host = args.host();
   if (host.dialogs->takes_test_picks()) {
     // The test names the path the user would pick; a pick that is not a

@@ -16,9 +16,10 @@ std::expected<std::string, std::string> event_name(const ServiceArgs& args) {
 
 // An absent payload is sent as null.
 std::string payload_text(const ServiceArgs& args) {
-  const nlohmann::json& all = args.call().args;
-  const nlohmann::json payload = all.contains("payload") ? all["payload"] : nlohmann::json(nullptr);
-  return payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  const nlohmann::ordered_json& all = args.call().args;
+  const auto payload = all.find("payload");
+  if (payload == all.end()) return "null";
+  return payload->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 CommandResult listen(ServiceArgs& args) {

@@ -29,7 +29,7 @@ std::expected<std::string, std::string> read_whole(const fs::path& path) {
   return std::unexpected("cannot read " + path.string() + ": " + bytes.error().text);
 }
 
-nlohmann::json dir_entry(const fs::directory_entry& entry) {
+nlohmann::ordered_json dir_entry(const fs::directory_entry& entry) {
   std::error_code ec;
   return {{"name", entry.path().filename().string()},
           {"isDirectory", entry.is_directory(ec)},
@@ -64,7 +64,7 @@ namespace {
 
 // The call's `path`, when the grants' scopes or a pick allow it.
 std::expected<fs::path, std::string> allowed_path(const ServiceArgs& args) {
-  TANDREL_ARG(text_path, args.text("path"));
+  TANDREL_ARG(text_path, args.name("path"));
   fs::path path(text_path);
   if (!args.host().fs_access->allows(args.call(), path)) return std::unexpected("forbidden path: " + text_path);
   return path;
@@ -91,7 +91,7 @@ CommandResult mkdir(ServiceArgs& args) {
 CommandResult read_dir(ServiceArgs& args) {
   TANDREL_ARG(path, allowed_path(args));
   std::error_code ec;
-  nlohmann::json entries = nlohmann::json::array();
+  nlohmann::ordered_json entries = nlohmann::ordered_json::array();
   for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(dir_entry(*it));
   if (ec) return std::unexpected("cannot read folder " + path.string() + ": " + ec.message());
   return entries;
@@ -102,7 +102,7 @@ CommandResult read_file(ServiceArgs& args) {
   TANDREL_ARG(bytes, read_whole(path));
   // Kept as one byte each, not as a JSON number each (16 bytes); the reply
   // writes it out as the array of numbers the page receives.
-  return nlohmann::json::binary(nlohmann::json::binary_t::container_type(bytes.begin(), bytes.end()));
+  return nlohmann::ordered_json::binary(nlohmann::ordered_json::binary_t::container_type(bytes.begin(), bytes.end()));
 }
 
 CommandResult read_text_file(ServiceArgs& args) {
@@ -115,7 +115,7 @@ CommandResult read_text_file_lines(ServiceArgs& args) {
   TANDREL_ARG(path, allowed_path(args));
   TANDREL_ARG(bytes, read_whole(path));
   const std::string decoded = text::utf8_lossy(bytes);
-  nlohmann::json lines = nlohmann::json::array();
+  nlohmann::ordered_json lines = nlohmann::ordered_json::array();
   std::string_view rest = decoded;
   while (!rest.empty()) {
     const size_t end = rest.find('\n');

@@ -10,7 +10,7 @@ CommandResult as_null(std::expected<void, std::string> done) {
 }
 
 CommandResult open_url(ServiceArgs& args) {
-  TANDREL_ARG(url, args.text("url"));
+  TANDREL_ARG(url, args.name("url"));
   if (!scope_allows(args.host().scopes->gather(args.call().grants, "opener"), "url", url)) {
     return std::unexpected("Not allowed to open url " + url);
   }
@@ -18,7 +18,7 @@ CommandResult open_url(ServiceArgs& args) {
 }
 
 CommandResult reveal_item_in_dir(ServiceArgs& args) {
-  TANDREL_ARG(path, args.text("path"));
+  TANDREL_ARG(path, args.name("path"));
   const std::filesystem::path item(path);
   std::error_code ec;
   if (!item.is_absolute() || !std::filesystem::exists(item, ec)) {

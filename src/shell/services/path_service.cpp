@@ -10,17 +10,20 @@ namespace shell {
 namespace {
 
 std::expected<std::vector<std::string>, std::string> path_list(const ArgReader& args) {
-  return args.decoded("paths", [](const nlohmann::json& value) -> std::expected<std::vector<std::string>, std::string> {
-    if (!value.is_array())
-      return std::unexpected("invalid type: " + describe_json_value(value) + ", expected a sequence");
-    std::vector<std::string> parts;
-    for (const auto& part : value) {
-      if (!part.is_string())
-        return std::unexpected("invalid type: " + describe_json_value(part) + ", expected a string");
-      parts.push_back(part.get<std::string>());
-    }
-    return parts;
-  });
+  return args.decoded(
+      "paths", [](const nlohmann::ordered_json& value) -> std::expected<std::vector<std::string>, std::string> {
+        if (!value.is_array())
+          return std::unexpected("invalid type: " + describe_json_value(value) + ", expected a sequence");
+        std::vector<std::string> parts;
+        for (const auto& part : value) {
+          if (!part.is_string())
+            return std::unexpected("invalid type: " + describe_json_value(part) + ", expected a string");
+          parts.push_back(part.get<std::string>());
+          if (command::has_control_character(parts.back()))
+            return std::unexpected(std::string(command::control_character_refusal()));
+        }
+        return parts;
+      });
 }
 
 std::string normal(const fs::path& path) {
@@ -68,16 +71,16 @@ CommandResult join(ServiceArgs& args) { return join_parts(args, fs::path()); }
 CommandResult resolve(ServiceArgs& args) { return join_parts(args, fs::current_path()); }
 
 CommandResult resolve_directory(ServiceArgs& args) {
-  TANDREL_ARG(directory, args.text("directory"));
-  TANDREL_ARG(sub, args.optional_text("path"));
+  TANDREL_ARG(directory, args.name("directory"));
+  TANDREL_ARG(sub, args.optional_name("path"));
   auto base = base_folder(directory, args.host().identifier);
   if (!base) return std::unexpected("unknown base folder `" + directory + "`");
   return normal(sub ? *base / *sub : *base);
 }
 
 CommandResult basename(ServiceArgs& args) {
-  TANDREL_ARG(path, args.text("path"));
-  TANDREL_ARG(ext, args.optional_text("ext"));
+  TANDREL_ARG(path, args.name("path"));
+  TANDREL_ARG(ext, args.optional_name("ext"));
   const std::string whole = normal(path);
   std::string name = whole == "/" ? "" : fs::path(whole).filename().string();
   if (ext && name.ends_with(*ext) && name.size() > ext->size()) name.resize(name.size() - ext->size());
@@ -85,24 +88,24 @@ CommandResult basename(ServiceArgs& args) {
 }
 
 CommandResult dirname(ServiceArgs& args) {
-  TANDREL_ARG(path, args.text("path"));
+  TANDREL_ARG(path, args.name("path"));
   const fs::path parent = fs::path(normal(path)).parent_path();
   return parent.empty() ? std::string(".") : parent.string();
 }
 
 CommandResult extname(ServiceArgs& args) {
-  TANDREL_ARG(path, args.text("path"));
+  TANDREL_ARG(path, args.name("path"));
   const std::string ext = fs::path(path).filename().extension().string();
   return ext.empty() ? std::string() : ext.substr(1);
 }
 
 CommandResult is_absolute(ServiceArgs& args) {
-  TANDREL_ARG(path, args.text("path"));
+  TANDREL_ARG(path, args.name("path"));
   return fs::path(path).is_absolute();
 }
 
 CommandResult normalize(ServiceArgs& args) {
-  TANDREL_ARG(path, args.text("path"));
+  TANDREL_ARG(path, args.name("path"));
   return normal(path);
 }
 

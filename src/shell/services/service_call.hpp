@@ -14,9 +14,10 @@
 
 namespace shell {
 
-// The service operations read and answer as the program commands do.
-using command::ArgReader;
-using command::CommandResult;
+// The service operations read and answer as the program commands do, with
+// the objects' keys in the page's own order (a store keeps what it was given).
+using ArgReader = command::BasicArgReader<nlohmann::ordered_json>;
+using CommandResult = std::expected<nlohmann::ordered_json, std::string>;
 using command::describe_json_value;
 
 // One allowed call of a shell service operation.
@@ -24,7 +25,7 @@ struct ServiceCall {
   std::string key;  // "shell:fs|read_dir", as the page sent it
   std::string service;
   std::string op;
-  nlohmann::json args;
+  nlohmann::ordered_json args;
   std::string window_label;
   Caller caller;
   std::vector<const GrantEntry*> grants;  // the entries that let it through

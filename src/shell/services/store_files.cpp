@@ -9,6 +9,7 @@
 #include <cstring>
 #include <optional>
 
+#include "command/arg_reader.hpp"
 #include "shell/bounded_json.hpp"
 #include "shell/services/atomic_write.hpp"
 #include "shell/services/confined_folder.hpp"
@@ -28,13 +29,13 @@ std::string invalid_path(std::string_view name, const char* why) {
 
 // A store file's content, or why it cannot be one.
 struct ParsedStore {
-  nlohmann::json value;
+  nlohmann::ordered_json value;
   std::string fault;
 };
 
 ParsedStore parse_store(const std::optional<std::string>& bytes) {
   if (!bytes) return {{}, "is larger than 64 MiB"};
-  auto value = parse_bounded_json(*bytes);
+  auto value = parse_bounded_json<nlohmann::ordered_json>(*bytes);
   if (!value && value.error() == JsonRefusal::too_deep) return {{}, "is " + too_deep_text()};
   if (!value) return {{}, "is not valid JSON"};
   if (!value->is_object()) return {{}, "does not hold a JSON object"};
@@ -56,21 +57,23 @@ std::expected<std::filesystem::path, std::string> StoreFiles::file_of(std::strin
   if (name.empty() || relative.is_absolute() || !relative.has_filename()) {
     return std::unexpected(invalid_path(name, "must be a file name in the data folder"));
   }
+  if (command::has_control_character(name)) return std::unexpected(invalid_path(name, "holds a control character"));
   for (const auto& part : relative) {
     if (part == "..") return std::unexpected(invalid_path(name, "must stay inside the data folder"));
   }
   return folder_ / relative;
 }
 
-std::expected<nlohmann::json, std::string> StoreFiles::read_file(std::string_view name) const {
+std::expected<nlohmann::ordered_json, std::string> StoreFiles::read_file(std::string_view name) const {
   auto path = file_of(name);
   if (!path) return std::unexpected(path.error());
   auto folder = open_confined_folder(folder_, std::filesystem::path(name).parent_path(), false);
-  if (!folder && folder.error() == std::errc::no_such_file_or_directory) return nlohmann::json::object();
+  if (!folder && folder.error() == std::errc::no_such_file_or_directory) return nlohmann::ordered_json::object();
   if (!folder) return std::unexpected(folder_error(folder_, name, folder.error()));
+  if (swept_folders_.insert(path->parent_path()).second) remove_stale_temp_files(folder->get());
   const std::string file = path->filename().string();
   const UniqueFd fd(::openat(folder->get(), file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (!fd && errno == ENOENT) return nlohmann::json::object();
+  if (!fd && errno == ENOENT) return nlohmann::ordered_json::object();
   if (!fd && errno == ELOOP)
     return std::unexpected(invalid_path(name, "is a link; store files stay inside the data folder"));
   if (!fd) return std::unexpected("cannot read store file " + path->string() + ": " + std::strerror(errno));
@@ -91,10 +94,10 @@ std::expected<nlohmann::json, std::string> StoreFiles::read_file(std::string_vie
   if (!aside) return std::unexpected("store file " + path->string() + " " + parsed.fault);
   std::fprintf(stderr, "store file %s %s; kept as %s, starting empty\n", path->string().c_str(), parsed.fault.c_str(),
                (path->parent_path() / *aside).c_str());
-  return nlohmann::json::object();
+  return nlohmann::ordered_json::object();
 }
 
-std::expected<nlohmann::json*, std::string> StoreFiles::store(std::string_view name) {
+std::expected<nlohmann::ordered_json*, std::string> StoreFiles::store(std::string_view name) {
   if (auto it = stores_.find(name); it != stores_.end()) return &it->second;
   auto value = read_file(name);
   if (!value) return std::unexpected(value.error());
@@ -123,21 +126,22 @@ std::expected<void, std::string> StoreFiles::save(std::string_view name) {
   auto path = file_of(name);
   auto folder = open_confined_folder(folder_, std::filesystem::path(name).parent_path(), true);
   if (!folder) return std::unexpected(folder_error(folder_, name, folder.error()));
-  const std::string text = (*s)->dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  const std::string text = (*s)->dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
   auto written = write_file_atomically_at(folder->get(), path->filename().string(), text, *path);
   if (!written) return std::unexpected(written.error().text());
   return {};
 }
 
-std::expected<nlohmann::json, std::string> StoreFiles::get(std::string_view name, const std::string& key) {
+std::expected<nlohmann::ordered_json, std::string> StoreFiles::get(std::string_view name, const std::string& key) {
   std::lock_guard lock(mutex_);
   auto s = store(name);
   if (!s) return std::unexpected(s.error());
   const auto it = (*s)->find(key);
-  return it == (*s)->end() ? nlohmann::json(nullptr) : *it;
+  return it == (*s)->end() ? nlohmann::ordered_json(nullptr) : *it;
 }
 
-std::expected<void, std::string> StoreFiles::set(std::string_view name, const std::string& key, nlohmann::json value) {
+std::expected<void, std::string> StoreFiles::set(std::string_view name, const std::string& key,
+                                                 nlohmann::ordered_json value) {
   std::lock_guard lock(mutex_);
   auto s = store(name);
   if (!s) return std::unexpected(s.error());
@@ -163,11 +167,11 @@ std::expected<void, std::string> StoreFiles::clear(std::string_view name) {
   std::lock_guard lock(mutex_);
   auto s = store(name);
   if (!s) return std::unexpected(s.error());
-  **s = nlohmann::json::object();
+  **s = nlohmann::ordered_json::object();
   return {};
 }
 
-std::expected<nlohmann::json, std::string> StoreFiles::contents(std::string_view name) {
+std::expected<nlohmann::ordered_json, std::string> StoreFiles::contents(std::string_view name) {
   std::lock_guard lock(mutex_);
   auto s = store(name);
   if (!s) return std::unexpected(s.error());

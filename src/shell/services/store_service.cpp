@@ -7,7 +7,7 @@ namespace {
 template <class T>
 CommandResult as_result(std::expected<T, std::string> value) {
   if (!value) return std::unexpected(value.error());
-  return nlohmann::json(std::move(*value));
+  return nlohmann::ordered_json(std::move(*value));
 }
 
 CommandResult as_null(std::expected<void, std::string> done) {
@@ -18,42 +18,42 @@ CommandResult as_null(std::expected<void, std::string> done) {
 // An operation on the whole store file `path`.
 template <std::expected<void, std::string> (StoreFiles::*Op)(std::string_view)>
 CommandResult whole_file(ServiceArgs& args) {
-  TANDREL_ARG(path, args.text("path"));
+  TANDREL_ARG(path, args.name("path"));
   return as_null((args.host().stores->*Op)(path));
 }
 
 CommandResult get_store(ServiceArgs& args) {
-  TANDREL_ARG(path, args.text("path"));
-  return args.host().stores->is_loaded(path) ? nlohmann::json(path) : nlohmann::json(nullptr);
+  TANDREL_ARG(path, args.name("path"));
+  return args.host().stores->is_loaded(path) ? nlohmann::ordered_json(path) : nlohmann::ordered_json(nullptr);
 }
 
 CommandResult get(ServiceArgs& args) {
-  TANDREL_ARG(path, args.text("path"));
+  TANDREL_ARG(path, args.name("path"));
   TANDREL_ARG(key, args.text("key"));
   return args.host().stores->get(path, key);
 }
 
 CommandResult has(ServiceArgs& args) {
-  TANDREL_ARG(path, args.text("path"));
+  TANDREL_ARG(path, args.name("path"));
   TANDREL_ARG(key, args.text("key"));
   return as_result(args.host().stores->has(path, key));
 }
 
 CommandResult erase(ServiceArgs& args) {
-  TANDREL_ARG(path, args.text("path"));
+  TANDREL_ARG(path, args.name("path"));
   TANDREL_ARG(key, args.text("key"));
   return as_result(args.host().stores->erase(path, key));
 }
 
 CommandResult set(ServiceArgs& args) {
-  TANDREL_ARG(path, args.text("path"));
+  TANDREL_ARG(path, args.name("path"));
   TANDREL_ARG(key, args.text("key"));
   TANDREL_ARG(value, args.any("value"));
   return as_null(args.host().stores->set(path, key, std::move(value)));
 }
 
 CommandResult length(ServiceArgs& args) {
-  TANDREL_ARG(path, args.text("path"));
+  TANDREL_ARG(path, args.name("path"));
   TANDREL_ARG(all, args.host().stores->contents(path));
   return all.size();
 }
@@ -61,24 +61,25 @@ CommandResult length(ServiceArgs& args) {
 // The store's entries, each as `pick` shows it.
 template <class Pick>
 CommandResult listing(ServiceArgs& args, Pick pick) {
-  TANDREL_ARG(path, args.text("path"));
+  TANDREL_ARG(path, args.name("path"));
   TANDREL_ARG(all, args.host().stores->contents(path));
-  nlohmann::json list = nlohmann::json::array();
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (const auto& [key, value] : all.items()) list.push_back(pick(key, value));
   return list;
 }
 
 CommandResult keys(ServiceArgs& args) {
-  return listing(args, [](const std::string& key, const nlohmann::json&) { return nlohmann::json(key); });
+  return listing(args,
+                 [](const std::string& key, const nlohmann::ordered_json&) { return nlohmann::ordered_json(key); });
 }
 
 CommandResult values(ServiceArgs& args) {
-  return listing(args, [](const std::string&, const nlohmann::json& value) { return value; });
+  return listing(args, [](const std::string&, const nlohmann::ordered_json& value) { return value; });
 }
 
 CommandResult entries(ServiceArgs& args) {
-  return listing(args, [](const std::string& key, const nlohmann::json& value) {
-    return nlohmann::json::array({key, value});
+  return listing(args, [](const std::string& key, const nlohmann::ordered_json& value) {
+    return nlohmann::ordered_json::array({key, value});
   });
 }
 

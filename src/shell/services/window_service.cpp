@@ -9,7 +9,7 @@ namespace {
 
 // The window an operation acts on: `label`, or else the calling window.
 std::expected<std::string, std::string> target_window(const ServiceArgs& args) {
-  TANDREL_ARG(label, args.optional_text("label"));
+  TANDREL_ARG(label, args.optional_name("label"));
   std::string target = label.value_or(args.call().window_label);
   if (!args.host().windows->exists(target)) return std::unexpected("no window labelled `" + target + "`");
   return target;

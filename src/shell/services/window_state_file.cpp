@@ -6,11 +6,11 @@
 
 namespace shell {
 
-std::map<std::string, SavedWindowState> parse_window_states(std::string_view text) {
-  std::map<std::string, SavedWindowState> states;
-  const auto parsed = parse_bounded_json(text);
+SavedWindowStates parse_window_states(std::string_view text) {
+  SavedWindowStates states;
+  const auto parsed = parse_bounded_json<nlohmann::ordered_json>(text);
   if (!parsed || !parsed->is_object()) return states;
-  const nlohmann::json& file = *parsed;
+  const nlohmann::ordered_json& file = *parsed;
   for (const auto& [label, value] : file.items()) {
     if (!value.is_object()) continue;
     SavedWindowState s;
@@ -35,15 +35,21 @@ std::map<std::string, SavedWindowState> parse_window_states(std::string_view tex
   return states;
 }
 
-std::string serialize_window_states(const std::map<std::string, SavedWindowState>& states) {
-  nlohmann::json file = nlohmann::json::object();
+std::string serialize_window_states(const SavedWindowStates& states) {
+  nlohmann::ordered_json file = nlohmann::ordered_json::object();
   for (const auto& [label, s] : states) {
-    file[label] = {{"width", s.width},         {"height", s.height},     {"x", s.x},
-                   {"y", s.y},                 {"prev_x", s.prev_x},     {"prev_y", s.prev_y},
-                   {"maximized", s.maximized}, {"visible", s.visible},   {"decorated", s.decorated},
+    file[label] = {{"width", s.width},
+                   {"height", s.height},
+                   {"x", s.x},
+                   {"y", s.y},
+                   {"prev_x", s.prev_x},
+                   {"prev_y", s.prev_y},
+                   {"maximized", s.maximized},
+                   {"visible", s.visible},
+                   {"decorated", s.decorated},
                    {"fullscreen", s.fullscreen}};
   }
-  return file.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  return file.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace shell

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <map>
 #include <string>
 #include <string_view>
+
+#include <nlohmann/ordered_map.hpp>
 
 namespace shell {
 
@@ -24,9 +25,13 @@ struct SavedWindowState {
 
 inline constexpr std::string_view kWindowStateFile = ".window-state.json";
 
+// The saved state of each window label, the labels in the order they were
+// first saved (or stood in the file).
+using SavedWindowStates = nlohmann::ordered_map<std::string, SavedWindowState>;
+
 // Reads the file's text; anything that is not a map of window labels to
 // states gives an empty map (the file is rewritten at exit).
-std::map<std::string, SavedWindowState> parse_window_states(std::string_view text);
-std::string serialize_window_states(const std::map<std::string, SavedWindowState>& states);
+SavedWindowStates parse_window_states(std::string_view text);
+std::string serialize_window_states(const SavedWindowStates& states);
 
 }  // namespace shell

@@ -14,7 +14,7 @@ CommandResult save_window_state(ServiceArgs& args) {
 }
 
 CommandResult restore_state(ServiceArgs& args) {
-  TANDREL_ARG(label, args.text("label"));
+  TANDREL_ARG(label, args.name("label"));
   if (!args.host().windows->exists(label)) return std::unexpected("no window labelled `" + label + "`");
   args.host().window_states->restore(label);
   return nullptr;

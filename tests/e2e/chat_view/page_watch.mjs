@@ -3,15 +3,16 @@ import { click, invoke, waitFor } from "../obs/page.mjs";
 
 export const EMOTE_PREFIX = "https://static-cdn.jtvnw.net/emoticons/v2/";
 
-// From now on every chat row that enters the CHAT tab is counted and looked
-// through: no event-handler attribute anywhere in it, and nothing inside a
-// message body but Twitch emote images.
+// From now on every chat row that enters the CHAT tab is counted, its body
+// text kept, and looked through: no event-handler attribute anywhere in it,
+// and nothing inside a message body but Twitch emote images.
 export function watchChatRows(session) {
   return session.execute(
     `const emote = arguments[0];
-     const watch = (window.__e2eWatch = { rows: 0, literal: 0, bad: [], platforms: {} });
+     const watch = (window.__e2eWatch = { rows: 0, literal: 0, bad: [], platforms: {}, bodies: [] });
      const inspect = (row) => {
        watch.rows++;
+       watch.bodies.push(row.querySelector(".chat-message-content")?.textContent ?? "");
        watch.platforms[row.dataset.chatRow] = (watch.platforms[row.dataset.chatRow] ?? 0) + 1;
        if (row.textContent.includes("<script>")) watch.literal++;
        for (const el of [row, ...row.querySelectorAll("*")]) {
@@ -37,8 +38,17 @@ export function watchChatRows(session) {
 
 export const chatWatch = (session) => session.execute("return window.__e2eWatch");
 
+// The body text of every row the watch saw enter, in the order they came.
+export const recordedBodies = (session) => session.execute("return window.__e2eWatch.bodies");
+
+// The body texts of the rows the list shows now, top to bottom.
+export const shownBodies = (session) =>
+  session.execute(
+    `return [...document.querySelectorAll("[data-chat-row] .chat-message-content")].map((body) => body.textContent)`,
+  );
+
 export function rowsShown(session, count, what) {
-  return waitFor(async () => (await chatWatch(session)).rows >= count, what, 90_000);
+  return waitFor(async () => (await session.execute("return window.__e2eWatch.rows")) >= count, what, 90_000);
 }
 
 // What the page fetched (or tried to), by address.

@@ -10,7 +10,8 @@
 // alternating fetch (even N) and XMLHttpRequest (odd N), and reports what it
 // received for each poll (status and body, as the page saw them) to
 // /e2e/report, so a test can compare a page under the hook with one without.
-// The page's mode (?mode=...) adds the hook checks: "guard" runs the hook a
+// The page's mode (?mode=...) adds the hook checks ("bigmessage" times big
+// emits, see below): "guard" runs the hook a
 // second time in the document, "fallback" and "nowhere" run it in a frame
 // whose shell object has only the command call, or nothing.
 import { readFileSync } from "node:fs";
@@ -42,11 +43,32 @@ const PAGE = `<!doctype html>
       xhr.send(JSON.stringify({ continuation: "c" + n }));
     });
 
+  // Mode "bigmessage": the fastest of three emits of 40,000 empty objects and
+  // of 40,000 numbers, and one emit over the bound of a remote page.
+  const bigMessages = async () => {
+    const payloadOf = (member) => Object.fromEntries(Array.from({ length: 40000 }, (_, i) => ["k" + i, member()]));
+    const emit = (payload) => window.__TANDREL__.event.emit("chat-json-received", payload);
+    const fastest = async (payload) => {
+      let best = Infinity;
+      for (let i = 0; i < 3; i++) {
+        const start = performance.now();
+        await emit(payload);
+        best = Math.min(best, performance.now() - start);
+      }
+      return best;
+    };
+    const objectsMs = await fastest(payloadOf(() => ({})));
+    const numbersMs = await fastest(payloadOf(() => 0));
+    const oversized = await emit("x".repeat(9 * 1024 * 1024)).then(() => "sent", (e) => String(e));
+    return { objectsMs, numbersMs, oversized };
+  };
+
   // The hook once more in this document, or in a frame with a smaller shell object.
   const hookSource = () => fetch("/e2e/hook.js").then((r) => r.text());
   let frameFetch = null;
   const setUp = async () => {
     if (mode === "guard") (0, eval)(await hookSource());
+    if (mode === "bigmessage") await report({ n: -2, ...(await bigMessages()) });
     if (mode === "fallback" || mode === "nowhere") {
       const frame = document.createElement("iframe");
       document.body.append(frame);

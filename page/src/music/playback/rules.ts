@@ -87,7 +87,7 @@ export interface EndInput {
 export type EndAction =
   | { kind: "none" }
   | { kind: "stop" }
-  | { kind: "reset"; request?: "main-scene" | "stream-toggle" }
+  | { kind: "reset"; request?: "main-scene" | "stream-stop" }
   | { kind: "play"; index: number };
 
 // The end of a pass, from one position report: whether it has been acted on
@@ -107,7 +107,7 @@ export function endOfTrackStep(input: EndInput, draw: Draw): { endHandled: boole
     if (input.scene === "intro" && input.introAutoSwitch)
       return { endHandled: true, action: { kind: "reset", request: "main-scene" } };
     if (input.scene === "outro" && input.outroAutoStop)
-      return { endHandled: true, action: { kind: "reset", request: "stream-toggle" } };
+      return { endHandled: true, action: { kind: "reset", request: "stream-stop" } };
     if (input.repeat !== "all") return { endHandled: true, action: { kind: "reset" } };
     index = 0;
   }

@@ -209,7 +209,7 @@ describe("the end of a track", () => {
 
   it.each([
     ["intro", { introAutoSwitch: true }, [["request-scene-change", "main"]]],
-    ["outro", { outroAutoStop: true }, [["request-stream-toggle"]]],
+    ["outro", { outroAutoStop: true }, [["request-stream-stop"]]],
     ["intro", { introAutoSwitch: false }, []],
   ] as const)("ends the %s music with %j sending %j once", async (scene, automations, sent) => {
     const fake = fakePlayer({ songs, sceneAssignments: { [scene]: song("a.mp3") } });

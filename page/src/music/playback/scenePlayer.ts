@@ -52,7 +52,7 @@ export interface ScenePlayerDeps {
   loadTracks(paths: string[]): Promise<TrackItem[]>;
   library(): Library;
   updateSceneAssignment(scene: string, assignment: SceneAssignment): Promise<void>;
-  sendWindowEvent<K extends "request-scene-change" | "request-stream-toggle">(
+  sendWindowEvent<K extends "request-scene-change" | "request-stream-stop">(
     name: K,
     detail?: WindowEventDetails[K],
   ): void;
@@ -426,7 +426,8 @@ export class ScenePlayer {
     this.held = { percent: 0, seconds: 0 };
     this.update({ isPlaying: false });
     if (action.request === "main-scene") this.deps.sendWindowEvent("request-scene-change", "main");
-    if (action.request === "stream-toggle") this.deps.sendWindowEvent("request-stream-toggle");
+    // A stop, never a toggle: a stream that is not live must not be started by the end of a song.
+    if (action.request === "stream-stop") this.deps.sendWindowEvent("request-stream-stop");
   }
 
   private stopped() {
