@@ -11,7 +11,7 @@ set_name=${1:-run}
 run_packages=(
   build-essential cmake ninja-build pkg-config ca-certificates
   libgtk-3-dev libwebkit2gtk-4.1-dev libboost1.81-dev nlohmann-json3-dev libcurl4-openssl-dev libre2-dev
-  libbrotli-dev libssl-dev libsdl2-dev libasound2-dev libsndfile1-dev libvorbis-dev libtag1-dev libsecret-1-dev
+  libbrotli-dev libssl-dev libsdl2-dev libasound2-dev libsndfile1-dev libmpg123-dev libvorbis-dev libtag1-dev libsecret-1-dev
   libxtst-dev libx11-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic fonts-noto-color-emoji
 )

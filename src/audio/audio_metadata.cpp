@@ -20,6 +20,7 @@
 #include <type_traits>
 
 #include "audio/bounded_tag_stream.hpp"
+#include "audio/mpeg_frame_walk.hpp"
 #include "shell/services/regular_file.hpp"
 
 namespace audio {
@@ -138,15 +139,30 @@ std::optional<AudioMetadata> read_as(const std::string& path, Choose choose) {
   return metadata;
 }
 
-std::optional<AudioMetadata> read_by_extension(const std::string& path, const std::string& extension) {
-  if (extension == ".mp3") {
-    return read_as<TagLib::MPEG::File>(path, [](TagLib::MPEG::File& f) -> TitleArtist {
-      if (f.hasID3v2Tag()) return from(*f.ID3v2Tag());
-      if (f.hasAPETag()) return from(*f.APETag());
-      if (f.hasID3v1Tag()) return from(*f.ID3v1Tag());
-      return {};
-    });
+// TagLib estimates the length of an MPEG stream without a frame-count
+// (Xing, Info or VBRI) header from its first frame, which for a
+// variable-bitrate stream can be a fraction of the real one: such a file
+// gets the length of its frames, walked.
+std::optional<AudioMetadata> read_mpeg(const std::string& path) {
+  long first_frame = -1;  // known only where the length is an estimate
+  auto metadata = read_as<TagLib::MPEG::File>(path, [&first_frame](TagLib::MPEG::File& f) -> TitleArtist {
+    if (!f.audioProperties()->xingHeader()) first_frame = f.firstFrameOffset();
+    if (f.hasID3v2Tag()) return from(*f.ID3v2Tag());
+    if (f.hasAPETag()) return from(*f.APETag());
+    if (f.hasID3v1Tag()) return from(*f.ID3v1Tag());
+    return {};
+  });
+  if (!metadata || first_frame < 0) return metadata;
+  const auto opened = shell::open_regular_file(path);
+  if (!opened) return metadata;
+  if (const auto walked = walked_mpeg_duration(opened->get(), static_cast<uint64_t>(first_frame))) {
+    metadata->duration_secs = *walked;
   }
+  return metadata;
+}
+
+std::optional<AudioMetadata> read_by_extension(const std::string& path, const std::string& extension) {
+  if (extension == ".mp3") return read_mpeg(path);
   if (extension == ".wav") {
     return read_as<TagLib::RIFF::WAV::File>(path, [](TagLib::RIFF::WAV::File& f) -> TitleArtist {
       if (f.hasID3v2Tag()) return from(*f.ID3v2Tag());

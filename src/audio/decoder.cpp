@@ -2,9 +2,8 @@
 
 #include <sndfile.h>
 
-#include <vector>
-
 #include "audio/buffered_file.hpp"
+#include "audio/mpeg_decoder.hpp"
 #include "audio/vorbis_decoder.hpp"
 
 namespace audio {
@@ -25,10 +24,6 @@ sf_count_t file_tell(void* user) { return static_cast<BufferedFile*>(user)->tell
 
 SF_VIRTUAL_IO kBufferedFileIo{file_length, file_seek, file_read, file_write, file_tell};
 
-// After a seek the MP3 decoder lacks the bit reservoir and filter history of
-// the frames before; decoding this many frames ahead of the target settles it.
-constexpr uint64_t kMp3SettleFrames = 16 * 1152;
-
 enum class Kind { pcm_or_flac, mp3, vorbis, other };
 
 Kind kind_of(int format) {
@@ -46,7 +41,7 @@ Kind kind_of(int format) {
   }
 }
 
-// WAV, FLAC and MP3 through libsndfile.
+// WAV and FLAC through libsndfile.
 class SndfileDecoder final : public SampleSource {
  public:
   SndfileDecoder(std::unique_ptr<BufferedFile> file, SNDFILE* sound, const SF_INFO& info)
@@ -73,20 +68,16 @@ class SndfileDecoder final : public SampleSource {
   uint32_t sample_rate() const override { return static_cast<uint32_t>(info_.samplerate); }
   uint64_t length_frames() const override { return info_.frames > 0 ? static_cast<uint64_t>(info_.frames) : 0; }
 
-  // libsndfile seeks WAV, FLAC and MP3 to the exact frame; the MP3 decoder
-  // then needs to settle (both checked against decoding by the tests).
+  // libsndfile seeks WAV and FLAC to the exact frame (checked against
+  // decoding by the tests).
   bool seek_exact(uint64_t frame) override {
     if (info_.frames > 0 && frame >= static_cast<uint64_t>(info_.frames)) {
       at_end_ = true;
       return true;
     }
-    uint64_t landing = frame;
-    if (kind_of(info_.format) == Kind::mp3) landing = frame > kMp3SettleFrames ? frame - kMp3SettleFrames : 0;
-    if (sf_seek(sound_, static_cast<sf_count_t>(landing), SEEK_SET) != static_cast<sf_count_t>(landing)) return false;
+    if (sf_seek(sound_, static_cast<sf_count_t>(frame), SEEK_SET) != static_cast<sf_count_t>(frame)) return false;
     at_end_ = false;
-    if (landing == frame) return true;
-    std::vector<float> settle(static_cast<size_t>(frame - landing) * info_.channels);
-    return read(settle.data(), static_cast<size_t>(frame - landing)) == frame - landing;
+    return true;
   }
 
  private:
@@ -114,6 +105,12 @@ std::expected<std::unique_ptr<SampleSource>, std::string> open_decoder(const std
   if (kind == Kind::vorbis) {
     sf_close(sound);
     return open_vorbis_decoder(std::move(*file));
+  }
+  // libsndfile ends an MP3 at the length it estimates from the first frame
+  // when no frame-count header is there, however long the stream goes on.
+  if (kind == Kind::mp3) {
+    sf_close(sound);
+    return open_mpeg_decoder(std::move(*file));
   }
   return std::make_unique<SndfileDecoder>(std::move(*file), sound, info);
 }

@@ -57,6 +57,20 @@ bool run_program(const std::vector<std::string>& args) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+bool write_vbr_mp3_without_frame_count(const std::string& path, int secs) {
+  // Written to a pipe, sox cannot go back to put the header in front.
+  return run_program({"sh", "-c",
+                      "sox -V1 -n -r 44100 -c 2 -t mp3 -C -4.2 - synth \"$1\" sine 300:3000 vol 0.5 | cat >\"$2\"",
+                      "sh", std::to_string(secs), path});
+}
+
+bool has_frame_count_header(const std::string& path) {
+  std::string head(4096, '\0');
+  std::ifstream(path, std::ios::binary).read(head.data(), static_cast<std::streamsize>(head.size()));
+  return head.find("Xing") != std::string::npos || head.find("Info") != std::string::npos ||
+         head.find("VBRI") != std::string::npos;
+}
+
 void append_id3v1(const std::string& path, const std::string& title, const std::string& artist) {
   char tag[128] = {};
   std::memcpy(tag, "TAG", 3);

@@ -45,6 +45,14 @@ void write_sound_file(const std::string& path, const SoundFile& sound);
 // Runs a program (looked up in PATH) and answers whether it exited with 0.
 bool run_program(const std::vector<std::string>& args);
 
+// A variable-bitrate MP3 of a rising chirp, 44.1 kHz stereo, made by sox
+// through a pipe, so that it has no frame-count (Xing or Info) header; true
+// when made.
+bool write_vbr_mp3_without_frame_count(const std::string& path, int secs);
+
+// Whether the first frame of an MP3 file holds a frame-count header.
+bool has_frame_count_header(const std::string& path);
+
 // Appends a 128-byte ID3v1 tag to the end of a file.
 void append_id3v1(const std::string& path, const std::string& title, const std::string& artist);
 

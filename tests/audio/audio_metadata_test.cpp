@@ -35,6 +35,16 @@ class AudioMetadataFiles : public ::testing::Test {
     test::append_id3v1(dir->file("both.mp3"), "Old Title", "Old Artist");
     ffmpeg({"-c:a", "aac", "-metadata", "title=Boxed", "-metadata", "artist=Mover"}, "tagged.m4a");
     std::filesystem::copy_file(dir->file("track.MP3"), dir->file("notes.txt"));
+    // Variable bitrate without a frame count: the first frame's bitrate is
+    // several times the average one, and so would be a length read from it.
+    ASSERT_TRUE(test::write_vbr_mp3_without_frame_count(dir->file("vbr.mp3"), 20));
+    ASSERT_TRUE(test::run_program({"ffmpeg", "-loglevel", "error", "-i", dir->file("vbr.mp3"), "-c", "copy",
+                                   "-metadata", "title=Chirp", "-id3v2_version", "3", "-write_xing", "0",
+                                   "-write_id3v1", "0", dir->file("vbr-tagged.mp3")}));
+    test::append_id3v1(dir->file("vbr-tagged.mp3"), "Old Title", "Old Artist");
+    for (const char* name : {"vbr.mp3", "vbr-tagged.mp3", "cbr.mp3"}) {
+      ASSERT_FALSE(test::has_frame_count_header(dir->file(name))) << name;
+    }
 
     const uint64_t two_seconds = 2 * 44100;
     test::write_sound_file(dir->file("info.wav"), {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, two_seconds,
@@ -68,6 +78,10 @@ TEST_F(AudioMetadataFiles, ChoosesTheTagOfTheFormat) {
       {"comments.flac", "Flac Title", "Flac Artist", 2.0, 0.0},
       {"comments.ogg", "Ogg Title", "Ogg Artist", 2.0, 0.01},
       {"tagged.m4a", "Boxed", "Mover", 2.0, 0.06},
+      // The length of the frames, from the first after the ID3v2 tag up to the ID3v1 tag.
+      {"cbr.mp3", "Song", std::nullopt, 2.0, 0.06},
+      {"vbr.mp3", std::nullopt, std::nullopt, 20.0, 0.06},
+      {"vbr-tagged.mp3", "Chirp", std::nullopt, 20.0, 0.06},
   };
   for (const auto& c : cases) {
     const AudioMetadata m = audio::read_audio_metadata(dir->file(c.name));

@@ -158,6 +158,26 @@ INSTANTIATE_TEST_SUITE_P(Formats, Decoder,
                            return name;
                          });
 
+// Without a frame-count header an MP3's length can only be estimated before
+// it is walked; the decoder plays every frame the stream holds.
+TEST(DecoderFile, AVariableBitrateMp3WithoutAFrameCountPlaysToItsEnd) {
+  test::TempDir dir;
+  const std::string path = dir.file("vbr.mp3");
+  ASSERT_TRUE(test::write_vbr_mp3_without_frame_count(path, 20));
+  ASSERT_FALSE(test::has_frame_count_header(path));
+  auto source = audio::open_decoder(path);
+  ASSERT_TRUE(source) << source.error();
+  const uint64_t length = (*source)->length_frames();
+  const auto out = test::drain(**source, 30 * 44100, 4096);
+  EXPECT_GE(out.size() / 2, 20u * 44100);
+  EXPECT_LT(out.size() / 2, 20u * 44100 + 3 * 1152);  // the encoder's delay and padding
+  EXPECT_EQ(length, out.size() / 2);
+  // The chirp still sounds in its last second.
+  float peak = 0.0f;
+  for (size_t i = out.size() - 2 * 44100; i < out.size() - 2 * 4410; ++i) peak = std::max(peak, std::fabs(out[i]));
+  EXPECT_GT(peak, 0.3f);
+}
+
 TEST(DecoderFile, AFileDeletedWhilePlayingPlaysOn) {
   test::TempDir dir;
   const std::string path = dir.file("gone.flac");

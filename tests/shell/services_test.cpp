@@ -402,11 +402,14 @@ class FsReads : public ::testing::Test {
   TempFolder folder;
 };
 
-TEST_F(FsReads, AFifoADeviceOrAFileOverSixtyFourMiBIsRefused) {
+TEST_F(FsReads, AFifoADeviceOrAFileOverItsBoundIsRefused) {
   const test::TempFifo fifo;
   const fs::path over = folder.path() / "over.bin";
   std::ofstream(over, std::ios::binary);
   fs::resize_file(over, 64 * 1024 * 1024 + 1);
+  const fs::path over_binary = folder.path() / "over-binary.bin";
+  std::ofstream(over_binary, std::ios::binary);
+  fs::resize_file(over_binary, 4 * 1024 * 1024 + 1);
   const std::vector<std::pair<fs::path, std::string>> cases = {
       {fifo.path(), "not a regular file"},
       {"/dev/zero", "not a regular file"},
@@ -415,12 +418,18 @@ TEST_F(FsReads, AFifoADeviceOrAFileOverSixtyFourMiBIsRefused) {
   };
   for (const char* op : {"read_file", "read_text_file", "read_text_file_lines"}) {
     for (const auto& [path, reason] : cases) {
+      std::string expected = reason;
+      if (path == over && std::string_view(op) == "read_file") expected = "larger than 4194304 bytes";
       const auto result = test::returns_within(std::chrono::seconds(10), [this, op, path] { return run(op, path); });
       ASSERT_TRUE(result) << op << " " << path << " hangs";
       ASSERT_FALSE(*result) << op << " " << path;
-      EXPECT_EQ(result->error(), "cannot read " + path.string() + ": " + reason) << op;
+      EXPECT_EQ(result->error(), "cannot read " + path.string() + ": " + expected) << op;
     }
   }
+  // The bytes' read has the lower bound; the text reads take the same file.
+  EXPECT_EQ(run("read_file", over_binary).error(),
+            "cannot read " + over_binary.string() + ": larger than 4194304 bytes");
+  EXPECT_TRUE(run("read_text_file", over_binary));
   EXPECT_EQ(run("read_file", folder.path() / "missing").error(), "cannot read " + (folder.path() / "missing").string());
 }
 
@@ -440,8 +449,8 @@ long peak_resident_kib() {
   return usage.ru_maxrss;
 }
 
-TEST_F(FsReads, ReadFileOfThirtyMBStaysWithinEightBytesPerByte) {
-  constexpr std::size_t kSize = 30'000'000;
+TEST_F(FsReads, ReadFileOfItsLargestFileStaysWithinEightBytesPerByte) {
+  constexpr std::size_t kSize = 4 * 1024 * 1024;
   std::string bytes(kSize, '\0');
   for (std::size_t i = 0; i < kSize; ++i) bytes[i] = static_cast<char>(i * 131 % 251);
   std::ofstream(folder.path() / "big.bin", std::ios::binary) << bytes;

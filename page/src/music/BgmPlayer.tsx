@@ -60,6 +60,7 @@ export default function BgmPlayer() {
       currentTrack: playback.currentTrack,
       isPlaying: playback.isPlaying,
       playTrack: (track, queue) => scenes.playTrack(track, queue),
+      holdLiveGain: (trackId, volumeDb) => scenes.holdLiveGain(trackId, volumeDb),
     }),
     [playback, scenes],
   );
@@ -106,7 +107,11 @@ export default function BgmPlayer() {
 
   const openEditor = (track: TrackItem) => {
     const sendGain = (volumeDb: number) => invokeCommand("update_song_volume_adjust", { volumeDb });
-    const gain = new EditorGain(() => isLive(livePlayer.current, track), sendGain);
+    const gain = new EditorGain(
+      () => isLive(livePlayer.current, track),
+      sendGain,
+      (volumeDb) => livePlayer.current.holdLiveGain(track.id, volumeDb),
+    );
     setEditing({ track, values: actions.editorValuesFor(track, data), gain });
   };
 
@@ -246,7 +251,8 @@ export default function BgmPlayer() {
           onChange={(values) => setEditing({ ...editing, values })}
           onGain={(db) => editing.gain.moved(db)}
           onSave={() => {
-            void actions.saveTrackEditor(lib, editing.track, editing.values);
+            const { gain } = editing;
+            void actions.saveTrackEditor(lib, editing.track, editing.values).finally(() => gain.saved());
             setEditing(null);
           }}
           onClose={() => {

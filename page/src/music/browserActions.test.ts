@@ -144,6 +144,24 @@ describe("track editor", () => {
     if (end === "save") expect(lib.data().songs["a.mp3"]?.volumeAdjust).toBe(6);
   });
 
+  it.each([
+    ["closing with X", (gain: EditorGain) => gain.closedWithoutSaving(-2)],
+    ["saving", (gain: EditorGain) => gain.saved()],
+  ])("holds a gain sent live for the track's later starts until %s lets it go", (_, end) => {
+    const held: (number | null)[] = [];
+    let live = false;
+    const gain = new EditorGain(
+      () => live,
+      async () => null,
+      (db) => held.push(db),
+    );
+    gain.moved(3);
+    live = true;
+    gain.moved(6);
+    end(gain);
+    expect(held).toEqual([6, null]);
+  });
+
   it("sends nothing for a track that is not playing; the stored gain defaults to 0", () => {
     const sendGain = vi.fn(async (_db: number) => null);
     let live = false;

@@ -20,9 +20,13 @@ fs::path canonical_form(const fs::path& path) {
 // Far above any text or settings file the page reads; a device, a FIFO or a
 // runaway file is refused instead of being read into memory.
 constexpr std::size_t kMaxReadBytes = 64 * 1024 * 1024;
+// The bytes of a file reach the page as a JSON array of numbers, about four
+// characters a byte that the web view parses into an array of its own; past
+// a few MiB that costs seconds and hundreds of MB, so larger files are refused.
+constexpr std::size_t kMaxBinaryReadBytes = 4 * 1024 * 1024;
 
-std::expected<std::string, std::string> read_whole(const fs::path& path) {
-  auto bytes = read_regular_file(path, kMaxReadBytes);
+std::expected<std::string, std::string> read_whole(const fs::path& path, std::size_t max_bytes = kMaxReadBytes) {
+  auto bytes = read_regular_file(path, max_bytes);
   if (bytes) return std::move(*bytes);
   // The system's own failures keep their short text; the refusals say why.
   if (!bytes.error().refused) return std::unexpected("cannot read " + path.string());
@@ -99,7 +103,7 @@ CommandResult read_dir(ServiceArgs& args) {
 
 CommandResult read_file(ServiceArgs& args) {
   TANDREL_ARG(path, allowed_path(args));
-  TANDREL_ARG(bytes, read_whole(path));
+  TANDREL_ARG(bytes, read_whole(path, kMaxBinaryReadBytes));
   // Kept as one byte each, not as a JSON number each (16 bytes); the reply
   // writes it out as the array of numbers the page receives.
   return nlohmann::ordered_json::binary(nlohmann::ordered_json::binary_t::container_type(bytes.begin(), bytes.end()));

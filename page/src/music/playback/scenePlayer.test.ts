@@ -179,6 +179,23 @@ describe("the end of a track", () => {
     expect(fake.player.getView().isPlaying).toBe(mode === "all");
   });
 
+  it("plays the repeated pass and a resume at the gain held live for the track, and at its record's once let go", async () => {
+    const fake = fakePlayer({ songs });
+    const gains = () => fake.commands("play_bgm").map((args) => (args as { volumeDb: number }).volumeDb);
+    await fake.player.playTrack(trackAt(A), [trackAt(A)]);
+    fake.player.holdLiveGain("b.mp3", 9);
+    fake.player.holdLiveGain("a.mp3", 6);
+    await playOut(fake, 1);
+    later();
+    await fake.player.togglePlayPause();
+    await fake.player.togglePlayPause();
+    fake.player.holdLiveGain("b.mp3", null);
+    await playOut(fake, 1);
+    fake.player.holdLiveGain("a.mp3", null);
+    await playOut(fake, 1);
+    expect(gains()).toEqual([-4, 6, 6, 6, -4]);
+  });
+
   it("takes reports of the ended track that arrive after the next one started as stale, and skips no track", async () => {
     const fake = fakePlayer({ songs });
     await fake.player.playTrack(trackAt(A), queue);

@@ -118,6 +118,9 @@ export class ScenePlayer {
   private starting = false;
   // Counts interruptions: a step that awaited something goes on only when none came meanwhile.
   private epoch = 0;
+  // A gain set live in the track editor, in force for that track's every
+  // start until the editor lets it go (its record's gain until then is old).
+  private liveGain: { id: string; volumeDb: number } | null = null;
 
   constructor(private readonly deps: ScenePlayerDeps) {}
 
@@ -127,6 +130,12 @@ export class ScenePlayer {
     this.listeners.add(listener);
     return () => void this.listeners.delete(listener);
   };
+
+  // The track editor's gain for `trackId` while it is open; null lets it go.
+  holdLiveGain(trackId: string, volumeDb: number | null) {
+    if (volumeDb !== null) this.liveGain = { id: trackId, volumeDb };
+    else if (this.liveGain?.id === trackId) this.liveGain = null;
+  }
 
   setAutomations(values: Partial<ScenePlayer["automations"]>) {
     this.automations = { ...this.automations, ...values };
@@ -167,7 +176,7 @@ export class ScenePlayer {
         path: currentTrack.path,
         startSecs,
         fadeInSecs: startSecs > 0 ? 0 : fadeSecs(record?.fadeIn),
-        volumeDb: songGainDb(record?.volumeAdjust),
+        volumeDb: this.gainOf(currentTrack),
         repeatOne: this.view.repeatMode === "one",
       });
       if (mine !== this.epoch) return;
@@ -356,7 +365,7 @@ export class ScenePlayer {
         path: track.path,
         startSecs,
         fadeInSecs: fadeSecs(record?.fadeIn),
-        volumeDb: songGainDb(record?.volumeAdjust),
+        volumeDb: this.gainOf(track),
         repeatOne: this.view.repeatMode === "one",
       });
       if (mine !== this.epoch) return;
@@ -456,6 +465,11 @@ export class ScenePlayer {
   private recordOf(track: TrackItem) {
     const { songs } = this.deps.library();
     return Object.hasOwn(songs, track.id) ? songs[track.id] : undefined;
+  }
+
+  private gainOf(track: TrackItem) {
+    if (this.liveGain?.id === track.id) return songGainDb(this.liveGain.volumeDb);
+    return songGainDb(this.recordOf(track)?.volumeAdjust);
   }
 
   private currentIndex() {
