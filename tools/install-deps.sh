@@ -14,6 +14,9 @@ run_packages=(
   libbrotli-dev libssl-dev libsdl2-dev libasound2-dev libsndfile1-dev libmpg123-dev libvorbis-dev libtag1-dev libsecret-1-dev
   libxtst-dev libx11-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic fonts-noto-color-emoji
+  # Chat comes from everywhere: Chinese and Korean (5 MB), and Thai, Arabic, Devanagari and the other
+  # scripts with their own letters (5 MB); Latin, Greek, Cyrillic and Hebrew come with fontconfig's DejaVu.
+  fonts-wqy-microhei fonts-noto-ui-core
 )
 # tests/e2e/run.sh, the OBS harness, bench/*.sh, fuzz/run.sh, the audio tests' fixtures, `make format`
 # and tools/make_icons.py.

@@ -67,13 +67,13 @@ CommandResult read_audio_metadata_command(const CommandArgs& args) {
 }
 
 constexpr std::array<command::CommandEntry, 7> kCommands{{
-    {"play_bgm", command::CommandKind::sync, play_bgm},
-    {"stop_bgm", command::CommandKind::sync, stop_bgm},
-    {"fade_out_stop", command::CommandKind::sync, fade_out_stop},
-    {"set_master_volume", command::CommandKind::sync, set_master_volume},
-    {"set_master_mute", command::CommandKind::sync, set_master_mute},
-    {"update_song_volume_adjust", command::CommandKind::sync, update_song_volume_adjust},
-    {"read_audio_metadata", command::CommandKind::sync, read_audio_metadata_command},
+    {"play_bgm", command::CommandKind::sync, command::Touches::memory, play_bgm},
+    {"stop_bgm", command::CommandKind::sync, command::Touches::memory, stop_bgm},
+    {"fade_out_stop", command::CommandKind::sync, command::Touches::memory, fade_out_stop},
+    {"set_master_volume", command::CommandKind::sync, command::Touches::memory, set_master_volume},
+    {"set_master_mute", command::CommandKind::sync, command::Touches::memory, set_master_mute},
+    {"update_song_volume_adjust", command::CommandKind::sync, command::Touches::memory, update_song_volume_adjust},
+    {"read_audio_metadata", command::CommandKind::blocking, command::Touches::disk, read_audio_metadata_command},
 }};
 
 }  // namespace

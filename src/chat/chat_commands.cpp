@@ -29,7 +29,7 @@ command::CommandResult handle_chat_json_response_command(const command::CommandA
   return nullptr;
 }
 
-// Runs on the UI thread.
+// Runs on the blocking pool's job lane: a whole-file read and an atomic write.
 command::CommandResult generate_overlay_html_command(const command::CommandArgs& args) {
   TANDREL_ARG(template_path, args.text("templatePath"));
   TANDREL_ARG(video_id, args.text("videoId"));
@@ -38,10 +38,11 @@ command::CommandResult generate_overlay_html_command(const command::CommandArgs&
   return std::move(*path);
 }
 
-// Runs on the blocking pool's job lane, whose thread it holds for the restart delay.
+// Runs on a run-time worker and answers when the start it spawns has ended.
 command::CommandResult start_chat_monitor_command(const command::CommandArgs& args) {
   TANDREL_ARG(video_id, args.text("videoId"));
-  start_chat_monitor(args.app_handle(), video_id);
+  boost::asio::co_spawn(args.app_handle().runtime().executor(), start_chat_monitor(args.app_handle(), video_id),
+                        [reply = args.defer()](std::exception_ptr) mutable { reply.resolve(nullptr); });
   return nullptr;
 }
 
@@ -55,11 +56,12 @@ command::CommandResult stop_chat_monitor_command(const command::CommandArgs& arg
 
 std::span<const command::CommandEntry> chat_commands() {
   static constexpr command::CommandEntry kCommands[] = {
-      {"forward_chat_message", command::CommandKind::sync, &forward_chat_message},
-      {"handle_chat_json_response", command::CommandKind::sync, &handle_chat_json_response_command},
-      {"generate_overlay_html", command::CommandKind::sync, &generate_overlay_html_command},
-      {"start_chat_monitor", command::CommandKind::blocking, &start_chat_monitor_command},
-      {"stop_chat_monitor", command::CommandKind::async, &stop_chat_monitor_command},
+      {"forward_chat_message", command::CommandKind::sync, command::Touches::memory, &forward_chat_message},
+      {"handle_chat_json_response", command::CommandKind::sync, command::Touches::memory,
+       &handle_chat_json_response_command},
+      {"generate_overlay_html", command::CommandKind::blocking, command::Touches::disk, &generate_overlay_html_command},
+      {"start_chat_monitor", command::CommandKind::async, command::Touches::memory, &start_chat_monitor_command},
+      {"stop_chat_monitor", command::CommandKind::async, command::Touches::memory, &stop_chat_monitor_command},
   };
   return kCommands;
 }

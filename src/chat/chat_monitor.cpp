@@ -1,7 +1,13 @@
 #include "chat/chat_monitor.hpp"
 
-#include <future>
-#include <thread>
+#include <optional>
+
+#include <boost/asio/associated_executor.hpp>
+#include <boost/asio/async_result.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
 
 #include "chat/endpoints.hpp"
 #include "shell/config/parsed_url.hpp"
@@ -20,27 +26,47 @@ void close_monitor_window(const shell::AppHandle& app) {
   app.on_ui_thread([](shell::RuntimeWindows& windows) { windows.close(std::string(CHAT_MONITOR_LABEL)); });
 }
 
+// Hands the outcome of one build request to the start that waits for it,
+// once, on the start's own executor. A request dropped unrun (a core without
+// windows, a loop that ended) answers `failed`.
+template <class Handler>
+class OutcomeOnce {
+ public:
+  explicit OutcomeOnce(Handler handler) : handler_(std::move(handler)) {}
+  OutcomeOnce(const OutcomeOnce&) = delete;
+  OutcomeOnce& operator=(const OutcomeOnce&) = delete;
+  ~OutcomeOnce() { send(BuildOutcome::failed); }
+
+  void send(BuildOutcome outcome) {
+    if (!handler_) return;
+    auto executor = boost::asio::get_associated_executor(*handler_);
+    boost::asio::post(executor, [handler = std::move(*handler_), outcome]() mutable { handler(outcome); });
+    handler_.reset();
+  }
+
+ private:
+  std::optional<Handler> handler_;
+};
+
 // One attempt on the UI thread, where the check and the build cannot be
 // split by another request's close.
-BuildOutcome build_on_ui_thread(const shell::AppHandle& app, std::shared_ptr<ChatMonitor> monitor,
-                                std::uint64_t request, std::shared_ptr<const shell::WindowDefinition> definition) {
-  // Only the request holds the promise: one that is dropped answers at once.
-  auto outcome = std::make_shared<std::promise<BuildOutcome>>();
-  std::future<BuildOutcome> answer = outcome->get_future();
-  app.on_ui_thread([outcome = std::move(outcome), monitor = std::move(monitor), request,
-                    definition = std::move(definition)](shell::RuntimeWindows& windows) {
-    if (!monitor->is_latest(request)) return outcome->set_value(BuildOutcome::overtaken);
-    if (windows.exists(definition->label)) return outcome->set_value(BuildOutcome::label_taken);
-    if (!windows.build(*definition)) return outcome->set_value(BuildOutcome::failed);
-    windows.hide(definition->label);
-    outcome->set_value(BuildOutcome::built);
-  });
-  if (answer.wait_for(MONITOR_CLOSE_BOUND) != std::future_status::ready) return BuildOutcome::failed;
-  try {
-    return answer.get();
-  } catch (const std::future_error&) {
-    return BuildOutcome::failed;  // a core without windows dropped the request
-  }
+template <class Token>
+auto async_build_on_ui_thread(const shell::AppHandle& app, std::shared_ptr<ChatMonitor> monitor, std::uint64_t request,
+                              std::shared_ptr<const shell::WindowDefinition> definition, Token&& token) {
+  return boost::asio::async_initiate<Token, void(BuildOutcome)>(
+      [app, request](auto handler, std::shared_ptr<ChatMonitor> monitor,
+                     std::shared_ptr<const shell::WindowDefinition> definition) {
+        auto outcome = std::make_shared<OutcomeOnce<decltype(handler)>>(std::move(handler));
+        app.on_ui_thread([outcome = std::move(outcome), monitor = std::move(monitor), request,
+                          definition = std::move(definition)](shell::RuntimeWindows& windows) {
+          if (!monitor->is_latest(request)) return outcome->send(BuildOutcome::overtaken);
+          if (windows.exists(definition->label)) return outcome->send(BuildOutcome::label_taken);
+          if (!windows.build(*definition)) return outcome->send(BuildOutcome::failed);
+          windows.hide(definition->label);
+          outcome->send(BuildOutcome::built);
+        });
+      },
+      token, std::move(monitor), std::move(definition));
 }
 
 }  // namespace
@@ -71,18 +97,22 @@ std::shared_ptr<ChatMonitor> chat_monitor(const shell::AppHandle& app) {
   return app.state<ChatMonitor>();
 }
 
-void start_chat_monitor(const shell::AppHandle& app, std::string_view video_id) {
+boost::asio::awaitable<void> start_chat_monitor(shell::AppHandle app, std::string video_id) {
   const std::shared_ptr<ChatMonitor> monitor = chat_monitor(app);
   const std::uint64_t request = monitor->begin_request();
   close_monitor_window(app);
-  std::this_thread::sleep_for(MONITOR_RESTART_DELAY);
+  boost::asio::steady_timer pause(co_await boost::asio::this_coro::executor);
+  pause.expires_after(MONITOR_RESTART_DELAY);
+  co_await pause.async_wait(boost::asio::use_awaitable);
   std::string url = live_chat_popout_url(video_id);
-  if (!shell::parse_url(url)) return;
+  if (!shell::parse_url(url)) co_return;
   const auto definition = std::make_shared<const shell::WindowDefinition>(chat_monitor_window(std::move(url)));
   for (auto waited = std::chrono::milliseconds(0);; waited += MONITOR_CLOSE_POLL) {
-    if (build_on_ui_thread(app, monitor, request, definition) != BuildOutcome::label_taken) return;
-    if (waited >= MONITOR_CLOSE_BOUND) return;
-    std::this_thread::sleep_for(MONITOR_CLOSE_POLL);
+    const BuildOutcome outcome =
+        co_await async_build_on_ui_thread(app, monitor, request, definition, boost::asio::use_awaitable);
+    if (outcome != BuildOutcome::label_taken || waited >= MONITOR_CLOSE_BOUND) co_return;
+    pause.expires_after(MONITOR_CLOSE_POLL);
+    co_await pause.async_wait(boost::asio::use_awaitable);
   }
 }
 

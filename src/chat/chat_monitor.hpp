@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include <boost/asio/awaitable.hpp>
+
 #include "shell/acl/grant_authority.hpp"
 #include "shell/app.hpp"
 #include "shell/app_handle.hpp"
@@ -52,10 +54,11 @@ class ChatMonitor {
 // The application's one monitor state, made on first use.
 std::shared_ptr<ChatMonitor> chat_monitor(const shell::AppHandle& app);
 
-// Closes the running monitor window, waits MONITOR_RESTART_DELAY (blocking
-// the calling thread) and builds the window for `video_id` unless a later
-// request came. A start that cannot build is dropped without a word.
-void start_chat_monitor(const shell::AppHandle& app, std::string_view video_id);
+// Closes the running monitor window, waits MONITOR_RESTART_DELAY and builds
+// the window for `video_id` unless a later request came. A start that cannot
+// build is dropped without a word. Runs on the run time; its waits are timers
+// there, so no thread is held while it waits.
+boost::asio::awaitable<void> start_chat_monitor(shell::AppHandle app, std::string video_id);
 
 // Closes the running monitor window, if any; answers at once.
 void stop_chat_monitor(const shell::AppHandle& app);

@@ -6,6 +6,7 @@
 
 #include "command/arg_reader.hpp"
 #include "shell/app_handle.hpp"
+#include "shell/reply.hpp"
 
 namespace command {
 
@@ -14,10 +15,15 @@ namespace command {
 // The one part of the command types that knows the shell.
 class CommandArgs : public ArgReader {
  public:
-  CommandArgs(std::string_view command, const nlohmann::json& args, shell::AppHandle app)
-      : ArgReader(command, args), app_(std::move(app)) {}
+  CommandArgs(std::string_view command, const nlohmann::json& args, shell::AppHandle app, shell::Reply* reply = nullptr)
+      : ArgReader(command, args), app_(std::move(app)), reply_(reply) {}
 
   const shell::AppHandle& app_handle() const { return app_; }
+
+  // Takes the call's reply for an answer that comes later, when a task the
+  // command started ends; what the command returns is then not sent. Without
+  // a call behind these arguments, a reply that answers nobody.
+  shell::Reply defer() const { return reply_ ? std::move(*reply_) : shell::Reply(); }
 
   // Shared state registered by the setup step.
   template <class T>
@@ -28,6 +34,7 @@ class CommandArgs : public ArgReader {
 
  private:
   shell::AppHandle app_;
+  shell::Reply* reply_;
 };
 
 }  // namespace command

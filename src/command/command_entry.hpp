@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "command/command_result.hpp"
+#include "command/touches.hpp"
 
 namespace command {
 
@@ -20,6 +21,7 @@ enum class CommandKind {
 struct CommandEntry {
   std::string_view name;
   CommandKind kind;
+  Touches touches;
   CommandResult (*handler)(const CommandArgs& args);
 };
 

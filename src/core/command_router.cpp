@@ -12,8 +12,8 @@ using command::CommandEntry;
 using command::CommandKind;
 
 void run_command(const CommandEntry& entry, shell::CommandCall& call) {
-  const command::CommandArgs args(entry.name, call.args, call.app);
-  call.reply.answer(entry.handler(args));
+  const command::CommandArgs args(entry.name, call.args, call.app, &call.reply);
+  call.reply.answer(entry.handler(args));  // no-op once the command took the reply
 }
 
 // Blocking commands keep off the run time's socket and timer threads.

@@ -10,7 +10,8 @@ command::CommandResult greet(const command::CommandArgs& args) {
 }
 
 std::span<const command::CommandEntry> greet_commands() {
-  static constexpr command::CommandEntry kCommands[] = {{"greet", command::CommandKind::sync, &greet}};
+  static constexpr command::CommandEntry kCommands[] = {
+      {"greet", command::CommandKind::sync, command::Touches::memory, &greet}};
   return kCommands;
 }
 

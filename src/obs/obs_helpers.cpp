@@ -105,8 +105,9 @@ CommandResult trigger_obs_startup_hotkey(const CommandArgs& args) {
 
 std::span<const command::CommandEntry> obs_commands() {
   static constexpr command::CommandEntry kCommands[] = {
-      {"trigger_obs_startup_hotkey", command::CommandKind::sync, &trigger_obs_startup_hotkey},
-      {"is_obs_process_running", command::CommandKind::sync, &is_obs_process_running},
+      {"trigger_obs_startup_hotkey", command::CommandKind::sync, command::Touches::desktop,
+       &trigger_obs_startup_hotkey},
+      {"is_obs_process_running", command::CommandKind::sync, command::Touches::processes, &is_obs_process_running},
   };
   return kCommands;
 }

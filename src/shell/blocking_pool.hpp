@@ -1,6 +1,11 @@
 #pragma once
 
+#include <chrono>
+#include <future>
+
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/strand.hpp>
 
 #include "shell/runtime.hpp"
 
@@ -25,10 +30,23 @@ class BlockingPool {
   }
   boost::asio::io_context::executor_type network() { return network_.executor(); }
   boost::asio::io_context::executor_type jobs() { return jobs_.executor(); }
+  // The job lane, one job at a time in the order they were posted: for work
+  // on shared files whose calls must keep the page's order.
+  boost::asio::strand<boost::asio::io_context::executor_type> jobs_in_order() { return jobs_in_order_; }
+
+  // Waits, at most `bound`, until the in-order jobs posted so far have run:
+  // at exit, so that a store save asked last still reaches the disk.
+  void finish_in_order_jobs(std::chrono::milliseconds bound) {
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    boost::asio::post(jobs_in_order_, [done] { done->set_value(); });
+    finished.wait_for(bound);
+  }
 
  private:
   Runtime network_;
   Runtime jobs_;
+  boost::asio::strand<boost::asio::io_context::executor_type> jobs_in_order_{jobs_.executor()};
 };
 
 }  // namespace shell

@@ -2,10 +2,11 @@
 
 #include <glib.h>
 
-#include <thread>
-
 #include <boost/asio/co_spawn.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
 
 #include "chat/utf8.hpp"
 
@@ -74,10 +75,11 @@ std::string normalize_channel_name(std::string_view channel_name) {
   return channel;
 }
 
-void start_twitch_monitor(const shell::AppHandle& app, std::string_view channel_name, const IrcEndpoint& server) {
+boost::asio::awaitable<void> start_twitch_monitor(shell::AppHandle app, std::string channel_name, IrcEndpoint server) {
   const auto monitor = twitch_monitor(app);
   const std::uint64_t request = monitor->begin_start();
-  std::this_thread::sleep_for(MONITOR_RESTART_DELAY);
+  boost::asio::steady_timer pause(co_await boost::asio::this_coro::executor, MONITOR_RESTART_DELAY);
+  co_await pause.async_wait(boost::asio::use_awaitable);
   monitor->finish_start(request, channel_name, app, server);
 }
 

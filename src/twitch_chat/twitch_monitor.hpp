@@ -1,5 +1,7 @@
 #pragma once
 
+#include <boost/asio/awaitable.hpp>
+
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -56,9 +58,9 @@ std::shared_ptr<TwitchMonitor> twitch_monitor(const shell::AppHandle& app);
 // Channel name as joined: Unicode white space trimmed, Unicode lower case.
 std::string normalize_channel_name(std::string_view channel_name);
 
-// The whole start: request, wait MONITOR_RESTART_DELAY (blocking the calling
-// worker), then start unless overtaken.
-void start_twitch_monitor(const shell::AppHandle& app, std::string_view channel_name, const IrcEndpoint& server);
+// The whole start: request, wait MONITOR_RESTART_DELAY, then start unless
+// overtaken. Runs on the run time; the wait is a timer there.
+boost::asio::awaitable<void> start_twitch_monitor(shell::AppHandle app, std::string channel_name, IrcEndpoint server);
 void stop_twitch_monitor(const shell::AppHandle& app);
 
 }  // namespace twitch_chat

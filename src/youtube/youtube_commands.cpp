@@ -27,8 +27,9 @@ command::CommandResult detect_live_video_id_command(const command::CommandArgs& 
 
 std::span<const command::CommandEntry> youtube_commands() {
   static constexpr command::CommandEntry kCommands[] = {
-      {"fetch_youtube_metadata", command::CommandKind::network, &fetch_youtube_metadata_command},
-      {"detect_live_video_id", command::CommandKind::network, &detect_live_video_id_command},
+      {"fetch_youtube_metadata", command::CommandKind::network, command::Touches::network,
+       &fetch_youtube_metadata_command},
+      {"detect_live_video_id", command::CommandKind::network, command::Touches::network, &detect_live_video_id_command},
   };
   return kCommands;
 }

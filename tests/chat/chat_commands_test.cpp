@@ -137,10 +137,10 @@ TEST(ChatCommands, GenerateOverlayHtmlWritesIntoTheTemporaryFolder) {
   ::setenv("TMPDIR", folder.c_str(), 1);
 
   test::TestApp app;
-  const auto answer = call(app, "generate_overlay_html", {{"templatePath", template_path}, {"videoId", "abc"}});
+  const auto answer = call(app, "generate_overlay_html", {{"templatePath", template_path}, {"videoId", "dQw4w9WgXcQ"}});
   EXPECT_TRUE(answer.ok) << answer.error;
   EXPECT_EQ(answer.value, folder + "/ptd_chat_overlay_current.html");
-  EXPECT_EQ(call(app, "generate_overlay_html", {{"templatePath", folder + "/none"}, {"videoId", "abc"}}).error,
+  EXPECT_EQ(call(app, "generate_overlay_html", {{"templatePath", folder + "/none"}, {"videoId", "dQw4w9WgXcQ"}}).error,
             "Failed to read template file: No such file or directory");
   EXPECT_EQ(call(app, "generate_overlay_html", {{"templatePath", template_path}}).error,
             "invalid args `videoId` for command `generate_overlay_html`: command generate_overlay_html missing "

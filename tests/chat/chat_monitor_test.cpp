@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <thread>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/use_future.hpp>
 
 #include "chat/endpoints.hpp"
 #include "fake_window_host.hpp"
+#include "support/eventually.hpp"
 #include "support/test_app.hpp"
 #include "youtube/browser_user_agent.hpp"
 
@@ -15,13 +20,19 @@ using namespace std::chrono_literals;
 
 const std::string kLabel(chat::CHAT_MONITOR_LABEL);
 
+// Runs one start on the app's run time and waits until it has ended.
+void start_monitor(const shell::AppHandle& app, const std::string& video_id) {
+  boost::asio::co_spawn(app.runtime().executor(), chat::start_chat_monitor(app, video_id), boost::asio::use_future)
+      .get();
+}
+
 struct MonitorApp {
   explicit MonitorApp(std::chrono::milliseconds close_time = 0ms)
       : host(std::make_shared<test::FakeWindowHost>(close_time)) {
     app.core->windows = host;
   }
   shell::AppHandle handle() const { return app.handle(); }
-  void start(const std::string& video_id) { chat::start_chat_monitor(handle(), video_id); }
+  void start(const std::string& video_id) { start_monitor(handle(), video_id); }
 
   test::TestApp app;
   std::shared_ptr<test::FakeWindowHost> host;
@@ -81,10 +92,14 @@ TEST(ChatMonitor, EachStartBuildsForItsVideoAndOnlyAddressesThatParse) {
 TEST(ChatMonitor, OverlappingStartsEndWithTheLatestStartsWindow) {
   MonitorApp monitor(400ms);  // the old window outlasts the restart delay
   monitor.start("first");
+  const auto requests = chat::chat_monitor(monitor.handle());
   std::vector<std::thread> starts;
+  std::uint64_t request = 1;
   for (const char* id : {"v0", "v1", "v2", "v3"}) {
     starts.emplace_back([&monitor, id] { monitor.start(id); });
-    std::this_thread::sleep_for(120ms);
+    // Each start is numbered before the next one begins.
+    EXPECT_TRUE(test::eventually([&] { return requests->is_latest(request + 1); })) << id;
+    ++request;
   }
   for (auto& start : starts) start.join();
   monitor.host->settle();
@@ -114,9 +129,14 @@ TEST(ChatMonitor, AStopOrTheMainWindowsEndOvertakesAStartStillWaiting) {
   for (const auto& overtake : overtakers) {
     MonitorApp monitor;
     monitor.start("old");
+    // The UI thread waits until the overtaker has come, so the new start's
+    // build cannot run before it.
+    std::promise<void> overtaken;
+    monitor.host->on_ui_thread([held = overtaken.get_future().share()](shell::RuntimeWindows&) { held.wait(); });
     std::thread start([&monitor] { monitor.start("new"); });
-    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(test::eventually([&] { return chat::chat_monitor(monitor.handle())->is_latest(2); }));
     overtake(monitor.handle());
+    overtaken.set_value();
     start.join();
     monitor.host->settle();
     const auto log = monitor.host->log();
@@ -151,7 +171,7 @@ TEST(ChatMonitor, AStopWithoutAWindowChangesNothing) {
 
 TEST(ChatMonitor, WithoutWindowsAStartEndsQuietly) {
   test::TestApp app;
-  chat::start_chat_monitor(app.handle(), "v");
+  start_monitor(app.handle(), "v");
   chat::stop_chat_monitor(app.handle());
 }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "chat/overlay_page.hpp"
@@ -15,6 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUrl = "https://www.youtube.com/live_chat?is_popout=1&v=";
+constexpr const char* kId = "dQw4w9WgXcQ";
+constexpr const char* kOtherId = "9bZkp7q19f0";
 
 class OverlayPage : public ::testing::Test {
  protected:
@@ -40,19 +43,24 @@ class OverlayPage : public ::testing::Test {
 
   fs::path out() const { return dir / "ptd_chat_overlay_current.html"; }
 
+  static std::set<std::string> files_in(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+  }
+
   fs::path dir;
 };
 
 TEST_F(OverlayPage, FillsEveryPlaceholder) {
   const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
-      {"<iframe src=\"{{CHAT_URL}}\"></iframe>", "abc123", "<iframe src=\"" + std::string(kUrl) + "abc123\"></iframe>"},
-      {"{{CHAT_URL}}|{{CHAT_URL}}", "v1", std::string(kUrl) + "v1|" + kUrl + "v1"},
-      {"{{chat_url}} {{CHAT_URL }} {CHAT_URL}", "v1", "{{chat_url}} {{CHAT_URL }} {CHAT_URL}"},
-      {"{{{{CHAT_URL}}}}", "v", "{{" + std::string(kUrl) + "v}}"},
-      {"", "v1", ""},
-      {"no placeholder, 日本語", "v1", "no placeholder, 日本語"},
-      {"{{CHAT_URL}}", "", kUrl},                                            // the Twitch platform passes no video
-      {"{{CHAT_URL}}", "{{CHAT_URL}}", std::string(kUrl) + "{{CHAT_URL}}"},  // inserted text is not rescanned
+      {"<iframe src=\"{{CHAT_URL}}\"></iframe>", kId, "<iframe src=\"" + std::string(kUrl) + kId + "\"></iframe>"},
+      {"{{CHAT_URL}}|{{CHAT_URL}}", kOtherId, std::string(kUrl) + kOtherId + "|" + kUrl + kOtherId},
+      {"{{chat_url}} {{CHAT_URL }} {CHAT_URL}", kId, "{{chat_url}} {{CHAT_URL }} {CHAT_URL}"},
+      {"{{{{CHAT_URL}}}}", "a-b_c-D_e-F", "{{" + std::string(kUrl) + "a-b_c-D_e-F}}"},
+      {"", kId, ""},
+      {"no placeholder, 日本語", kId, "no placeholder, 日本語"},
+      {"{{CHAT_URL}}", "", kUrl},  // the Twitch platform passes no video
   };
   for (const auto& [page, video, expected] : cases) {
     const auto path = chat::generate_overlay_html(write_template(page), video, dir);
@@ -62,9 +70,13 @@ TEST_F(OverlayPage, FillsEveryPlaceholder) {
   }
 }
 
+TEST(OverlayTemplate, TheInsertedAddressIsNotScannedAgain) {
+  EXPECT_EQ(chat::fill_overlay_template("{{CHAT_URL}}-{{CHAT_URL}}", "{{CHAT_URL}}"), "{{CHAT_URL}}-{{CHAT_URL}}");
+}
+
 TEST_F(OverlayPage, EachCallReplacesTheSameFile) {
-  const auto first = chat::generate_overlay_html(write_template("first {{CHAT_URL}}"), "a", dir);
-  const auto second = chat::generate_overlay_html(write_template("second"), "b", dir);
+  const auto first = chat::generate_overlay_html(write_template("first {{CHAT_URL}}"), kId, dir);
+  const auto second = chat::generate_overlay_html(write_template("second"), kOtherId, dir);
   ASSERT_TRUE(first && second);
   EXPECT_EQ(*first, *second);
   EXPECT_TRUE(first->ends_with("ptd_chat_overlay_current.html"));
@@ -73,11 +85,11 @@ TEST_F(OverlayPage, EachCallReplacesTheSameFile) {
 }
 
 TEST_F(OverlayPage, ReadFailures) {
-  EXPECT_EQ(chat::generate_overlay_html(dir / "missing.html", "v", dir).error(),
+  EXPECT_EQ(chat::generate_overlay_html(dir / "missing.html", kId, dir).error(),
             "Failed to read template file: No such file or directory");
-  EXPECT_EQ(chat::generate_overlay_html(dir, "v", dir).error(), "Failed to read template file: Is a directory");
+  EXPECT_EQ(chat::generate_overlay_html(dir, kId, dir).error(), "Failed to read template file: Is a directory");
   // "配信" in Shift JIS.
-  EXPECT_EQ(chat::generate_overlay_html(write_template("\x94\x7a\x90\x4d {{CHAT_URL}}"), "v", dir).error(),
+  EXPECT_EQ(chat::generate_overlay_html(write_template("\x94\x7a\x90\x4d {{CHAT_URL}}"), kId, dir).error(),
             "Failed to read template file: Invalid or incomplete multibyte or wide character");
   EXPECT_FALSE(fs::exists(out()));
 }
@@ -93,30 +105,98 @@ TEST_F(OverlayPage, OnlyARegularTemplateOfAtMostFourMiBIsRead) {
   };
   for (const auto& [path, reason] : cases) {
     const auto result = test::returns_within(
-        std::chrono::seconds(10), [path, folder = dir] { return chat::generate_overlay_html(path, "v", folder); });
+        std::chrono::seconds(10), [path, folder = dir] { return chat::generate_overlay_html(path, kId, folder); });
     ASSERT_TRUE(result) << path << " hangs";
     ASSERT_FALSE(*result) << path;
     EXPECT_EQ(result->error(), "Failed to read template file: " + reason) << path;
   }
   EXPECT_FALSE(fs::exists(out()));
-  const auto at_bound = chat::generate_overlay_html(write_template(std::string(4 * 1024 * 1024, 'x')), "v", dir);
+  const auto at_bound = chat::generate_overlay_html(write_template(std::string(4 * 1024 * 1024, 'x')), kId, dir);
   ASSERT_TRUE(at_bound) << at_bound.error();
   EXPECT_EQ(fs::file_size(out()), 4u * 1024 * 1024);
 }
 
 TEST_F(OverlayPage, WriteFailures) {
   const fs::path page = write_template("{{CHAT_URL}}");
-  EXPECT_EQ(chat::generate_overlay_html(page, "v", dir / "no-such-folder").error(),
+  EXPECT_EQ(chat::generate_overlay_html(page, kId, dir / "no-such-folder").error(),
             "Failed to write overlay HTML: No such file or directory");
   fs::create_directory(out());
-  EXPECT_EQ(chat::generate_overlay_html(page, "v", dir).error(), "Failed to write overlay HTML: Is a directory");
+  std::ofstream(out() / "inside") << "keeps the folder from being replaced";
+  EXPECT_EQ(chat::generate_overlay_html(page, kId, dir).error(), "Failed to write overlay HTML: Is a directory");
+  EXPECT_EQ(files_in(dir), (std::set<std::string>{"template.html", "ptd_chat_overlay_current.html"}))
+      << "a temporary file was left behind";
+}
+
+// Only an id the live-chat address can carry is filled in; the output stays
+// bounded whatever the template holds, and nothing is left behind when the
+// page is refused.
+TEST_F(OverlayPage, VideoIdsAndTheOutputAreBounded) {
+  const std::string of_placeholders = [] {
+    std::string text;
+    while (text.size() + 12 <= 4 * 1024 * 1024) text += "{{CHAT_URL}}";
+    return text;
+  }();
+  const std::string invalid = "Invalid video id: expected 11 characters of A-Z, a-z, 0-9, - and _, or none";
+  const std::string too_large = "Failed to write overlay HTML: File too large";
+  struct Case {
+    std::string page;
+    std::string id;
+    std::string error;  // empty: written
+  };
+  const std::vector<Case> cases = {
+      {"{{CHAT_URL}}", std::string(1000, 'a'), invalid},
+      {"{{CHAT_URL}}", std::string(4000, 'a'), invalid},
+      {"{{CHAT_URL}}", "dQw4w9WgXc", invalid},    // 10 characters
+      {"{{CHAT_URL}}", "dQw4w9WgXcQQ", invalid},  // 12
+      {"{{CHAT_URL}}", "dQw4w9WgXc&", invalid},
+      {"{{CHAT_URL}}", "dQw4w9WgXc#", invalid},
+      {"{{CHAT_URL}}", "dQw4w9WgXc/", invalid},
+      {"{{CHAT_URL}}", "dQw4w9 gXcQ", invalid},
+      {"{{CHAT_URL}}", "dQw4w9WgXc\xc3\xa9", invalid},
+      {"{{CHAT_URL}}", std::string("dQw4w9WgXc\0", 11), invalid},
+      {of_placeholders, std::string(1000, 'a'), invalid},
+      {of_placeholders, kId, too_large},
+      {of_placeholders, "", too_large},
+      {"{{CHAT_URL}}", "", ""},
+      {"{{CHAT_URL}}", "a-b_c-D_e-F", ""},
+      {std::string(4 * 1024 * 1024 - 12, 'x') + "{{CHAT_URL}}", kId, ""},
+  };
+  for (const auto& [page, id, error] : cases) {
+    fs::remove(out());
+    const auto result = chat::generate_overlay_html(write_template(page), id, dir);
+    if (error.empty()) {
+      ASSERT_TRUE(result) << result.error();
+      EXPECT_LE(fs::file_size(out()), chat::MAX_OVERLAY_PAGE_BYTES);
+    } else {
+      ASSERT_FALSE(result) << id.size() << " characters";
+      EXPECT_EQ(result.error(), error) << id.size() << " characters";
+      EXPECT_EQ(files_in(dir), std::set<std::string>{"template.html"}) << id.size() << " characters";
+    }
+  }
+}
+
+TEST_F(OverlayPage, ThePageIsReadableByItsOwnerOnly) {
+  const fs::path page = write_template("{{CHAT_URL}}");
+  const std::vector<fs::perms> before = {
+      fs::perms::none, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read};
+  for (const fs::perms old : before) {
+    fs::remove(out());
+    if (old != fs::perms::none) {
+      std::ofstream(out()) << "an older page";
+      fs::permissions(out(), old);
+    }
+    ASSERT_TRUE(chat::generate_overlay_html(page, kId, dir));
+    struct stat info {};
+    ASSERT_EQ(::stat(out().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+  }
 }
 
 TEST_F(OverlayPage, ALinkAtTheOutputNameIsReplacedNotFollowed) {
   const fs::path victim = dir / "victim.txt";
   std::ofstream(victim) << "keep";
   fs::create_symlink(victim, out());
-  ASSERT_TRUE(chat::generate_overlay_html(write_template("page"), "v", dir));
+  ASSERT_TRUE(chat::generate_overlay_html(write_template("page"), kId, dir));
   EXPECT_EQ(read(victim), "keep");
   EXPECT_FALSE(fs::is_symlink(out()));
   EXPECT_EQ(read(out()), "page");
@@ -125,7 +205,7 @@ TEST_F(OverlayPage, ALinkAtTheOutputNameIsReplacedNotFollowed) {
 TEST_F(OverlayPage, PathThatIsNotUnicodeIsReportedAfterWriting) {
   const fs::path odd = dir / "\xff-folder";
   fs::create_directory(odd);
-  EXPECT_EQ(chat::generate_overlay_html(write_template("x"), "v", odd).error(), "Failed to convert path to string");
+  EXPECT_EQ(chat::generate_overlay_html(write_template("x"), kId, odd).error(), "Failed to convert path to string");
   EXPECT_EQ(read(odd / "ptd_chat_overlay_current.html"), "x");
 }
 

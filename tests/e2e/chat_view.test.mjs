@@ -49,6 +49,35 @@ async function clearChat(session) {
 const twitchLines = (messages) =>
   messages.map(([id, text]) => privmsg({ id, name: "Raider", color: "#1E90FF", emotes: "", text }));
 
+// Names of the scripts a world-wide chat brings.
+const WORLD_NAMES = [
+  ["ko", "김민준"],
+  ["zh", "王小明"],
+  ["th", "สมชาย"],
+  ["ar", "محمد"],
+  ["hi", "राहुल"],
+];
+
+// Whether the name, drawn in the font of its row, differs from as many
+// .notdef boxes (a code point no font has); run in the page.
+const DRAWN_AS_GLYPHS = `
+  const [name] = arguments;
+  const span = [...document.querySelectorAll("[data-chat-row] span")].find((s) => s.textContent === name);
+  if (!span) return null;
+  const draw = (text) => {
+    const canvas = document.createElement("canvas");
+    canvas.width = 400;
+    canvas.height = 60;
+    const context = canvas.getContext("2d", { willReadFrequently: true });
+    context.font = getComputedStyle(span).font;
+    context.fillStyle = "#fff";
+    context.fillText(text, 10, 40);
+    return context.getImageData(0, 0, canvas.width, canvas.height).data;
+  };
+  const glyphs = draw(name);
+  const boxes = draw("\u0378".repeat([...name].length));
+  return glyphs.some((value, i) => value !== boxes[i]) && glyphs.some((value) => value !== 0);`;
+
 // The screen as the user sees it: the web view may paint a change late, so
 // taken again until two shots a second apart agree (at most 15 s).
 async function shoot(session, name) {
@@ -239,5 +268,23 @@ describe("the CHAT tab", () => {
     );
     assert.ok(copies.includes(2), `some pair was taken in one batch and shows twice: ${copies}`);
     await clearChat(session);
+  });
+
+  it("draws Korean, Chinese, Thai, Arabic and Devanagari names with real glyphs", async () => {
+    await openChatTab(session, "twitch");
+    await clearChat(session);
+    irc.send(
+      WORLD_NAMES.map(([lang, name]) =>
+        privmsg({ id: `tw-world-${lang}`, name, color: "#1E90FF", emotes: "", text: `hello from ${lang}` }),
+      ),
+    );
+    await waitFor(async () => (await rowCount(session)) >= WORLD_NAMES.length, "the names on screen");
+    await shoot(session, "chat-world-names.png");
+    const drawn = [];
+    for (const [lang, name] of WORLD_NAMES) drawn.push([lang, await session.execute(DRAWN_AS_GLYPHS, [name])]);
+    assert.deepEqual(
+      drawn,
+      WORLD_NAMES.map(([lang]) => [lang, true]),
+    );
   });
 });

@@ -20,7 +20,16 @@ import {
   windowEvents,
   writeSettings,
 } from "./obs/page.mjs";
-import { DELETE_BOX, PROFILES, STARTED_YOUTUBE, STOPPED_YOUTUBE, dialog, storeProfiles } from "./golive/flow.mjs";
+import {
+  DELETE_BOX,
+  PROFILES,
+  STARTED_YOUTUBE,
+  STOPPED_YOUTUBE,
+  dialog,
+  dialogOverMixer,
+  noticesShown,
+  storeProfiles,
+} from "./golive/flow.mjs";
 import { startRtmpServer } from "./rtmp/index.mjs";
 import { WebDriverSession } from "./webdriver.mjs";
 
@@ -29,6 +38,9 @@ const { TANDREL_APP, WEBDRIVER_URL } = process.env;
 const FIXED_KEY_NOTE = "※配信開始から約10秒後にライブ動画IDの自動検出を行い、チャットへ接続します。";
 const CHAT_CONNECTED = "CHAT AUTOMATICALLY CONNECTED";
 const DETECTION_FAILED = "DETECTION FAILED: 公開設定をご確認ください";
+const VIEWER_URL_UPDATED = "VIEWER URL UPDATED";
+const PRESET_CLEARED = "PRESET CLEARED (PAUSE)";
+const NOTICES = [CHAT_CONNECTED, DETECTION_FAILED, VIEWER_URL_UPDATED, PRESET_CLEARED];
 const STARTED_TWITCH = [
   "OBSからTwitchへのデータ送信を開始しました。",
   "※Twitchへの送信が開始されました（OBSの送信開始によりライブ配信が即時反映されます）。",
@@ -154,6 +166,16 @@ describe("the go-live flow against OBS Studio and an RTMP server", () => {
     assert.equal(await dialog(session, "golive-stopped-dialog"), null);
   }
 
+  // The dialog lies over the whole mixer area, strips included, on a dimmed and blurred backdrop.
+  async function assertCoversMixer(id) {
+    const over = await dialogOverMixer(session, id);
+    assert.deepEqual(over.dialog, over.mixer, `${id} covers the mixer area`);
+    assert.equal(over.micClickLandsOnDialog, true, "a click at the MIC strip lands on the dialog");
+    assert.match(over.backdropFilter, /blur\(/);
+    const alpha = Number(/[\/,]\s*([\d.]+)\)$/.exec(over.background)?.[1] ?? 1);
+    assert.ok(alpha > 0 && alpha < 1, `a dimming backdrop, not ${over.background}`);
+  }
+
   async function stopStream(key) {
     await click(session, "#golive-stream-stop");
     await waitFor(() => dialog(session, "golive-stopped-dialog"), "the STREAMING STOPPED dialog");
@@ -169,6 +191,7 @@ describe("the go-live flow against OBS Studio and an RTMP server", () => {
 
     await startStream(normal.streamKey);
     assert.deepEqual((await dialog(session, "golive-started-dialog")).lines, STARTED_YOUTUBE);
+    await assertCoversMixer("golive-started-dialog");
     await keepScreenshot(session, "golive-started-dialog.png");
     await click(session, "#golive-started-dialog-ok");
     assert.equal(await dialog(session, "golive-started-dialog"), null);
@@ -178,6 +201,7 @@ describe("the go-live flow against OBS Studio and an RTMP server", () => {
       lines: STOPPED_YOUTUBE,
       box: { label: DELETE_BOX, checked: true },
     });
+    await assertCoversMixer("golive-stopped-dialog");
     await keepScreenshot(session, "golive-stopped-dialog.png");
     await confirmStopped();
     await waitFor(async () => !(await storedProfiles(session)).some((p) => p.id === normal.id), "the used profile deleted");
@@ -242,5 +266,26 @@ describe("the go-live flow against OBS Studio and an RTMP server", () => {
     await confirmStopped();
     assert.deepEqual(await storedProfiles(session), before);
     await click(session, 'button[title="YouTube"]');
+  });
+
+  it("shows one notice at a time at the top centre of the mixer area, a new one replacing the one shown", async () => {
+    const option = `#golive-profile-select option[value="${neverLive.id}"]`;
+    await waitFor(() => session.execute("return !!document.querySelector(arguments[0])", [option]), "the YouTube profile view");
+    await choose(neverLive.id);
+    await click(session, "#golive-viewer-url-edit");
+    await click(session, "#golive-viewer-url-save");
+    await waitFor(async () => (await noticesShown(session, NOTICES)).some((n) => n.text === VIEWER_URL_UPDATED), VIEWER_URL_UPDATED);
+    await session.execute('window.dispatchEvent(new CustomEvent("request-clear-mixer-preset", { detail: "pause" }))');
+    const shown = await waitFor(async () => {
+      const notices = await noticesShown(session, NOTICES);
+      return notices.some((n) => n.text === PRESET_CLEARED) && notices;
+    }, PRESET_CLEARED);
+    await keepScreenshot(session, "golive-one-notice.png");
+    assert.deepEqual(
+      shown.map((n) => n.text),
+      [PRESET_CLEARED],
+    );
+    assert.ok(Math.abs(shown[0].fromCentre) <= 1, `the notice ${shown[0].fromCentre} px off the mixer's centre`);
+    assert.ok(shown[0].fromTop >= 0 && shown[0].fromTop <= 24, `the notice ${shown[0].fromTop} px below the mixer's top`);
   });
 });

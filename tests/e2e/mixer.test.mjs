@@ -7,6 +7,7 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { EventSubscription } from "./obs/client.mjs";
 import { DESK_INPUT, MEDIA_INPUT, MIC_INPUT, connectObs, startObs } from "./obs/index.mjs";
+import { obsRequestsSent, recordObsRequests } from "./obs/requests.mjs";
 import { click, linkView, pointAtObs, reloadPage, setObsPassword, waitFor, waitForPage, writeSettings } from "./obs/page.mjs";
 import { WebDriverSession } from "./webdriver.mjs";
 
@@ -110,6 +111,22 @@ describe("the mixer against OBS Studio", () => {
     assert.ok(near(await volumeOf(MEDIA_INPUT), 0.9));
   });
 
+  it("gives enabled and disabled strips fader tracks of one height, so no strip jumps when an input comes or goes", async () => {
+    const tracks = await session.execute(`return [...document.querySelectorAll("[data-strip]")].map((strip) => {
+      const track = strip.querySelector("[data-strip-fader] > div").getBoundingClientRect();
+      return [strip.dataset.strip, strip.dataset.disabled === "true", Math.round(track.top), Math.round(track.height)];
+    })`);
+    assert.ok(tracks.some(([, disabled]) => disabled) && tracks.some(([, disabled]) => !disabled), JSON.stringify(tracks));
+    const [, , top, height] = tracks[0];
+    assert.ok(height >= 150, JSON.stringify(tracks));
+    assert.deepEqual(
+      tracks.map(([id, , t, h]) => [id, t, h]),
+      tracks.map(([id]) => [id, top, height]),
+    );
+    mkdirSync(E2E_ARTIFACTS, { recursive: true });
+    writeFileSync(join(E2E_ARTIFACTS, "mixer-strips.png"), await session.screenshot());
+  });
+
   it("sets the input's volume in OBS when a fader is dragged and let go", async () => {
     await dragFaderUp("slot1");
     const label = parseFloat((await strips()).slot1.label);
@@ -193,13 +210,23 @@ describe("the mixer against OBS Studio", () => {
     });
     assert.ok(await session.execute("return !!document.querySelector('[data-scene-tile=PAUSE] [aria-label=preset]')"));
 
+    // The page pushes its strips to OBS at the scene change; OBS's own values
+    // are set once it has answered that push, or the push would undo them.
+    await recordObsRequests(session);
     await client.call("SetCurrentProgramScene", { sceneName: "STANDBY" });
+    await waitFor(async () => {
+      const answered = (await obsRequestsSent(session)).filter((request) => request.answered);
+      return [MIC_INPUT, DESK_INPUT, MEDIA_INPUT].every((name) =>
+        ["SetInputVolume", "SetInputMute"].every((type) =>
+          answered.some((request) => request.type === type && request.data.inputName === name),
+        ),
+      );
+    }, "OBS's answers to the page's push of its strips");
     await waitFor(async () => (await linkView(session)).activeTiles.includes("STANDBY"), "the STANDBY tile lit");
     for (const name of [MIC_INPUT, DESK_INPUT, MEDIA_INPUT]) {
       await client.call("SetInputVolume", { inputName: name, inputVolumeMul: 1 });
       await client.call("SetInputMute", { inputName: name, inputMuted: true });
     }
-    // The page pushes its strips at the scene change: they must hold OBS's values by then.
     await waitFor(async () => {
       const view = await strips();
       return ["mic", "slot1", "slot2"].every((id) => view[id].label === "100%" && view[id].muted);

@@ -6,6 +6,7 @@ import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
+import { computedContrast, paintedLuminance } from "./look.mjs";
 import { WebDriverSession } from "./webdriver.mjs";
 
 const { TANDREL_APP, WEBDRIVER_URL, E2E_SANDBOX } = process.env;
@@ -213,6 +214,20 @@ describe("music library and browser", () => {
     assert.deepEqual(await cardTitles(), ["Tone D", "Tone B", "My Tone"]);
   });
 
+  it("paints the editor's scene choice in the page's dark look, the chosen scene readable", async () => {
+    await session.execute("window.__music.card('b.MP3').querySelector('[aria-label=\"edit track\"]').click()");
+    await waitUntil("return document.getElementById('track-editor') !== null", "the editor");
+    await session.execute('window.__music.set("[data-editor=scene]", "outro")');
+    await waitUntil("return document.querySelector('[data-editor=scene]').value === 'outro'", "OUTRO chosen");
+    assert.ok((await computedContrast(session, "[data-editor=scene]")) >= 7, "light text on a dark field");
+    // What the web view painted: a dark field with the light text of the scene's label.
+    const painted = await paintedLuminance(session, "[data-editor=scene]", "track-editor-scene.png");
+    assert.ok(painted.median < 80, `a dark field, not a median luminance of ${painted.median}`);
+    assert.ok(painted.lightShare > 0.01 && painted.lightShare < 0.4, `light text on it, ${painted.lightShare} of the pixels`);
+    await click("button[aria-label='close editor']");
+    await waitUntil("return document.getElementById('track-editor') === null", "the editor closed");
+  });
+
   it("starts a track on a double click, and gives the editor's gain to it live, undone on close", async () => {
     await session.execute(`
       window.__commands = [];
@@ -391,7 +406,9 @@ describe("bad input", () => {
     await waitUntil("return document.querySelector('[data-playlist=Lost]').textContent === 'Lost2'", "the added track");
     await new Promise((r) => setTimeout(r, 300));
     assert.equal((await reads()) - before, 1);
-    await storedWhen((stored) => stored.playlists?.Lost?.length === 2, "the saved playlist");
+    // The file as given holds two entries for Lost as well (one not a path).
+    const saved = ["/nowhere/missing.mp3", join(oddRoot, "vanishing", "v.mp3")];
+    await storedWhen((stored) => JSON.stringify(stored.playlists?.Lost) === JSON.stringify(saved), "the saved playlist");
     assert.deepEqual(storedTracks().folders, {});
     assert.deepEqual(storedTracks().sceneAssignments, { pause: { type: "playlist", id: "Lost" } });
   });

@@ -168,7 +168,8 @@ describe("the app's OBS link against OBS Studio", () => {
     const client = await connectObs(obs.port, obs.password);
     await client.call("SetCurrentProgramScene", { sceneName: "INTRO" });
     await waitFor(async () => (await windowEvents(session, "scene-change")).includes("intro"), "scene-change intro");
-    assert.deepEqual((await linkView(session)).activeTiles, ["INTRO"]);
+    // The event goes out as the page learns of the change; the tile is lit when it renders next.
+    await waitFor(async () => (await linkView(session)).activeTiles.join() === "INTRO", "only the INTRO tile lit");
     await keepScreenshot(session, "obs-link-connected.png");
     await client.call("SetCurrentProgramScene", { sceneName: "STANDBY" });
     await client.disconnect();

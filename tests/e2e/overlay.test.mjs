@@ -154,11 +154,6 @@ const panelStatus = () =>
   exec(
     "return document.querySelector('[data-overlay-panel-status]')?.textContent.trim() ?? ''",
   );
-const dialogStatus = () =>
-  exec(
-    "return document.querySelector('[data-overlay-status]')?.textContent.trim() ?? ''",
-  );
-
 async function openDialog() {
   await exec(
     `[...document.querySelectorAll("button")].find((b) => b.textContent.includes("OVERLAY SETTINGS")).click()`,
@@ -443,21 +438,29 @@ describe("the chat overlay", () => {
       await setProgram("STANDBY");
       await openDialog();
       const fields = await fieldValues();
+      // Each status text the dialog shows, timed on the page's own clock.
+      await exec(`
+        const shown = (window.__e2eStatusShown = []);
+        const look = () => {
+          const text = document.querySelector("[data-overlay-status]")?.textContent ?? null;
+          if (shown.at(-1)?.text !== text) shown.push({ text, at: performance.now() });
+        };
+        look();
+        window.__e2eStatusObserver = new MutationObserver(look);
+        window.__e2eStatusObserver.observe(document.body, { subtree: true, childList: true, characterData: true });`);
       await click(session, "[data-overlay-fetch-common]");
       const text = "「STANDBY」内にチャットソースが見つかりません";
-      await until(
-        "return document.querySelector('[data-overlay-status]')?.textContent === arguments[0]",
-        "the not-found text",
+      const shown = await until(
+        `const shown = window.__e2eStatusShown;
+         const from = shown.findIndex((s) => s.text === arguments[0]);
+         return from >= 0 && shown.length > from + 1 && shown.slice(from);`,
+        "the not-found text shown, then cleared",
         [text],
       );
-      await new Promise((r) => setTimeout(r, 1500));
-      assert.equal(await dialogStatus(), text, "still shown after 1.5 s");
-      await until(
-        "return document.querySelector('[data-overlay-status]') === null",
-        "the text cleared",
-        [],
-        10_000,
-      );
+      await exec("window.__e2eStatusObserver.disconnect()");
+      assert.equal(shown[1].text, null, `then shown: ${JSON.stringify(shown)}`);
+      const shownFor = shown[1].at - shown[0].at;
+      assert.ok(shownFor >= 1500, `shown for only ${Math.round(shownFor)} ms`);
       assert.deepEqual(await fieldValues(), fields);
       await click(session, "[data-overlay-close]");
     });

@@ -74,7 +74,7 @@ describe("the first minute", () => {
   });
 
   it("paints the page's dark background from the first frame on", () => {
-    assert.ok(frames.length > 10, `only ${frames.length} frames sampled`);
+    assert.ok(frames.length > 10, `only ${frames.length} frames sampled: ${JSON.stringify(frames)}`);
     const light = frames.filter(([, share]) => share > 0.1);
     assert.deepEqual(light, [], "frames with a light background (ms after showing, share of light pixels)");
   });

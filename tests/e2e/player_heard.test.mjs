@@ -15,6 +15,7 @@ import { chirp, decode, tone } from "./audio/tracks.mjs";
 import { EventSubscription } from "./obs/client.mjs";
 import { connectObs, startObs } from "./obs/index.mjs";
 import { APP_MONITOR } from "./obs/pulse.mjs";
+import { obsRequestsSent, recordObsRequests } from "./obs/requests.mjs";
 import { click, setObsPassword, reloadPage, waitFor, waitForPage } from "./obs/page.mjs";
 import { DELETE_BOX, STARTED_YOUTUBE, STOPPED_YOUTUBE, dialog, storeProfiles } from "./golive/flow.mjs";
 import { startRtmpServer } from "./rtmp/index.mjs";
@@ -128,20 +129,30 @@ const silent = (windows) => windows.every((w) => w.rms < 0.002);
 // The OBS requests that change a stream.
 const STREAM_REQUESTS = ["StartStream", "StopStream", "ToggleStream"];
 
-// From now on the page keeps the type of each request its OBS link sends, for streamRequestsSent().
-const recordObsRequests = () =>
-  session.execute(`
-    const sent = (window.__e2eObsRequests = []);
-    const send = WebSocket.prototype.send;
-    WebSocket.prototype.send = function (data) {
-      try {
-        const message = JSON.parse(data);
-        if (message.op === 6) sent.push(message.d.requestType);
-      } catch {}
-      return send.call(this, data);
-    };`);
 const streamRequestsSent = async () =>
-  (await session.execute("return window.__e2eObsRequests")).filter((type) => STREAM_REQUESTS.includes(type));
+  (await obsRequestsSent(session)).map(({ type }) => type).filter((type) => STREAM_REQUESTS.includes(type));
+
+// From now on the page keeps the clock time of each command it sends the audio engine.
+const recordEngineCommands = () =>
+  session.execute(`
+    const sent = (window.__e2eEngineCommands = []);
+    const post = window.postMessage.bind(window);
+    window.postMessage = (message, origin) => {
+      if (message?.__tandrel === "call" && /bgm|master|fade/.test(String(message.cmd)))
+        sent.push([Date.now(), message.cmd, JSON.stringify(message.args ?? {})]);
+      post(message, origin);
+    };`);
+// Those sent from `fromMs` on: [ms, command, JSON of its arguments].
+const engineCommands = async (fromMs) =>
+  (await session.execute("return window.__e2eEngineCommands")).filter(([t]) => t >= fromMs);
+// The same from 2 s before `fromMs`, as text: "ms after fromMs command args".
+const engineCommandsSince = async (fromMs) =>
+  "the page sent the engine: " +
+  (await engineCommands(fromMs - 2000)).map(([t, cmd, args]) => `${t - fromMs} ${cmd} ${args}`).join("; ");
+
+// Until the recording holds what was heard up to the clock time `ms`.
+const recordedUntil = (ms) =>
+  waitFor(() => recording.timeOf(recording.recordedSecs() * RATE) >= ms, `the recording up to ${ms}`);
 
 // The end of OUTRO's song while OBS is not streaming. A request of the OUTRO
 // automation leaves the page in the very step that stops the player, before
@@ -196,6 +207,7 @@ describe("scene-following player, heard", () => {
       "the page linked to OBS",
     );
     await click(session, "[data-tab=player]");
+    await recordEngineCommands();
   });
 
   after(async () => {
@@ -229,7 +241,7 @@ describe("scene-following player, heard", () => {
     await click(session, "[data-scene-tile=PAUSE]");
     const changedAt = await switched;
     const pause = await waitToHear(recording, isTone(TONES.pause), changedAt);
-    assert.ok(pause, "PAUSE's tone never sounded");
+    assert.ok(pause, `PAUSE's tone never sounded; ${await engineCommandsSince(changedAt)}`);
     const before = medianRms(heard(recording, changedAt - 2000, changedAt).filter(chirpWindow));
     leftMain = lastChirp(changedAt - 5000, changedAt);
     // A one-second fade from where the page started it: the chirp grows
@@ -242,7 +254,10 @@ describe("scene-following player, heard", () => {
     assert.ok(halfway.length >= 3, `no gradual fade: ${envelope}`);
     const length = fade.at(-1).t - start.t;
     assert.ok(length > 600 && length < 1500, `a fade of ${Math.round(length)} ms: ${envelope}`);
-    assert.ok(pause.t - fade.at(-1).t < 500, `PAUSE ${Math.round(pause.t - fade.at(-1).t)} ms after the fade`);
+    assert.ok(
+      pause.t - fade.at(-1).t < 500,
+      `PAUSE ${Math.round(pause.t - fade.at(-1).t)} ms after the fade: ${envelope}; ${await engineCommandsSince(changedAt)}`,
+    );
   });
 
   it("coming back to MAIN from OBS after about 20 s resumes the chirp where it would be, with its fade-in", async (t) => {
@@ -252,18 +267,29 @@ describe("scene-following player, heard", () => {
     const changedAt = await switched;
     const back = await waitToHear(recording, chirpWindow, changedAt);
     assert.ok(back, "MAIN's chirp did not come back");
-    await new Promise((r) => setTimeout(r, 2500));
+    await recordedUntil(back.t + 2000);
     const after = heard(recording, back.t, back.t + 2000).filter(chirpWindow);
+    assert.ok(after.length > 20, `the chirp heard ${after.length} times in 2 s; ${await engineCommandsSince(changedAt)}`);
     const offsets = after.map((w) => chirpPosition(w.freq, CHIRP) - (leftMain.position + (w.t - leftMain.t) / 1000));
     const offset = offsets.sort((a, b) => a - b)[Math.floor(offsets.length / 2)];
     t.diagnostic(`resumed ${offset.toFixed(3)} s from where the chirp would be`);
-    assert.ok(Math.abs(offset) <= 0.3, `resumed ${offset.toFixed(3)} s away from where it would be`);
+    assert.ok(
+      Math.abs(offset) <= 0.3,
+      `resumed ${offset.toFixed(3)} s away from where it would be (left at ${leftMain.position.toFixed(3)} s, ` +
+        `${Math.round(back.t - leftMain.t)} ms before); ${await engineCommandsSince(changedAt)}`,
+    );
     const early = medianRms(after.filter((w) => w.t < back.t + 250));
     const full = medianRms(after.filter((w) => w.t > back.t + 1300));
     assert.ok(early < full * 0.6, `no fade-in: ${early} then ${full}`);
   });
 
-  it("master presets scale the level by their ratio, MUTE silences, FADE goes silent in about 1 s and comes back", async () => {
+  it("master presets scale the level by their ratio, MUTE silences, FADE goes silent in about 1 s and comes back", async (t) => {
+    // A case that fails part way leaves the master as the later cases expect it: unmuted at NORMAL.
+    t.after(async () => {
+      if (await session.execute("return document.querySelector('[data-master]').dataset.masterMuted === 'true'"))
+        await press("mute");
+      await press("normal");
+    });
     await client.call("SetCurrentProgramScene", { sceneName: "PAUSE" });
     assert.ok(await waitToHear(recording, isTone(TONES.pause), Date.now()), "PAUSE's tone");
     await press("normal");
@@ -276,20 +302,31 @@ describe("scene-following player, heard", () => {
     assert.ok(Math.abs(quiet / normal - 0.5) < 0.05, `Q/N = ${quiet / normal}`);
     await press("normal");
 
+    const mutedSince = Date.now();
     await press("mute");
-    await new Promise((r) => setTimeout(r, 300));
-    const muted = Date.now();
-    await new Promise((r) => setTimeout(r, 700));
-    assert.ok(silent(heard(recording, muted, muted + 500)), "MUTE left sound");
+    // The engine has 300 ms from the page's command to go silent.
+    const [mutedAt] = await waitFor(
+      async () => (await engineCommands(mutedSince)).find(([, cmd, args]) => cmd === "set_master_mute" && args.includes("true")),
+      "the page to send MUTE",
+    );
+    const muted = mutedAt + 300;
+    await recordedUntil(muted + 500);
+    assert.ok(silent(heard(recording, muted, muted + 500)), `MUTE left sound; ${await engineCommandsSince(mutedSince)}`);
     await press("mute");
     assert.ok(Math.abs((await levelOf(TONES.pause)) / normal - 1) < 0.05, "unmuted level");
 
-    const fadeAt = Date.now();
+    // Timed from the page's handling of the press, heard until 2 s after it.
+    await session.execute(`window.__e2eFadePressed = null;
+      document.addEventListener("click", (e) => {
+        if (e.target.closest("[data-master-fade]")) window.__e2eFadePressed ??= Date.now();
+      }, true);`);
     await press("fade");
-    await new Promise((r) => setTimeout(r, 2000));
+    const fadeAt = await waitFor(() => session.execute("return window.__e2eFadePressed"), "the page to handle FADE");
+    await recordedUntil(fadeAt + 2000);
     const down = heard(recording, fadeAt, fadeAt + 2000);
     const quietFrom = down.find((w) => w.rms < normal * 0.02)?.t;
-    assert.ok(quietFrom, "FADE never went silent");
+    const envelope = down.map((w) => `${Math.round(w.t - fadeAt)}:${w.rms.toFixed(3)}`).join(" ");
+    assert.ok(quietFrom, `FADE never went silent (ms after the press: rms) ${envelope}; ${await engineCommandsSince(fadeAt)}`);
     assert.ok(quietFrom - fadeAt > 600 && quietFrom - fadeAt < 1600, `silent after ${quietFrom - fadeAt} ms`);
     assert.ok(silent(down.filter((w) => w.t > quietFrom + 100)), "sound after the fade");
     await press("fade");
@@ -384,7 +421,7 @@ describe("scene-following player, heard", () => {
     assert.equal((await client.call("GetStreamStatus")).outputActive, false, "OBS streams before the case");
     await client.call("SetCurrentProgramScene", { sceneName: "PAUSE" });
     assert.ok(await waitToHear(recording, isTone(TONES.pause), Date.now()), "PAUSE's tone");
-    await recordObsRequests();
+    await recordObsRequests(session);
     const switched = obsSwitchedTo("OUTRO");
     await client.call("SetCurrentProgramScene", { sceneName: "OUTRO" });
     assert.ok(await waitToHear(recording, isTone(TONES.outro), await switched), "OUTRO's tone");
@@ -395,7 +432,7 @@ describe("scene-following player, heard", () => {
     await client.call("SetCurrentProgramScene", { sceneName: "OUTRO" });
     assert.equal((await client.call("GetStreamStatus")).outputActive, false, "OBS streams before the case");
     await reloadPage(session);
-    await recordObsRequests();
+    await recordObsRequests(session);
     await outroEndsOffTheAir();
   });
 });

@@ -21,6 +21,7 @@ import {
   waitForPage,
   writeSettings,
 } from "./obs/page.mjs";
+import { placeholderRoom } from "./look.mjs";
 import { WebDriverSession } from "./webdriver.mjs";
 
 const { TANDREL_APP, WEBDRIVER_URL, E2E_ARTIFACTS, E2E_SANDBOX } = process.env;
@@ -446,6 +447,21 @@ describe("stream profiles and the Twitch panel", () => {
     } finally {
       await platform.close();
     }
+  });
+
+  it("shows the fixed-key channel field's whole placeholder, its @handle example included", async () => {
+    assert.ok(
+      !(storedProfiles() ?? []).some((p) => p.isFixedKey),
+      "no fixed-key profile yet, so ⚡ opens the template",
+    );
+    await click(session, "#golive-instant");
+    await waitFor(() => shown("[data-field=channelUrl]"), "the fixed-key editor");
+    await screenshotOf("[data-part=profile-editor]", "profile-editor-fixed-key.png");
+    const room = await placeholderRoom(session, "[data-field=channelUrl]");
+    assert.match(room.text, /または @pelmo_stream$/);
+    assert.ok(room.width <= room.room, `the placeholder needs ${room.width} px of the ${room.room} px it has`);
+    await click(session, "[data-action=close-editor]");
+    await waitFor(async () => !(await shown("[data-part=profile-editor]")), "the editor to close");
   });
 
   it("keeps the editor open when the locked keyring refuses a key, and changes nothing stored", async () => {

@@ -104,8 +104,8 @@ describe("scene settings dialog", () => {
     );
     await click(session, "#scene-thumbnail-browse");
     await waitFor(
-      () => session.execute("return document.getElementById('scene-thumbnail-preview')?.complete === true"),
-      "the preview",
+      () => session.execute("return document.getElementById('scene-thumbnail-preview')?.naturalWidth === 160"),
+      "the preview, loaded through the asset access",
     );
     mkdirSync(E2E_ARTIFACTS, { recursive: true });
     // Let the web view paint the changes before the picture is taken.

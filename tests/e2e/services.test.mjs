@@ -22,15 +22,43 @@ function invoke(cmd, args = {}) {
   );
 }
 
-// Loads an image in the current page and reports whether it arrived.
-function loadImage(src) {
+// Loads an image in the current page, as the page loads its thumbnails, and
+// reports whether it arrived.
+function loadImage(src, crossOrigin = "anonymous") {
   return session.executeAsync(
-    `const [src, done] = arguments;
+    `const [src, crossOrigin, done] = arguments;
      const img = new Image();
+     if (crossOrigin) img.crossOrigin = crossOrigin;
      img.onload = () => done({ loaded: img.naturalWidth });
      img.onerror = () => done({ loaded: 0 });
      img.src = src;`,
-    [src],
+    [src, crossOrigin],
+  );
+}
+
+// Loads an image inside a frame that the current page makes, either from a
+// data: address (a document of no origin) or as its own srcdoc document, and
+// reports whether it arrived.
+function loadImageInFrame(kind, src, crossOrigin) {
+  const reporter =
+    "<script>const img = new Image();" +
+    (crossOrigin ? `img.crossOrigin = ${JSON.stringify(crossOrigin)};` : "") +
+    "img.onload = () => parent.postMessage(img.naturalWidth, '*');" +
+    "img.onerror = () => parent.postMessage(0, '*');" +
+    `img.src = ${JSON.stringify(src)};</script>`;
+  return session.executeAsync(
+    `const [kind, reporter, done] = arguments;
+     const frame = document.createElement("iframe");
+     window.addEventListener("message", function heard(event) {
+       if (event.source !== frame.contentWindow) return;
+       window.removeEventListener("message", heard);
+       frame.remove();
+       done({ loaded: event.data });
+     });
+     if (kind === "data") frame.src = "data:text/html," + encodeURIComponent(reporter);
+     else frame.srcdoc = reporter;
+     document.body.append(frame);`,
+    [kind, reporter],
   );
 }
 
@@ -120,6 +148,21 @@ describe("shell services", () => {
   it("shows a local image through the asset access", async () => {
     assert.deepEqual(await loadImage(assetUrl(join(files, "thumb.png"))), { loaded: 32 });
     assert.deepEqual(await loadImage(assetUrl(join(files, "missing.png"))), { loaded: 0 });
+  });
+
+  it("serves local images to the page's own documents only, not to a data: frame inside it", async () => {
+    const thumb = assetUrl(join(files, "thumb.png"));
+    const cases = [
+      ["srcdoc", "anonymous", 32],
+      ["data", "anonymous", 0],
+      ["data", "", 0],
+      ["data", "use-credentials", 0],
+    ];
+    for (const [kind, crossOrigin, loaded] of cases) {
+      assert.deepEqual(await loadImageInFrame(kind, thumb, crossOrigin), { loaded }, `${kind} ${crossOrigin}`);
+    }
+    // A request that names no document could come from such a frame.
+    assert.deepEqual(await loadImage(thumb, ""), { loaded: 0 });
   });
 
   it("opens web, mail and telephone links in the default application and refuses the rest", async () => {

@@ -51,7 +51,7 @@ class FakePlatform final : public shell::WindowBackend,
   std::vector<shell::MonitorInfo> monitors(const std::string&) override { return {monitor()}; }
   std::optional<shell::MonitorInfo> monitor_at(const std::string&, int, int) override { return monitor(); }
 
-  void save_all() override {}
+  File current_file() override { return {}; }  // no folder: the write fails and says so
   void restore(const std::string&) override {}
 
   bool takes_test_picks() const override { return false; }

@@ -3,7 +3,7 @@ import { instantProfileTemplate, type StreamProfile } from "../profiles/streamPr
 import ProfileEditor from "../profiles/ProfileEditor";
 import { useProfile } from "../profiles/ProfileProvider";
 import TwitchPanel from "../twitch/TwitchPanel";
-import GoLiveNotice from "./GoLiveNotice";
+import type { NoticeSlot } from "./noticeSlot";
 import ProfileView from "./ProfileView";
 import StreamControls from "./StreamControls";
 import { StreamStartedDialog, StreamStoppedDialog } from "./StreamDialogs";
@@ -12,11 +12,11 @@ import { useGoLive } from "./useGoLive";
 // What the profile editor edits: none is a new profile.
 type EditTarget = { target: StreamProfile | null } | null;
 
-// The MIXER tab's lower area. Its dialogs and notice cover the whole mixer, so
-// the mixer's root is the positioned box they fill.
-export default function GoLivePanel() {
+// The MIXER tab's lower area. Its dialogs cover the whole mixer: the mixer's
+// root is the positioned box they fill. Its notices go to the mixer's slot.
+export default function GoLivePanel({ notices }: { notices: NoticeSlot }) {
   const { profiles, setActiveProfileId } = useProfile();
-  const { view, state, flow } = useGoLive();
+  const { view, state, flow } = useGoLive(notices);
   const [editor, setEditor] = useState<EditTarget>(null);
   const { platform, activeProfile } = view;
 
@@ -59,7 +59,6 @@ export default function GoLivePanel() {
           />
         </div>
       </div>
-      <GoLiveNotice text={state.notice} />
       {state.startedOpen && (
         <StreamStartedDialog
           platform={platform}

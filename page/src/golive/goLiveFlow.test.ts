@@ -40,13 +40,13 @@ describe("live video detection", () => {
     await vi.advanceTimersByTimeAsync(9 * 3_000);
     expect(world.lookups).toHaveLength(10);
     expect(warnings()).toEqual(Array.from({ length: 10 }, (_, i) => `Video ID detection try ${i + 1}/10 failed:`));
-    expect(world.state.notice).toBeNull();
+    expect(world.notice).toBeNull();
     await vi.advanceTimersByTimeAsync(3_000);
-    expect(world.state.notice).toBe(DETECTION_FAILED);
+    expect(world.notice).toBe(DETECTION_FAILED);
     await vi.advanceTimersByTimeAsync(3_999);
-    expect(world.state.notice).toBe(DETECTION_FAILED);
+    expect(world.notice).toBe(DETECTION_FAILED);
     await vi.advanceTimersByTimeAsync(1);
-    expect(world.state.notice).toBeNull();
+    expect(world.notice).toBeNull();
     await vi.advanceTimersByTimeAsync(60_000);
     expect(world.lookups).toHaveLength(10);
     expect(vi.getTimerCount()).toBe(0);
@@ -61,9 +61,9 @@ describe("live video detection", () => {
     await vi.advanceTimersByTimeAsync(10_000 + 2 * 3_000);
     expect(world.streamUrlOf("fixed")).toBe(WATCH);
     expect(world.streamUrlOf("other")).toBe("");
-    expect(world.state.notice).toBe(CHAT_CONNECTED);
+    expect(world.notice).toBe(CHAT_CONNECTED);
     await vi.advanceTimersByTimeAsync(3_000);
-    expect(world.state.notice).toBeNull();
+    expect(world.notice).toBeNull();
     await vi.advanceTimersByTimeAsync(60_000);
     expect(world.lookups).toHaveLength(3);
   });
@@ -75,7 +75,7 @@ describe("live video detection", () => {
     await stop(world);
     await vi.advanceTimersByTimeAsync(120_000);
     expect(world.lookups).toEqual([]);
-    expect(world.state.notice).toBeNull();
+    expect(world.notice).toBeNull();
     expect(vi.getTimerCount()).toBe(0);
   });
 
@@ -91,7 +91,7 @@ describe("live video detection", () => {
     await vi.advanceTimersByTimeAsync(1 + 9 * 3_000 + 3_000);
     expect(world.lookups).toHaveLength(10);
     expect(warnings()).toHaveLength(10);
-    expect(world.state.notice).toBe(DETECTION_FAILED);
+    expect(world.notice).toBe(DETECTION_FAILED);
   });
 
   it("drops an id that arrives after the viewer address was saved by hand", async () => {
@@ -101,10 +101,10 @@ describe("live video detection", () => {
     await start(world);
     await vi.advanceTimersByTimeAsync(10_000);
     world.flow.saveViewerUrl("  https://www.youtube.com/watch?v=typedbyhand  ");
-    expect(world.state.notice).toBe(VIEWER_URL_UPDATED);
+    expect(world.notice).toBe(VIEWER_URL_UPDATED);
     answer("abcdefghijk");
     await vi.advanceTimersByTimeAsync(60_000);
-    expect(world.state.notice).toBeNull();
+    expect(world.notice).toBeNull();
     expect(world.streamUrlOf("fixed")).toBe("https://www.youtube.com/watch?v=typedbyhand");
     expect(world.lookups).toHaveLength(1);
     expect(warnings()).toEqual([]);

@@ -16,7 +16,6 @@ export interface GoLiveState {
   startedOpen: boolean;
   stoppedOpen: boolean;
   deleteUsedProfile: boolean;
-  notice: string | null;
 }
 
 export const INITIAL_GO_LIVE_STATE: GoLiveState = {
@@ -24,7 +23,6 @@ export const INITIAL_GO_LIVE_STATE: GoLiveState = {
   startedOpen: false,
   stoppedOpen: false,
   deleteUsedProfile: true,
-  notice: null,
 };
 
 export const SYNC_RESULT_MS = 3_000;
@@ -50,6 +48,8 @@ export interface GoLiveDeps {
   readTwitchSettings: () => Promise<TwitchSettings | null>;
   detectLiveVideoId: (channelUrl: string) => Promise<string>;
   sendStreamCleanup: () => void;
+  // Shows a notice in the tab's one notice slot for ms milliseconds.
+  notify: (text: string, ms: number) => void;
   onChange: (patch: Partial<GoLiveState>) => void;
 }
 
@@ -159,11 +159,8 @@ export class GoLiveFlow {
     this.later(SYNC_RESULT_MS, () => this.set({ syncState: "idle" }));
   }
 
-  // One notice slot: a new notice replaces the one shown, and each empties the
-  // slot when its own time is up.
-  showNotice(text: string, ms: number): void {
-    this.set({ notice: text });
-    this.later(ms, () => this.set({ notice: null }));
+  private showNotice(text: string, ms: number): void {
+    if (this.active) this.deps.notify(text, ms);
   }
 
   private openStoppedByRequest(): void {

@@ -5,6 +5,7 @@ import type { ObsOperations } from "../obs/operations";
 import type { StreamProfile } from "../profiles/streamProfile";
 import { profile as emptyProfile } from "../profiles/testing";
 import type { TwitchSettings } from "../twitch/twitchSettings";
+import { NoticeSlot } from "./noticeSlot";
 import { GoLiveFlow, INITIAL_GO_LIVE_STATE, type GoLiveDeps, type GoLiveState } from "./goLiveFlow";
 
 // A normal profile with a stream key, the given fields over it.
@@ -24,6 +25,7 @@ export class GoLiveWorld {
   twitch: TwitchSettings | null = null;
   state: GoLiveState = INITIAL_GO_LIVE_STATE;
   cleanups = 0;
+  readonly notices = new NoticeSlot();
   readonly lookups: string[] = [];
   // Answers each lookup; rejects with "Video ID not found" unless set.
   lookup: Lookup = () => Promise.reject(new Error("Video ID not found"));
@@ -70,6 +72,7 @@ export class GoLiveWorld {
         return this.lookup(channelUrl);
       },
       sendStreamCleanup: () => this.cleanups++,
+      notify: (text, ms) => this.notices.show(text, ms),
       onChange: (patch) => (this.state = { ...this.state, ...patch }),
       ...overrides,
     });
@@ -79,6 +82,10 @@ export class GoLiveWorld {
     this.profiles = profiles;
     this.activeProfileId = profiles[0]?.id ?? "";
     return this;
+  }
+
+  get notice(): string | null {
+    return this.notices.getText();
   }
 
   streamUrlOf(id: string): string | undefined {

@@ -9,6 +9,7 @@ import { readStoredSetting } from "../settings/keys";
 import { settingsStore } from "../settings/settingsStore";
 import { invokeCommand } from "../shell/commands";
 import { readTwitchSettings } from "../twitch/twitchSettings";
+import type { NoticeSlot } from "./noticeSlot";
 import { GoLiveFlow, INITIAL_GO_LIVE_STATE, type GoLiveDeps, type GoLiveState, type GoLiveView } from "./goLiveFlow";
 
 // activePlatform once at creation; platform-change afterwards.
@@ -31,7 +32,7 @@ function usePlatform(): Platform {
   return platform;
 }
 
-export function useGoLive() {
+export function useGoLive(notices: NoticeSlot) {
   const obs = useOBS();
   const profiles = useProfile();
   const platform = usePlatform();
@@ -64,6 +65,7 @@ export function useGoLive() {
       readTwitchSettings: () => readTwitchSettings(),
       detectLiveVideoId: (channelUrl) => invokeCommand("detect_live_video_id", { channelUrl }),
       sendStreamCleanup: () => sendWindowEvent("stream-cleanup"),
+      notify: (text, ms) => notices.show(text, ms),
       onChange: (patch) => setState((old) => ({ ...old, ...patch })),
     };
     const current = new GoLiveFlow(deps);
@@ -76,7 +78,7 @@ export function useGoLive() {
       current.dispose();
       if (flow.current === current) flow.current = null;
     };
-  }, []);
+  }, [notices]);
 
   return { view, state, flow };
 }

@@ -40,6 +40,7 @@ export default function SceneTile(props: Props) {
       {thumbnail && (
         <img
           src={convertFileSrc(thumbnail)}
+          crossOrigin="anonymous"
           alt=""
           className="absolute inset-0 h-full w-full object-cover opacity-60 mix-blend-luminosity"
         />

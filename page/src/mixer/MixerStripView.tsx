@@ -123,13 +123,16 @@ export default function MixerStripView({ strip, presetOn, audioInputs, attach, .
           ))}
         </select>
       ) : (
-        <div data-strip-source className="truncate text-[10px] text-slate-400">
+        // As tall as a slot's choice list, so every strip's fader track starts at one height.
+        <div data-strip-source className="truncate border border-transparent py-0.5 text-[10px] text-slate-400">
           {strip.source || "—"}
         </div>
       )}
+      {/* One fixed height: a disabled strip, whose buttons are gone, leaves the
+          room empty below its label rather than stretching its track. */}
       <div
         data-strip-fader
-        className={cn("relative min-h-[200px] flex-1 touch-none py-2", !disabled && "cursor-ns-resize")}
+        className={cn("relative h-52 shrink-0 touch-none py-2", !disabled && "cursor-ns-resize")}
         onPointerDown={down}
         onPointerMove={(event) => held.current && actions.onFaderMove(valueAt(event))}
         onPointerUp={release}

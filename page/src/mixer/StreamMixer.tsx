@@ -1,6 +1,8 @@
-import { useCallback, useMemo, useState } from "react";
+import { useCallback, useEffect, useMemo, useState } from "react";
 import { sendWindowEvent } from "../events";
+import GoLiveNotice from "../golive/GoLiveNotice";
 import GoLivePanel from "../golive/GoLivePanel";
+import { NoticeSlot } from "../golive/noticeSlot";
 import { presetMenuPosition } from "./geometry";
 import MixerStripView from "./MixerStripView";
 import type { StripElements } from "./painter";
@@ -10,9 +12,12 @@ import type { StripId } from "./strips";
 import { useStreamMixer } from "./useStreamMixer";
 
 // The MIXER tab: the six strips with their per-scene presets above, the
-// go-live flow below.
+// go-live flow below. The root is the box that the go-live dialogs and the
+// tab's one notice are placed in.
 export default function StreamMixer() {
-  const { state, mixer, painter, notice, audioInputs } = useStreamMixer();
+  const [notices] = useState(() => new NoticeSlot());
+  useEffect(() => () => notices.dispose(), [notices]);
+  const { state, mixer, painter, audioInputs } = useStreamMixer(notices);
   const [menu, setMenu] = useState<{ top: number; left: number } | null>(null);
   const scene = state.presetSceneId;
   const hasPreset = Object.hasOwn(state.presets, scene);
@@ -65,18 +70,8 @@ export default function StreamMixer() {
           onClose={() => setMenu(null)}
         />
       )}
-      {notice && (
-        <div
-          role="status"
-          data-mixer-notice
-          className="fixed bottom-6 left-1/2 z-50 -translate-x-1/2 rounded border border-indigo-500 bg-panel px-4 py-2 text-xs font-bold tracking-widest text-indigo-200 shadow-lg"
-        >
-          {notice}
-        </div>
-      )}
-      <div className="relative">
-        <GoLivePanel />
-      </div>
+      <GoLivePanel notices={notices} />
+      <GoLiveNotice slot={notices} />
     </div>
   );
 }

@@ -1,6 +1,7 @@
 // Wires the mixer's decisions to the page: the OBS link, the window events,
-// the music engine's meter, the settings file and a short notice.
+// the music engine's meter, the settings file and the tab's notice slot.
 import { useEffect, useRef, useState } from "react";
+import type { NoticeSlot } from "../golive/noticeSlot";
 import { onWindowEvent, sendWindowEvent } from "../events";
 import { useOBS } from "../obs/OBSProvider";
 import { settingsStore } from "../settings/settingsStore";
@@ -9,12 +10,10 @@ import type { UnlistenFn } from "../shell/core";
 import { MixerController, NOTICE_MS } from "./mixer";
 import { DomStripPainter } from "./painter";
 
-export function useStreamMixer() {
+export function useStreamMixer(notices: NoticeSlot) {
   const obs = useOBS();
   const latestObs = useRef(obs);
   latestObs.current = obs;
-  const [notice, setNotice] = useState<string | null>(null);
-  const noticeTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   const [painter] = useState(() => new DomStripPainter());
   const [mixer] = useState(
     () =>
@@ -24,11 +23,7 @@ export function useStreamMixer() {
         sendWindowEvent,
         painter,
         now: () => performance.now(),
-        notify: (text) => {
-          clearTimeout(noticeTimer.current);
-          setNotice(text);
-          noticeTimer.current = setTimeout(() => setNotice(null), NOTICE_MS);
-        },
+        notify: (text) => notices.show(text, NOTICE_MS),
         onChange: (next) => setState(next),
       }),
   );
@@ -57,7 +52,6 @@ export function useStreamMixer() {
       unlisten?.();
       for (const remove of removals) remove();
       painter.dispose();
-      clearTimeout(noticeTimer.current);
     };
   }, [mixer, painter]);
 
@@ -67,5 +61,5 @@ export function useStreamMixer() {
     [mixer, obs.audioInputs, obs.isConnected, state.presetSceneId],
   );
 
-  return { state, mixer, painter, notice, audioInputs: obs.audioInputs };
+  return { state, mixer, painter, audioInputs: obs.audioInputs };
 }

@@ -93,7 +93,7 @@ export default function TrackEditor({ track, values, onChange, onGain, onSave, o
         <Field label="SCENE ASSIGNMENT">
           <select
             data-editor="scene"
-            className={cn(WIDE_INPUT, "cursor-pointer")}
+            className={cn(WIDE_INPUT, "cursor-pointer appearance-none")}
             value={values.sceneAssign}
             onChange={(e) => set("sceneAssign", e.target.value)}
           >

@@ -85,18 +85,17 @@ export default function ProfileEditor({ onClose, editTarget }: ProfileEditorProp
           {input("rtmpServer", YOUTUBE_RTMP_INGEST_URL)}
         </Box>
         <Box className="grid grid-cols-3 gap-3">
+          {/* The channel field runs across the box: its placeholder, a whole
+              channel address and a handle, needs more than two columns. */}
+          {fixed && (
+            <div className="col-span-3 flex flex-col gap-2">
+              <HintLine lead="自動検出モード" leadClass="text-emerald-400" text="チャンネルURLまたはハンドル名を入力" />
+              <FieldLabel label="チャンネル URL / ハンドル名 " name="Channel URL / Handle" />
+              {input("channelUrl", `https://${YOUTUBE_WEB_HOST}/@pelmo_stream または @pelmo_stream`)}
+            </div>
+          )}
           <div className="col-span-2 flex flex-col gap-2">
-            {fixed ? (
-              <>
-                <HintLine
-                  lead="自動検出モード"
-                  leadClass="text-emerald-400"
-                  text="チャンネルURLまたはハンドル名を入力"
-                />
-                <FieldLabel label="チャンネル URL / ハンドル名 " name="Channel URL / Handle" />
-                {input("channelUrl", `https://${YOUTUBE_WEB_HOST}/@pelmo_stream または @pelmo_stream`)}
-              </>
-            ) : (
+            {!fixed && (
               <>
                 <HintLine
                   lead="YouTube Studio"

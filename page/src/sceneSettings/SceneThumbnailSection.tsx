@@ -23,6 +23,7 @@ export default function SceneThumbnailSection({ path, onBrowse, onRemove }: Prop
               <img
                 id="scene-thumbnail-preview"
                 src={convertFileSrc(path)}
+                crossOrigin="anonymous"
                 alt=""
                 className="h-full w-full object-cover"
               />

@@ -1,5 +1,6 @@
 // Local files for the application's own page, on a scheme of their own:
-// tandrel-asset://localhost/<percent-encoded absolute path>. Any other page
+// tandrel-asset://localhost/<percent-encoded absolute path>. Any other page,
+// and any document inside our page that is not of its origin (a data: frame),
 // gets 403 and nothing else.
 #include <fstream>
 #include <sstream>
@@ -18,6 +19,12 @@ void finish(WebKitURISchemeRequest* request, int status, const std::string& type
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(body.size()));
   webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), nullptr);
   if (!type.empty()) webkit_uri_scheme_response_set_content_type(response, type.c_str());
+  // The page's own origin may read the answer; nothing keeps it for another
+  // document, which must ask again.
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Access-Control-Allow-Origin", std::string(builtin::kPageOrigin).c_str());
+  soup_message_headers_append(headers, "Cache-Control", "no-store");
+  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
   g_object_unref(stream);
@@ -32,6 +39,17 @@ bool from_own_page(Backend& backend, WebKitURISchemeRequest* request) {
     return uri && classify_caller(uri, builtin::kPageOrigin) == CallerKind::local;
   }
   return false;
+}
+
+// The document that made the request, as WebKit names it in the request's
+// Origin (never set by the page's scripts). The page loads its thumbnails as
+// CORS requests, which carry the origin of the requesting document: "null"
+// for a document of no origin such as a data: frame. A request without one
+// cannot be told apart from such a frame's, and is refused too.
+bool from_own_document(WebKitURISchemeRequest* request) {
+  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+  const char* origin = headers ? soup_message_headers_get_one(headers, "Origin") : nullptr;
+  return origin && std::string_view(origin) == builtin::kPageOrigin;
 }
 
 std::string requested_path(const char* uri) {
@@ -51,7 +69,9 @@ void on_asset_request(WebKitURISchemeRequest* request, gpointer data) {
   auto& backend = *static_cast<Backend*>(data);
   const SecuritySettings& security = backend.context.config.app.security;
   const std::string path = requested_path(webkit_uri_scheme_request_get_uri(request));
-  if (!security.asset_access_enabled || !from_own_page(backend, request)) return finish(request, 403, "", "");
+  if (!security.asset_access_enabled || !from_own_page(backend, request) || !from_own_document(request)) {
+    return finish(request, 403, "", "");
+  }
   ScopeLists scope{{}, {}};
   for (const auto& allow : security.asset_access.allow) scope.allow.push_back({{"path", allow}});
   for (const auto& deny : security.asset_access.deny) scope.deny.push_back({{"path", deny}});

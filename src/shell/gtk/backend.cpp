@@ -166,6 +166,12 @@ void Backend::dispatch_service(ServiceCall& call) { route_service_call(services,
 }  // namespace shell::gtk
 
 namespace shell {
+namespace {
+
+// How long the end of the program waits for store writes asked before it.
+constexpr std::chrono::seconds kLastWritesBound{10};
+
+}  // namespace
 
 int App::run(ApplicationContext context) {
   if (!gtk_init_check(nullptr, nullptr)) fatal("Failed to run the application: cannot open the display");
@@ -204,6 +210,7 @@ int App::run(ApplicationContext context) {
   }
   gtk_main();
   backend->write_window_states();
+  backend->core->blocking.finish_in_order_jobs(kLastWritesBound);
   return 0;
 }
 

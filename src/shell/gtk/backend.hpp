@@ -63,6 +63,7 @@ struct Backend : PageEvents {
 
   std::expected<void, std::string> create_window(const WindowDefinition& def);
   void dispatch_service(ServiceCall& call);
+  WindowStateBackend::File current_window_state_file();
   void write_window_states();
 };
 

@@ -47,7 +47,7 @@ class GtkWindows final : public WindowBackend {
 class GtkWindowStates final : public WindowStateBackend {
  public:
   explicit GtkWindowStates(Backend& backend) : backend_(backend) {}
-  void save_all() override;
+  File current_file() override;
   void restore(const std::string& label) override;
 
  private:

@@ -154,12 +154,16 @@ std::expected<void, std::string> Backend::create_window(const WindowDefinition& 
   return {};
 }
 
-void Backend::write_window_states() {
+WindowStateBackend::File Backend::current_window_state_file() {
   for (const auto& [label, entry] : windows) {
     if (entry->definition.keep_window_state) saved_states[label] = entry->state;
   }
-  const auto path = data_folder / kWindowStateFile;
-  if (auto written = write_file_atomically(path, serialize_window_states(saved_states)); !written) {
+  return {data_folder / kWindowStateFile, serialize_window_states(saved_states)};
+}
+
+void Backend::write_window_states() {
+  const auto [path, text] = current_window_state_file();
+  if (auto written = write_file_atomically(path, text); !written) {
     std::fprintf(stderr, "window state not saved: %s\n", written.error().c_str());
   }
 }

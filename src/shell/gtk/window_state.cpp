@@ -70,7 +70,7 @@ void restore_window_state(Backend& backend, WindowEntry& entry) {
   if (it->second.visible) show_and_focus(entry);
 }
 
-void GtkWindowStates::save_all() { backend_.write_window_states(); }
+WindowStateBackend::File GtkWindowStates::current_file() { return backend_.current_window_state_file(); }
 
 void GtkWindowStates::restore(const std::string& label) {
   WindowEntry* entry = backend_.find(label);

@@ -13,14 +13,14 @@ CommandResult shell_version(ServiceArgs&) { return std::string(kShellVersion); }
 CommandResult supports_multiple_windows(ServiceArgs&) { return true; }
 
 constexpr ServiceEntry kEntries[] = {
-    {"app", "name", ServiceLane::ui, name},
-    {"app", "version", ServiceLane::ui, version},
-    {"app", "identifier", ServiceLane::ui, identifier},
-    {"app", "shell_version", ServiceLane::ui, shell_version},
-    {"app", "supports_multiple_windows", ServiceLane::ui, supports_multiple_windows},
-    {"app", "bundle_type", ServiceLane::ui, unsupported_op},
-    {"app", "register_listener", ServiceLane::ui, unsupported_op},
-    {"app", "remove_listener", ServiceLane::ui, unsupported_op},
+    {"app", "name", ServiceLane::ui, Touches::memory, name},
+    {"app", "version", ServiceLane::ui, Touches::memory, version},
+    {"app", "identifier", ServiceLane::ui, Touches::memory, identifier},
+    {"app", "shell_version", ServiceLane::ui, Touches::memory, shell_version},
+    {"app", "supports_multiple_windows", ServiceLane::ui, Touches::memory, supports_multiple_windows},
+    {"app", "bundle_type", ServiceLane::ui, Touches::memory, unsupported_op},
+    {"app", "register_listener", ServiceLane::ui, Touches::memory, unsupported_op},
+    {"app", "remove_listener", ServiceLane::ui, Touches::memory, unsupported_op},
 };
 
 }  // namespace

@@ -84,7 +84,8 @@ std::expected<void, std::string> write_file_atomically(const std::filesystem::pa
 
 std::expected<void, AtomicWriteError> write_file_atomically_at(int folder_fd, const std::string& name,
                                                                std::string_view bytes,
-                                                               const std::filesystem::path& shown_as) {
+                                                               const std::filesystem::path& shown_as,
+                                                               std::optional<mode_t> mode) {
   const std::string temp = name + temp_suffix();
   const std::filesystem::path shown_temp = shown_as.string() + temp.substr(name.size());
   const int fd = ::openat(folder_fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -101,12 +102,15 @@ std::expected<void, AtomicWriteError> write_file_atomically_at(int folder_fd, co
     }
     written += static_cast<size_t>(n);
   }
-  // Keep the permissions of the file being replaced (not of a link's target),
-  // or the usual 0644.
-  struct stat old {};
-  const bool replacing_file =
-      ::fstatat(folder_fd, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
-  ::fchmod(fd, replacing_file ? (old.st_mode & 07777) : 0644);
+  // Unless told otherwise, keep the permissions of the file being replaced
+  // (not of a link's target), or the usual 0644.
+  if (!mode) {
+    struct stat old {};
+    const bool replacing_file =
+        ::fstatat(folder_fd, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
+    mode = replacing_file ? (old.st_mode & 07777) : 0644;
+  }
+  ::fchmod(fd, *mode);
   if (::fsync(fd) != 0 || ::close(fd) != 0) {
     const AtomicWriteError error = system_error("cannot flush", shown_temp);
     ::unlinkat(folder_fd, temp.c_str(), 0);

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -27,9 +30,12 @@ std::expected<void, std::string> write_file_atomically(const std::filesystem::pa
 // The same inside an open folder: the temp file and the rename stay in
 // `folder_fd` whatever links lie on the folder's path, and a link named
 // `name` is replaced, never followed. `shown_as` names the file in errors.
+// The new file gets `mode`, or else the permissions of the file it replaces
+// (0644 for a new one). Every failure removes the temporary file.
 std::expected<void, AtomicWriteError> write_file_atomically_at(int folder_fd, const std::string& name,
                                                                std::string_view bytes,
-                                                               const std::filesystem::path& shown_as);
+                                                               const std::filesystem::path& shown_as,
+                                                               std::optional<mode_t> mode = std::nullopt);
 
 // Removes from `folder_fd` the temporary files that a writer of another
 // process, killed before its rename, left behind ("<name>.tmp-<pid>-<n>" of

@@ -18,7 +18,7 @@ CommandResult read_text(ServiceArgs& args) {
 }
 
 constexpr ServiceEntry kEntries[] = {
-    {"clipboard", "read_text", ServiceLane::ui, read_text},
+    {"clipboard", "read_text", ServiceLane::ui, Touches::desktop, read_text},
 };
 
 }  // namespace

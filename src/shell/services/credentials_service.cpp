@@ -53,10 +53,10 @@ CommandResult search(ServiceArgs& args) {
 }
 
 constexpr ServiceEntry kEntries[] = {
-    {"credentials", "get", ServiceLane::jobs, get},
-    {"credentials", "set", ServiceLane::jobs, set},
-    {"credentials", "delete", ServiceLane::jobs, erase},
-    {"credentials", "search", ServiceLane::jobs, search},
+    {"credentials", "get", ServiceLane::jobs, Touches::local_programs, get},
+    {"credentials", "set", ServiceLane::jobs, Touches::local_programs, set},
+    {"credentials", "delete", ServiceLane::jobs, Touches::local_programs, erase},
+    {"credentials", "search", ServiceLane::jobs, Touches::local_programs, search},
 };
 
 }  // namespace

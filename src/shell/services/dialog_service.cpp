@@ -85,9 +85,9 @@ CommandResult message(ServiceArgs& args) {
 }
 
 constexpr ServiceEntry kEntries[] = {
-    {"dialog", "open", ServiceLane::ui, open},
-    {"dialog", "save", ServiceLane::ui, save},
-    {"dialog", "message", ServiceLane::ui, message},
+    {"dialog", "open", ServiceLane::ui, Touches::desktop, open},
+    {"dialog", "save", ServiceLane::ui, Touches::desktop, save},
+    {"dialog", "message", ServiceLane::ui, Touches::desktop, message},
 };
 
 }  // namespace

@@ -52,10 +52,10 @@ CommandResult emit_to(ServiceArgs& args) {
 }
 
 constexpr ServiceEntry kEntries[] = {
-    {"event", "listen", ServiceLane::ui, listen},
-    {"event", "unlisten", ServiceLane::ui, unlisten},
-    {"event", "emit", ServiceLane::ui, emit},
-    {"event", "emit_to", ServiceLane::ui, emit_to},
+    {"event", "listen", ServiceLane::ui, Touches::memory, listen},
+    {"event", "unlisten", ServiceLane::ui, Touches::memory, unlisten},
+    {"event", "emit", ServiceLane::ui, Touches::memory, emit},
+    {"event", "emit_to", ServiceLane::ui, Touches::memory, emit_to},
 };
 
 }  // namespace

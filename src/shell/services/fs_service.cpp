@@ -140,13 +140,13 @@ CommandResult read_text_file_lines_next(ServiceArgs& args) {
 
 // Blocking file I/O: off the UI thread and the run time's socket threads.
 constexpr ServiceEntry kEntries[] = {
-    {"fs", "exists", ServiceLane::jobs, exists},
-    {"fs", "mkdir", ServiceLane::jobs, mkdir},
-    {"fs", "read_dir", ServiceLane::jobs, read_dir},
-    {"fs", "read_file", ServiceLane::jobs, read_file},
-    {"fs", "read_text_file", ServiceLane::jobs, read_text_file},
-    {"fs", "read_text_file_lines", ServiceLane::jobs, read_text_file_lines},
-    {"fs", "read_text_file_lines_next", ServiceLane::jobs, read_text_file_lines_next},
+    {"fs", "exists", ServiceLane::jobs, Touches::disk, exists},
+    {"fs", "mkdir", ServiceLane::jobs, Touches::disk, mkdir},
+    {"fs", "read_dir", ServiceLane::jobs, Touches::disk, read_dir},
+    {"fs", "read_file", ServiceLane::jobs, Touches::disk, read_file},
+    {"fs", "read_text_file", ServiceLane::jobs, Touches::disk, read_text_file},
+    {"fs", "read_text_file_lines", ServiceLane::jobs, Touches::disk, read_text_file_lines},
+    {"fs", "read_text_file_lines_next", ServiceLane::jobs, Touches::disk, read_text_file_lines_next},
 };
 
 }  // namespace

@@ -28,8 +28,8 @@ CommandResult reveal_item_in_dir(ServiceArgs& args) {
 }
 
 constexpr ServiceEntry kEntries[] = {
-    {"opener", "open_url", ServiceLane::ui, open_url},
-    {"opener", "reveal_item_in_dir", ServiceLane::ui, reveal_item_in_dir},
+    {"opener", "open_url", ServiceLane::jobs, Touches::disk | Touches::local_programs, open_url},
+    {"opener", "reveal_item_in_dir", ServiceLane::jobs, Touches::disk | Touches::local_programs, reveal_item_in_dir},
 };
 
 }  // namespace

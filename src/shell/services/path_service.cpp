@@ -110,10 +110,14 @@ CommandResult normalize(ServiceArgs& args) {
 }
 
 constexpr ServiceEntry kEntries[] = {
-    {"path", "basename", ServiceLane::ui, basename}, {"path", "dirname", ServiceLane::ui, dirname},
-    {"path", "extname", ServiceLane::ui, extname},   {"path", "is_absolute", ServiceLane::ui, is_absolute},
-    {"path", "join", ServiceLane::ui, join},         {"path", "normalize", ServiceLane::ui, normalize},
-    {"path", "resolve", ServiceLane::ui, resolve},   {"path", "resolve_directory", ServiceLane::ui, resolve_directory},
+    {"path", "basename", ServiceLane::ui, Touches::memory, basename},
+    {"path", "dirname", ServiceLane::ui, Touches::memory, dirname},
+    {"path", "extname", ServiceLane::ui, Touches::memory, extname},
+    {"path", "is_absolute", ServiceLane::ui, Touches::memory, is_absolute},
+    {"path", "join", ServiceLane::ui, Touches::memory, join},
+    {"path", "normalize", ServiceLane::ui, Touches::memory, normalize},
+    {"path", "resolve", ServiceLane::ui, Touches::memory, resolve},
+    {"path", "resolve_directory", ServiceLane::ui, Touches::memory, resolve_directory},
 };
 
 }  // namespace

@@ -2,15 +2,19 @@
 
 #include <string_view>
 
+#include "command/touches.hpp"
 #include "shell/services/service_call.hpp"
 #include "shell/services/service_host.hpp"
 
 namespace shell {
 
 enum class ServiceLane {
-  ui,    // runs at once, on the UI thread that received the call
-  jobs,  // blocks its thread a short while: runs on the pool's job lane
+  ui,             // runs at once, on the UI thread that received the call
+  jobs,           // blocks its thread a short while: runs on the pool's job lane
+  jobs_in_order,  // on the job lane, one at a time in the order the calls came
 };
+
+using command::Touches;
 
 // The arguments of one service call, read through ArgReader, and what the
 // operation works on.
@@ -36,6 +40,7 @@ struct ServiceEntry {
   std::string_view service;
   std::string_view op;
   ServiceLane lane;
+  Touches touches;
   CommandResult (*handler)(ServiceArgs& args);
 };
 

@@ -17,8 +17,13 @@ void route_service_call(const ServiceHost& host, ServiceCall call) {
   if (!entry) return call.reply.reject(not_supported(call));
   if (entry->lane == ServiceLane::ui) return run_service_entry(*entry, host, call);
   // Blocking work keeps off the UI thread and the run time's socket threads.
-  const auto lane = call.app.blocking().jobs();
-  boost::asio::post(lane, [entry, &host, call = std::move(call)]() mutable { run_service_entry(*entry, host, call); });
+  BlockingPool& pool = call.app.blocking();
+  auto job = [entry, &host, call = std::move(call)]() mutable { run_service_entry(*entry, host, call); };
+  if (entry->lane == ServiceLane::jobs_in_order) {
+    boost::asio::post(pool.jobs_in_order(), std::move(job));
+  } else {
+    boost::asio::post(pool.jobs(), std::move(job));
+  }
 }
 
 }  // namespace shell

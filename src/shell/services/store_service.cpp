@@ -84,20 +84,20 @@ CommandResult entries(ServiceArgs& args) {
 }
 
 constexpr ServiceEntry kEntries[] = {
-    {"store", "load", ServiceLane::ui, whole_file<&StoreFiles::load>},
-    {"store", "get", ServiceLane::ui, get},
-    {"store", "set", ServiceLane::ui, set},
-    {"store", "has", ServiceLane::ui, has},
-    {"store", "delete", ServiceLane::ui, erase},
-    {"store", "clear", ServiceLane::ui, whole_file<&StoreFiles::clear>},
-    {"store", "reset", ServiceLane::ui, whole_file<&StoreFiles::clear>},
-    {"store", "keys", ServiceLane::ui, keys},
-    {"store", "values", ServiceLane::ui, values},
-    {"store", "entries", ServiceLane::ui, entries},
-    {"store", "length", ServiceLane::ui, length},
-    {"store", "reload", ServiceLane::ui, whole_file<&StoreFiles::reload>},
-    {"store", "save", ServiceLane::ui, whole_file<&StoreFiles::save>},
-    {"store", "get_store", ServiceLane::ui, get_store},
+    {"store", "load", ServiceLane::jobs_in_order, Touches::disk, whole_file<&StoreFiles::load>},
+    {"store", "get", ServiceLane::jobs_in_order, Touches::disk, get},
+    {"store", "set", ServiceLane::jobs_in_order, Touches::disk, set},
+    {"store", "has", ServiceLane::jobs_in_order, Touches::disk, has},
+    {"store", "delete", ServiceLane::jobs_in_order, Touches::disk, erase},
+    {"store", "clear", ServiceLane::jobs_in_order, Touches::disk, whole_file<&StoreFiles::clear>},
+    {"store", "reset", ServiceLane::jobs_in_order, Touches::disk, whole_file<&StoreFiles::clear>},
+    {"store", "keys", ServiceLane::jobs_in_order, Touches::disk, keys},
+    {"store", "values", ServiceLane::jobs_in_order, Touches::disk, values},
+    {"store", "entries", ServiceLane::jobs_in_order, Touches::disk, entries},
+    {"store", "length", ServiceLane::jobs_in_order, Touches::disk, length},
+    {"store", "reload", ServiceLane::jobs_in_order, Touches::disk, whole_file<&StoreFiles::reload>},
+    {"store", "save", ServiceLane::jobs_in_order, Touches::disk, whole_file<&StoreFiles::save>},
+    {"store", "get_store", ServiceLane::jobs_in_order, Touches::disk, get_store},
 };
 
 }  // namespace

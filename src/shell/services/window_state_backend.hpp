@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace shell {
@@ -9,8 +10,13 @@ class WindowStateBackend {
  public:
   virtual ~WindowStateBackend() = default;
 
-  // Writes every window's state to the window-state file.
-  virtual void save_all() = 0;
+  // The window-state file as it would be written now: every kept window's
+  // current state. Writing it is left to the caller, off the UI thread.
+  struct File {
+    std::filesystem::path path;
+    std::string text;
+  };
+  virtual File current_file() = 0;
   // Puts an existing window back to its saved state, if one was saved.
   virtual void restore(const std::string& label) = 0;
 };

@@ -37,3 +37,42 @@ export function dialog(session, id) {
     [id],
   );
 }
+
+// Where a dialog lies over the MIXER tab: its box and the mixer area's (left,
+// top, right, bottom), whether a click at the MIC strip's centre lands on the
+// dialog, and how the backdrop dims and blurs.
+export function dialogOverMixer(session, id) {
+  return session.execute(
+    `const dialog = document.getElementById(arguments[0]);
+     const mixer = document.querySelector("[data-mixer-strips]").parentElement;
+     const box = (el) => { const r = el.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom].map(Math.round); };
+     const mic = document.querySelector("[data-strip=mic]").getBoundingClientRect();
+     const hit = document.elementFromPoint(mic.left + mic.width / 2, mic.top + mic.height / 2);
+     const style = getComputedStyle(dialog);
+     return {
+       dialog: box(dialog),
+       mixer: box(mixer),
+       micClickLandsOnDialog: dialog.contains(hit),
+       backdropFilter: style.backdropFilter || style.webkitBackdropFilter,
+       background: style.backgroundColor,
+     };`,
+    [id],
+  );
+}
+
+// Every element on screen that shows one of the texts as its own, with its
+// horizontal centre and its top measured from the mixer area's top centre.
+export function noticesShown(session, texts) {
+  return session.execute(
+    `const [texts] = arguments;
+     const mixer = document.querySelector("[data-mixer-strips]").parentElement.getBoundingClientRect();
+     const own = (el) => [...el.childNodes].filter((n) => n.nodeType === Node.TEXT_NODE).map((n) => n.textContent).join("").trim();
+     return [...document.body.querySelectorAll("*")]
+       .filter((el) => texts.includes(own(el)) && el.getClientRects().length > 0)
+       .map((el) => {
+         const r = el.getBoundingClientRect();
+         return { text: own(el), fromCentre: Math.round(r.left + r.width / 2 - (mixer.left + mixer.width / 2)), fromTop: Math.round(r.top - mixer.top) };
+       });`,
+    [texts],
+  );
+}

@@ -94,6 +94,21 @@ describe("the master section", () => {
     expect(master.getView()).toEqual({ level: 0, muted: false });
   });
 
+  it("FADE follows the clock: late timer ticks take fewer steps and still end at one second", async () => {
+    const { master, events } = fakeMaster();
+    master.setLevel(60);
+    events.length = 0;
+    master.toggleFade();
+    // Each tick comes late, as on a busy machine: at 300, 600 and 1100 ms.
+    for (const lateBy of [250, 250, 450]) {
+      vi.setSystemTime(Date.now() + lateBy);
+      await vi.advanceTimersByTimeAsync(50);
+    }
+    expect(announced(events)).toEqual([42, 24, 0]);
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(announced(events)).toHaveLength(3);
+  });
+
   it("a fader move during a fade stops the fade", async () => {
     const { master } = fakeMaster();
     master.toggleFade();

@@ -5,10 +5,8 @@ import type { WindowEventDetails } from "../../events";
 import type { VolumePresets } from "../trackData";
 
 export const START_LEVEL = 40;
-export const MASTER_FADE_STEPS = 20;
+export const MASTER_FADE_MS = 1000;
 export const MASTER_FADE_STEP_MS = 50;
-// A falling fade at or below this has arrived.
-const FADE_FLOOR = 0.5;
 
 export type PresetName = keyof VolumePresets;
 
@@ -19,6 +17,8 @@ export interface MasterDeps {
   presets(): VolumePresets;
   setInterval(run: () => void, ms: number): unknown;
   clearInterval(timer: unknown): void;
+  // Milliseconds of a clock that only moves forward.
+  now(): number;
 }
 
 export interface MasterView {
@@ -101,24 +101,21 @@ export class MasterControl {
       const target = this.levelBeforeFade ?? presetLevel(this.deps.presets(), "normal");
       this.levelBeforeFade = null;
       if (target <= 0) return;
-      const rise = target / MASTER_FADE_STEPS;
-      // The margin keeps float sums from needing a 21st step.
-      this.runFade((level) => (level + rise >= target - 1e-9 ? null : level + rise), target);
+      this.runFade(0, target);
       return;
     }
-    const fall = this.view.level / MASTER_FADE_STEPS;
     this.levelBeforeFade = this.view.level;
-    this.runFade((level) => (level - fall <= FADE_FLOOR ? null : level - fall), 0);
+    this.runFade(this.view.level, 0);
   }
 
-  // Steps every 50 ms; `step` answers the next level, or null for `last`.
-  private runFade(step: (level: number) => number | null, last: number) {
+  // A step every 50 ms to the level the clock has reached, so a late timer
+  // (a busy machine) takes fewer steps but still ends the fade on time.
+  private runFade(from: number, to: number) {
+    const startedAt = this.deps.now();
     this.fade = this.deps.setInterval(() => {
-      const next = step(this.view.level);
-      if (next === null) {
-        this.stopFade();
-        this.applyVolume(last, true);
-      } else this.applyVolume(next, true);
+      const done = Math.min(1, (this.deps.now() - startedAt) / MASTER_FADE_MS);
+      if (done >= 1) this.stopFade();
+      this.applyVolume(done >= 1 ? to : from + (to - from) * done, true);
     }, MASTER_FADE_STEP_MS);
   }
 

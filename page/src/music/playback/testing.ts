@@ -92,6 +92,7 @@ export function fakeMaster(presets = DEFAULT_TRACK_DATA.volumePresets) {
     presets: () => presets,
     setInterval: (run, ms) => setInterval(run, ms),
     clearInterval: (timer) => clearInterval(timer as ReturnType<typeof setInterval>),
+    now: () => Date.now(),
   });
   return { master, sent, events };
 }

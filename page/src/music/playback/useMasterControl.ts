@@ -18,6 +18,7 @@ export function useMasterControl(presets: VolumePresets) {
         presets: () => stored.current,
         setInterval: (run, ms) => window.setInterval(run, ms),
         clearInterval: (timer) => window.clearInterval(timer as number),
+        now: () => performance.now(),
       }),
   );
   const view = useSyncExternalStore(master.subscribe, master.getView, master.getView);
