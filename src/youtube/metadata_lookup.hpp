@@ -25,7 +25,7 @@ struct YoutubeMetadata {
 nlohmann::json to_json(const YoutubeMetadata& metadata);
 
 // The first og:title, og:image and startDate meta values of a page's text,
-// exactly as written (character references are not decoded).
+// their character references decoded ("&amp;" gives "&"), nothing trimmed.
 YoutubeMetadata find_youtube_metadata(std::string_view page_text);
 
 // Fetches the page at url (any status) and reads its metadata, or answers the

@@ -52,7 +52,7 @@ describe("the platform's web host on the HTTPS stand-in", () => {
     const url = `${platform.origin}/watch?v=e2eVideo01`;
     assert.deepEqual(await invoke(session, "fetch_youtube_metadata", { url }), {
       ok: {
-        title: "Stand-in broadcast &amp; friends",
+        title: "Stand-in broadcast & friends",
         thumbnail_url: "https://i.ytimg.com/vi/e2eVideo01/maxresdefault.jpg",
         scheduled_start_time: "2026-12-24T20:00:00+00:00",
       },

@@ -2,11 +2,12 @@
 // and the panel as the user drives them, the keys in the keyring (the
 // harness's gnome-keyring) and never in a file of the data folder, the
 // migration of a clear key an earlier run left, PASTE from a real X
-// clipboard owner, and the Twitch chat reader's restart on save.
+// clipboard owner, the Twitch chat reader's restart on save, and saves that
+// the keyring or the disk refuse.
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
+import { spawn, spawnSync } from "node:child_process";
 import { mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
-import { join } from "node:path";
+import { dirname, join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { createServer } from "node:net";
 import { startPlatformServer } from "./net/https.mjs";
@@ -26,6 +27,9 @@ import { WebDriverSession } from "./webdriver.mjs";
 const { TANDREL_APP, WEBDRIVER_URL, E2E_ARTIFACTS, E2E_SANDBOX } = process.env;
 const dataFolder = join(E2E_SANDBOX, "data", "com.pelmo.tandrel");
 const profilesFile = join(dataFolder, "profiles.json");
+const keyringTool = join(dirname(dirname(TANDREL_APP)), "tests", "e2e", "tools", "keyring_control");
+// The password the harness unlocks the session's keyring with.
+const KEYRING_PASSWORD = "e2e-keyring";
 
 let session;
 
@@ -162,6 +166,103 @@ async function saveEditor(check, what) {
     error.message += `; profiles.json holds ${JSON.stringify(storedProfiles())}`;
     throw error;
   });
+}
+
+// Runs a command of this run's own: keyring_control, mount.
+function run(command, ...args) {
+  const done = spawnSync(command, args, { encoding: "utf8" });
+  assert.equal(done.status, 0, `${command} ${args.join(" ")}: ${done.error ?? done.stderr}`);
+}
+
+// Counts the Secret Service searches on the session bus from now on.
+async function watchKeyringSearches() {
+  const monitor = spawn(
+    "dbus-monitor",
+    ["--session", "type='method_call',interface='org.freedesktop.Secret.Service',member='SearchItems'"],
+    { stdio: ["ignore", "pipe", "ignore"] },
+  );
+  let seen = 0;
+  let ready;
+  const started = new Promise((resolve) => (ready = resolve));
+  monitor.stdout.setEncoding("utf8");
+  monitor.stdout.on("data", (text) => {
+    seen += text.split("member=SearchItems").length - 1;
+    ready();
+  });
+  // dbus-monitor says it has become a monitor before it reports any call.
+  await started;
+  return { count: () => seen, stop: () => monitor.kill() };
+}
+
+// The app closed and started again on the same data folder and keyring.
+async function restartApp() {
+  await session.close();
+  session = await WebDriverSession.start(WEBDRIVER_URL, TANDREL_APP);
+  await waitForPage(session);
+}
+
+// profiles.json holding `profiles` and the keyring `keys`, read by a fresh page.
+async function storeProfiles(profiles, keys = {}) {
+  for (const [op, args] of [
+    ["load", { path: "profiles.json" }],
+    ["set", { path: "profiles.json", key: "profiles", value: profiles }],
+    ["save", { path: "profiles.json" }],
+  ]) {
+    assert.ok("ok" in (await invoke(session, `shell:store|${op}`, args)));
+  }
+  for (const [name, value] of Object.entries(keys)) {
+    assert.ok("ok" in (await invoke(session, "shell:credentials|set", { name, value })));
+  }
+  await reloadPage(session);
+}
+
+// Every stream key entry of the keyring, by name.
+async function storedKeys() {
+  const answer = await invoke(session, "shell:credentials|search", { prefix: "streamKey:" });
+  assert.ok("ok" in answer, answer.err);
+  return answer.ok;
+}
+
+const saveError = () => session.execute("return document.querySelector('[data-part=save-error]')?.textContent ?? ''");
+
+// Fills the open editor, saves, and waits for the error it then shows.
+async function saveRefused(values) {
+  for (const [field, text] of Object.entries(values)) await type(`[data-field=${field}]`, text);
+  await click(session, "[data-action=save-profile]");
+  const shownError = await waitFor(saveError, "the save's error in the editor");
+  assert.ok(await shown("[data-part=profile-editor]"), "the editor stays open");
+  for (const [field, text] of Object.entries(values)) assert.equal(await value(`[data-field=${field}]`), text);
+  return shownError;
+}
+
+const STORED = {
+  id: "kept-1",
+  title: "保存済み",
+  thumbnailUrl: "",
+  scheduledStartTime: "",
+  streamUrl: "https://youtube.com/live/kept0000001",
+  rtmpServer: "rtmp://a.rtmp.youtube.com/live2",
+  isFixedKey: false,
+  channelUrl: "",
+};
+
+// Edits the stored profile's key and adds a new one; both refused with
+// `expected` in the editor, and profiles.json as it was.
+async function refusedEdits(expected) {
+  const before = readFileSync(profilesFile, "utf8");
+  await waitFor(() => session.execute("return document.body.innerText.includes('保存済み')"), "the stored profile");
+  await clickText("編集");
+  await waitFor(() => shown("[data-action=delete-profile]"), "the editor of the stored profile");
+  assert.match(await saveRefused({ title: "変更後", streamKey: "e2e-key-refused" }), expected);
+  await click(session, "[data-action=close-editor]");
+  assert.equal(await session.execute("return document.body.innerText.includes('変更後')"), false);
+  await clickText("追加");
+  await waitFor(() => shown("[data-part=profile-editor]"), "the profile editor");
+  const typed = { streamKey: "e2e-key-new", streamUrl: "https://youtube.com/live/new00000001", title: "新規" };
+  assert.match(await saveRefused(typed), expected);
+  await click(session, "[data-action=close-editor]");
+  assert.equal(readFileSync(profilesFile, "utf8"), before, "profiles.json is unchanged");
+  return before;
 }
 
 describe("stream profiles and the Twitch panel", () => {
@@ -319,7 +420,7 @@ describe("stream profiles and the Twitch panel", () => {
       await clickText("追加");
       await waitFor(() => shown("[data-part=profile-editor]"), "the profile editor");
       await fetchFrom("e2eVideo001");
-      assert.equal(await value("[data-field=title]"), "Stand-in broadcast &amp; friends");
+      assert.equal(await value("[data-field=title]"), "Stand-in broadcast & friends");
       assert.equal(await value("[data-field=scheduledStartTime]"), "2026-12-24T20:00:00+09:00");
       assert.equal(
         await session.execute("return document.querySelector('[data-part=profile-editor] img')?.getAttribute('src')"),
@@ -328,12 +429,12 @@ describe("stream profiles and the Twitch panel", () => {
       await screenshotOf("[data-part=profile-editor]", "profile-editor-fetched.png");
 
       await fetchFrom("noTags00001");
-      assert.equal(await value("[data-field=title]"), "Stand-in broadcast &amp; friends");
+      assert.equal(await value("[data-field=title]"), "Stand-in broadcast & friends");
       assert.equal(await error(), "");
 
       await fetchFrom("huge0000001");
       assert.equal(await error(), "メタデータの取得に失敗しました。URLを確認してください。");
-      assert.equal(await value("[data-field=title]"), "Stand-in broadcast &amp; friends");
+      assert.equal(await value("[data-field=title]"), "Stand-in broadcast & friends");
       assert.ok((await logged()).some((line) => line.includes("larger than")));
 
       await fetchFrom("markup00001");
@@ -349,7 +450,10 @@ describe("stream profiles and the Twitch panel", () => {
   });
 
   it("shows the fixed-key channel field's whole placeholder, its @handle example included", async () => {
-    assert.ok(!(storedProfiles() ?? []).some((p) => p.isFixedKey), "no fixed-key profile yet, so ⚡ opens the template");
+    assert.ok(
+      !(storedProfiles() ?? []).some((p) => p.isFixedKey),
+      "no fixed-key profile yet, so ⚡ opens the template",
+    );
     await click(session, "#golive-instant");
     await waitFor(() => shown("[data-field=channelUrl]"), "the fixed-key editor");
     await screenshotOf("[data-part=profile-editor]", "profile-editor-fixed-key.png");
@@ -358,5 +462,82 @@ describe("stream profiles and the Twitch panel", () => {
     assert.ok(room.width <= room.room, `the placeholder needs ${room.width} px of the ${room.room} px it has`);
     await click(session, "[data-action=close-editor]");
     await waitFor(async () => !(await shown("[data-part=profile-editor]")), "the editor to close");
+  });
+
+  it("keeps the editor open when the locked keyring refuses a key, and changes nothing stored", async () => {
+    await storeProfiles([STORED], { "streamKey:kept-1": "e2e-key-kept" });
+    run(keyringTool, "lock");
+    try {
+      const before = await refusedEdits(/ストリームキーをキーリングに保存できませんでした: .*locked/);
+      await restartApp();
+      await waitFor(() => session.execute("return document.body.innerText.includes('保存済み')"), "the stored profile");
+      assert.equal(readFileSync(profilesFile, "utf8"), before);
+    } finally {
+      run(keyringTool, "unlock", KEYRING_PASSWORD);
+    }
+    assert.equal(await credential("streamKey:kept-1"), "e2e-key-kept");
+  });
+
+  it("keeps the editor open when the keyring has no login collection, and changes nothing stored", async () => {
+    await storeProfiles([STORED], { "streamKey:kept-1": "e2e-key-kept" });
+    run(keyringTool, "remove");
+    try {
+      const before = await refusedEdits(/ストリームキーをキーリングに保存できませんでした: /);
+      await restartApp();
+      assert.equal(readFileSync(profilesFile, "utf8"), before);
+      assert.equal(await credential("streamKey:kept-1"), null);
+    } finally {
+      run(keyringTool, "create", KEYRING_PASSWORD);
+    }
+  });
+
+  it("keeps the editor open when the data folder cannot be written, and puts the key back", async () => {
+    await storeProfiles([STORED], { "streamKey:kept-1": "e2e-key-kept" });
+    const keysBefore = await storedKeys();
+    // Read-only even for root: this run has a mount namespace of its own.
+    run("mount", "--bind", dataFolder, dataFolder);
+    try {
+      run("mount", "-o", "remount,bind,ro", dataFolder);
+      await refusedEdits(/profiles\.json を保存できませんでした: /);
+    } finally {
+      run("umount", dataFolder);
+    }
+    assert.deepEqual(await storedKeys(), keysBefore, "the keys written were put back");
+    await restartApp();
+    await waitFor(() => session.execute("return document.body.innerText.includes('保存済み')"), "the stored profile");
+    await clickText("編集");
+    await waitFor(() => shown("[data-action=delete-profile]"), "the editor of the stored profile");
+    assert.equal(await value("[data-field=title]"), "保存済み");
+    assert.equal(await value("[data-field=streamKey]"), "e2e-key-kept");
+    await click(session, "[data-action=close-editor]");
+  });
+
+  // Last: the app is left with the big file.
+  it("opens twenty thousand profiles with their keys read in one keyring search", async (t) => {
+    const count = 20_000;
+    const keys = { "streamKey:many-0": "e2e-key-first", "streamKey:many-19999": "e2e-key-last" };
+    for (const [name, value] of Object.entries(keys)) {
+      assert.ok("ok" in (await invoke(session, "shell:credentials|set", { name, value })));
+    }
+    await session.close();
+    const records = Array.from({ length: count }, (_, i) => ({ id: `many-${i}`, title: `多数 ${i}` }));
+    writeFileSync(profilesFile, JSON.stringify({ profiles: records }));
+    const searches = await watchKeyringSearches();
+    try {
+      const started = Date.now();
+      session = await WebDriverSession.start(WEBDRIVER_URL, TANDREL_APP);
+      await waitForPage(session);
+      const listed = () => session.execute("return document.querySelectorAll('#golive-profile-select option').length");
+      await waitFor(async () => (await listed()) === count, "every profile listed", 240_000);
+      t.diagnostic(`${count} profiles listed ${(Date.now() - started) / 1000} s after the app was started`);
+      await clickText("編集");
+      await waitFor(() => shown("[data-action=delete-profile]"), "the editor of the first profile");
+      assert.equal(await value("[data-field=streamKey]"), "e2e-key-first");
+      await click(session, "[data-action=close-editor]");
+      // A lookup per profile was a search per profile; the Twitch and OBS keys add a few.
+      assert.ok(searches.count() < 10, `${searches.count()} keyring searches for ${count} profiles`);
+    } finally {
+      searches.stop();
+    }
   });
 });

@@ -66,6 +66,9 @@ class FakePlatform final : public shell::WindowBackend,
   }
   std::expected<void, std::string> store(const std::string&, const std::string&) override { return {}; }
   std::expected<void, std::string> erase(const std::string&) override { return {}; }
+  std::expected<std::vector<std::pair<std::string, std::string>>, std::string> search(const std::string&) override {
+    return {};
+  }
 
   void read_text(shell::ClipboardText done) override { done(clipboard); }
   std::optional<std::string> clipboard;
@@ -187,8 +190,9 @@ TEST(ServiceTableKeys, EveryGrantedShellKeyHasAnEntry) {
   for (const auto& key : table_keys) {
     if (!granted.contains(key)) ungranted.insert(key);
   }
-  EXPECT_EQ(ungranted, (std::set<std::string>{"shell:clipboard|read_text", "shell:credentials|delete",
-                                              "shell:credentials|get", "shell:credentials|set"}));
+  EXPECT_EQ(ungranted,
+            (std::set<std::string>{"shell:clipboard|read_text", "shell:credentials|delete", "shell:credentials|get",
+                                   "shell:credentials|search", "shell:credentials|set"}));
 }
 
 // The credential store's round trips block: they are answered while every
@@ -197,8 +201,8 @@ TEST_F(ServiceTable, CredentialCallsAreAnsweredWhileTheRunTimeIsStalled) {
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
   for (int i = 0; i < 2; ++i) boost::asio::post(app_.handle().runtime().executor(), [released] { released.wait(); });
-  for (const char* op : {"get", "set", "delete"}) {
-    const auto answer = route("credentials", op, {{"name", "obsPassword"}, {"value", "x"}});
+  for (const char* op : {"get", "set", "delete", "search"}) {
+    const auto answer = route("credentials", op, {{"name", "obsPassword"}, {"value", "x"}, {"prefix", "obs"}});
     EXPECT_TRUE(answer) << "shell:credentials|" << op << " waits for the run time";
   }
   release.set_value();

@@ -33,8 +33,6 @@ TEST(FindYoutubeMetadata, TagsMatchOnlyAsThePagePatternsWriteThem) {
       {"image size tags are not the image",
        R"(<meta property="og:image:width" content="1280"><meta property="og:image" content="u.jpg">)",
        with("thumbnail_url", "u.jpg")},
-      {"references stay as written", R"(<meta property="og:title" content="Talk &amp; Sing &#39;24">)",
-       with("title", "Talk &amp; Sing &#39;24")},
       {"empty content is skipped",
        R"(<meta property="og:title" content=""><meta property="og:title" content="Second">)", with("title", "Second")},
       {"only empty content", R"(<meta property="og:title" content="">)", nulls},
@@ -50,11 +48,33 @@ TEST(FindYoutubeMetadata, TagsMatchOnlyAsThePagePatternsWriteThem) {
   }
 }
 
+TEST(FindYoutubeMetadata, ValuesAreAnsweredWithTheirCharacterReferencesDecoded) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Night &amp; Day Show", "Night & Day Show"},
+      {"&lt;b&gt; &quot;live&quot; &apos;24 &copy; &hellip;", "<b> \"live\" '24 \u00A9 \u2026"},
+      {"Sing &#39;24 &#12354;&#128512;", "Sing '24 \u3042\U0001F600"},
+      {"&#x26;&#X3042; &#x1F600;", "&\u3042 \U0001F600"},
+      {"&amp;amp; &amp;#39;", "&amp; &#39;"},
+      {"&bogus; &amp &#; &#x; &#12a; & ;", "&bogus; &amp &#; &#x; &#12a; & ;"},
+      {"&#0; &#xD800; &#x110000; &#99999999999;", "\uFFFD \uFFFD \uFFFD \uFFFD"},
+      {"trailing &", "trailing &"},
+  };
+  for (const auto& [written, meant] : cases) {
+    const std::string page = "<meta property=\"og:title\" content=\"" + written +
+                             "\"><meta property=\"og:image\" content=\"https://i.ytimg.com/a.jpg?w=1&amp;h=2\">"
+                             "<meta itemprop=\"startDate\" content=\"2026-01-01T20:00:00&#43;09:00\">";
+    const auto metadata = youtube::find_youtube_metadata(page);
+    EXPECT_EQ(metadata.title, meant) << written;
+    EXPECT_EQ(metadata.thumbnail_url, "https://i.ytimg.com/a.jpg?w=1&h=2");
+    EXPECT_EQ(metadata.scheduled_start_time, "2026-01-01T20:00:00+09:00");
+  }
+}
+
 TEST(FindYoutubeMetadata, UpcomingBroadcastPage) {
   const auto metadata = youtube::find_youtube_metadata(ytest::read_fixture("upcoming_broadcast.html"));
   EXPECT_EQ(youtube::to_json(metadata),
             (json{
-                {"title", "【歌枠】まったり雑談 &amp; 歌 / 初見さん歓迎"},
+                {"title", "【歌枠】まったり雑談 & 歌 / 初見さん歓迎"},
                 {"thumbnail_url", "https://i.ytimg.com/vi/Ab3_dE-fG9h/maxresdefault_live.jpg"},
                 {"scheduled_start_time", "2024-05-03T11:00:00+00:00"},
             }));
@@ -71,7 +91,7 @@ TEST(FetchYoutubeMetadata, ReadsThePageWhateverItsStatusAndAfterRedirects) {
   });
   const std::vector<std::pair<std::string, json>> cases = {
       {"/short",
-       {{"title", "【歌枠】まったり雑談 &amp; 歌 / 初見さん歓迎"},
+       {{"title", "【歌枠】まったり雑談 & 歌 / 初見さん歓迎"},
         {"thumbnail_url", "https://i.ytimg.com/vi/Ab3_dE-fG9h/maxresdefault_live.jpg"},
         {"scheduled_start_time", "2024-05-03T11:00:00+00:00"}}},
       {"/channel",

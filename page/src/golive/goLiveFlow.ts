@@ -43,8 +43,8 @@ export interface GoLiveView {
 export interface GoLiveDeps {
   view: () => GoLiveView;
   obs: Pick<ObsOperations, "toggleStream" | "stopStream" | "setStreamSettings">;
-  updateProfile: (id: string, fields: Partial<StreamProfile>) => Promise<void>;
-  deleteProfile: (id: string) => Promise<void>;
+  updateProfile: (id: string, fields: Partial<StreamProfile>) => Promise<unknown>;
+  deleteProfile: (id: string) => Promise<unknown>;
   readTwitchSettings: () => Promise<TwitchSettings | null>;
   detectLiveVideoId: (channelUrl: string) => Promise<string>;
   sendStreamCleanup: () => void;

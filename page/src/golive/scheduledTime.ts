@@ -1,10 +1,12 @@
-// How a profile's scheduled start is shown: local time, Japanese layout.
+// How a profile's scheduled start is shown: Japan time, Japanese layout,
+// whatever zone the machine is set to.
 const FORMAT: Intl.DateTimeFormatOptions = {
   year: "numeric",
   month: "2-digit",
   day: "2-digit",
   hour: "2-digit",
   minute: "2-digit",
+  timeZone: "Asia/Tokyo",
 };
 
 export function formatScheduledTime(text: string): string {

@@ -42,7 +42,7 @@ export default function ProfileEditor({ onClose, editTarget }: ProfileEditorProp
     () => redraw((n) => n + 1),
   );
   const m = model.current;
-  const { form, fetching, fetchError } = m.getState();
+  const { form, fetching, fetchError, saving, saveError } = m.getState();
   const fixed = form.isFixedKey;
 
   const input = (field: EditorTextField, placeholder: string, type?: "password") => (
@@ -156,13 +156,18 @@ export default function ProfileEditor({ onClose, editTarget }: ProfileEditorProp
         ) : (
           <span />
         )}
+        {saveError && (
+          <div data-part="save-error" role="alert" className="mx-2 min-w-0 flex-1 text-[10px] text-rose-400">
+            {saveError}
+          </div>
+        )}
         <ActionButton
           action="save-profile"
           disabled={!m.canSave()}
-          className="ml-auto px-3 py-1.5 text-xs"
+          className="ml-auto shrink-0 px-3 py-1.5 text-xs"
           onClick={() => void m.save()}
         >
-          <Save size={14} /> SAVE PROFILE
+          {saving ? <Loader2 size={14} className="animate-spin" /> : <Save size={14} />} SAVE PROFILE
         </ActionButton>
       </footer>
     </div>

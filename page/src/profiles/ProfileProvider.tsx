@@ -4,19 +4,22 @@ import { createContext, useContext, useEffect, useMemo, useRef, useSyncExternalS
 import { PROFILES_FILE } from "../settings/keys";
 import { Store } from "../shell/store";
 import { shellCredentials, type CredentialStorage } from "./credentialStorage";
-import { ProfileLibrary, type ProfileStore } from "./profileLibrary";
+import { ProfileLibrary, type ProfileStore, type SaveResult } from "./profileLibrary";
 import type { ProfileFields, StreamProfile } from "./streamProfile";
 
 export type { ProfileFields, StreamProfile } from "./streamProfile";
+export type { SaveResult } from "./profileLibrary";
 
 export interface ProfileContextValue {
   profiles: StreamProfile[];
   activeProfileId: string;
   setActiveProfileId(id: string): void;
-  // Each resolves once its save has ended and never rejects.
-  addProfile(fields: ProfileFields): Promise<void>;
-  updateProfile(id: string, fields: Partial<ProfileFields>): Promise<void>;
-  deleteProfile(id: string): Promise<void>;
+  // Each resolves once its save has ended, with null when the change is
+  // stored or else why it is not (the list then shows what is stored); none
+  // rejects.
+  addProfile(fields: ProfileFields): Promise<SaveResult>;
+  updateProfile(id: string, fields: Partial<ProfileFields>): Promise<SaveResult>;
+  deleteProfile(id: string): Promise<SaveResult>;
 }
 
 // Exported for tests that render a part with fixed profiles.

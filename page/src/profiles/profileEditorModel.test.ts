@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { YOUTUBE_RTMP_INGEST_URL } from "../endpoints";
 import type { YoutubeMetadata } from "../shell/commands";
 import { FETCH_FAILED_TEXT, ProfileEditorModel, type ProfileEditorDeps } from "./profileEditorModel";
-import { ProfileLibrary } from "./profileLibrary";
+import { FILE_NOT_SAVED_TEXT, KEY_NOT_SAVED_TEXT, ProfileLibrary, streamKeyCredential } from "./profileLibrary";
 import { instantProfileTemplate, type StreamProfile } from "./streamProfile";
 import { FakeCredentials, FakeProfileStore, profile } from "./testing";
 
@@ -15,9 +15,12 @@ async function editor(
   over: Partial<ProfileEditorDeps> = {},
 ) {
   const store = new FakeProfileStore({ profiles: stored });
+  const credentials = new FakeCredentials(
+    Object.fromEntries(stored.filter((p) => p.streamKey).map((p) => [streamKeyCredential(p.id), p.streamKey])),
+  );
   const lib = new ProfileLibrary({
     openStore: async () => store,
-    credentials: new FakeCredentials(),
+    credentials,
     newId: () => "new",
   });
   await lib.start();
@@ -45,6 +48,7 @@ async function editor(
   return {
     model,
     store,
+    credentials,
     fetched,
     form: () => model.getState().form,
     list: () => lib.getState().profiles,
@@ -156,5 +160,50 @@ describe("ProfileEditorModel", () => {
     await refused.model.paste("title");
     expect(logged).toHaveBeenCalledWith("Failed to read clipboard:", expect.any(Error));
     expect(refused.form().title).toBe("");
+  });
+
+  const kept = profile({ id: "p1", title: "kept", streamUrl: "u", streamKey: "old-key" });
+  it.each([
+    ["a new profile, the keyring refusing", null, "keyring", KEY_NOT_SAVED_TEXT],
+    ["an edited key, the keyring refusing", kept, "keyring", KEY_NOT_SAVED_TEXT],
+    ["a new profile, the disk full", null, "disk", FILE_NOT_SAVED_TEXT],
+    ["an edited key, the disk full", kept, "disk", FILE_NOT_SAVED_TEXT],
+  ])("stays open with what was typed and says why when %s is not stored", async (_case, target, fails, shown) => {
+    const logged = vi.spyOn(console, "error").mockImplementation(() => {});
+    const e = await editor(target, [kept]);
+    if (fails === "keyring") e.credentials.failWrites = true;
+    else e.store.failSave = true;
+    e.model.edit("streamUrl", "https://youtube.com/live/typed");
+    e.model.edit("title", "typed title");
+    e.model.edit("streamKey", "typed-key");
+    const typed = e.form();
+    const saving = e.model.save();
+    expect(e.model.getState().saving).toBe(true);
+    expect(e.model.canSave()).toBe(false);
+    await saving;
+    expect(e.closed()).toBe(0);
+    expect(e.form()).toEqual(typed);
+    expect(e.model.getState()).toMatchObject({ saving: false, saveError: expect.stringContaining(shown) });
+    expect(e.list()).toEqual([kept]);
+    expect(e.store.saved).toEqual([]);
+    expect(Object.fromEntries(e.credentials.entries)).toEqual({ [streamKeyCredential("p1")]: "old-key" });
+    expect(logged).toHaveBeenCalledWith("Failed to save profiles:", expect.anything());
+
+    e.credentials.failWrites = false;
+    e.store.failSave = false;
+    await e.model.save();
+    expect(e.closed()).toBe(1);
+    expect(e.model.getState().saveError).toBe("");
+    expect(e.list().map((p) => p.streamKey)).toEqual(target ? ["typed-key"] : ["old-key", "typed-key"]);
+  });
+
+  it("stays open and says why when a delete is not stored", async () => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    const e = await editor(kept, [kept]);
+    e.credentials.failWrites = true;
+    await e.model.remove();
+    expect(e.closed()).toBe(0);
+    expect(e.model.getState().saveError).toContain(KEY_NOT_SAVED_TEXT);
+    expect(e.list()).toEqual([kept]);
   });
 });

@@ -1,8 +1,10 @@
 // What the profile editor does, without React: the form taken from its
 // target, the broadcast details fetched from the video page, PASTE, and the
-// save or delete through the profiles' operations.
+// save or delete through the profiles' operations. A save or delete that is
+// not stored keeps the editor open with what was typed and says why.
 import { YOUTUBE_RTMP_INGEST_URL } from "../endpoints";
 import type { YoutubeMetadata } from "../shell/commands";
+import type { SaveResult } from "./profileLibrary";
 import type { ProfileFields, StreamProfile } from "./streamProfile";
 
 export const FETCH_FAILED_TEXT = "メタデータの取得に失敗しました。URLを確認してください。";
@@ -13,14 +15,17 @@ export interface ProfileEditorState {
   form: ProfileFields;
   fetching: boolean;
   fetchError: string;
+  saving: boolean;
+  // Why the last save or delete was not stored; cleared when the next starts.
+  saveError: string;
 }
 
 export interface ProfileEditorDeps {
   fetchMetadata: (url: string) => Promise<YoutubeMetadata>;
   readClipboard: () => Promise<string>;
-  addProfile: (fields: ProfileFields) => Promise<void>;
-  updateProfile: (id: string, fields: Partial<ProfileFields>) => Promise<void>;
-  deleteProfile: (id: string) => Promise<void>;
+  addProfile: (fields: ProfileFields) => Promise<SaveResult>;
+  updateProfile: (id: string, fields: Partial<ProfileFields>) => Promise<SaveResult>;
+  deleteProfile: (id: string) => Promise<SaveResult>;
   onClose: () => void;
 }
 
@@ -50,14 +55,15 @@ export class ProfileEditorModel {
     private readonly deps: ProfileEditorDeps,
     private readonly onChange: (state: ProfileEditorState) => void,
   ) {
-    this.state = { form: formFor(target), fetching: false, fetchError: "" };
+    this.state = { form: formFor(target), fetching: false, fetchError: "", saving: false, saveError: "" };
   }
 
   getState = (): ProfileEditorState => this.state;
 
   // Values count as typed: blanks fill a field.
   canSave(): boolean {
-    const { form } = this.state;
+    const { form, saving } = this.state;
+    if (saving) return false;
     const link = form.isFixedKey ? form.channelUrl : form.streamUrl;
     return link !== "" && form.streamKey !== "" && form.title !== "";
   }
@@ -112,14 +118,20 @@ export class ProfileEditorModel {
       isFixedKey: f.isFixedKey,
       channelUrl: f.channelUrl,
     };
-    if (this.target?.id) await this.deps.updateProfile(this.target.id, profile);
-    else await this.deps.addProfile(profile);
-    this.deps.onClose();
+    const id = this.target?.id;
+    await this.closeOnceStored(() => (id ? this.deps.updateProfile(id, profile) : this.deps.addProfile(profile)));
   }
 
   async remove(): Promise<void> {
-    await this.deps.deleteProfile(this.target?.id ?? "");
-    this.deps.onClose();
+    if (this.state.saving) return;
+    await this.closeOnceStored(() => this.deps.deleteProfile(this.target?.id ?? ""));
+  }
+
+  private async closeOnceStored(store: () => Promise<SaveResult>): Promise<void> {
+    this.set({ saving: true, saveError: "" });
+    const failure = await store();
+    this.set({ saving: false, saveError: failure ?? "" });
+    if (!failure) this.deps.onClose();
   }
 
   private setForm(patch: Partial<ProfileFields>): void {

@@ -1,6 +1,12 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { ProfileLibrary, streamKeyCredential } from "./profileLibrary";
-import { instantProfileTemplate, readStoredProfiles, type ProfileFields } from "./streamProfile";
+import {
+  FILE_NOT_READ_TEXT,
+  FILE_NOT_SAVED_TEXT,
+  KEY_NOT_SAVED_TEXT,
+  ProfileLibrary,
+  streamKeyCredential,
+} from "./profileLibrary";
+import { instantProfileTemplate, readStoredProfiles, storedRecord, type ProfileFields } from "./streamProfile";
 import { FakeCredentials, FakeProfileStore, profile } from "./testing";
 
 afterEach(() => vi.restoreAllMocks());
@@ -128,19 +134,52 @@ describe("ProfileLibrary", () => {
     expect(credentials.entries.get(streamKeyCredential("p1"))).toBe("clear-1");
   });
 
-  it("reads a missing or unreadable credential entry as no key, logged without any key", async () => {
+  it("reads every key in one search, a locked entry as none, logged without any key", async () => {
     const spies = quietConsole();
     const store = new FakeProfileStore({
       profiles: [profile({ id: "gone" }), profile({ id: "locked", streamKey: "clear-locked" }), profile({ id: "ok" })],
     });
-    const credentials = new FakeCredentials({ [streamKeyCredential("ok")]: "secret-ok" });
+    const credentials = new FakeCredentials({
+      [streamKeyCredential("ok")]: "secret-ok",
+      [streamKeyCredential("locked")]: "secret-locked",
+      twitchStreamKey: "secret-twitch",
+    });
     credentials.unreadable.add(streamKeyCredential("locked"));
     const lib = new ProfileLibrary({ openStore: async () => store, credentials });
     await expect(lib.start()).resolves.toBeUndefined();
     expect(lib.getState().profiles.map((p) => p.streamKey)).toEqual(["", "clear-locked", "secret-ok"]);
-    expect(spies.warn).toHaveBeenCalledWith("No stream key in the credential storage for profile:", "gone");
-    expect(spies.error).toHaveBeenCalledWith("Failed to load profiles:", expect.stringContaining("locked"));
+    expect([credentials.searches, credentials.reads]).toEqual([1, 0]);
+    expect(spies.warn).toHaveBeenCalledWith("Profiles without a stream key in the credential storage:", 1);
     expect(logged(spies)).not.toMatch(/secret-|clear-/);
+  });
+
+  it("reads the file's clear keys when the credential storage cannot be searched", async () => {
+    const spies = quietConsole();
+    const store = new FakeProfileStore({
+      profiles: [profile({ id: "p1", streamKey: "clear-1" }), profile({ id: "p2" })],
+    });
+    const credentials = new FakeCredentials({ [streamKeyCredential("p2")]: "secret-2" });
+    credentials.failSearch = true;
+    const lib = new ProfileLibrary({ openStore: async () => store, credentials });
+    await lib.start();
+    expect(lib.getState().profiles.map((p) => p.streamKey)).toEqual(["clear-1", ""]);
+    expect(spies.error).toHaveBeenCalledWith("Failed to load profiles:", expect.stringContaining("cannot search"));
+    expect(logged(spies)).not.toMatch(/secret-|clear-/);
+  });
+
+  it("opens twenty thousand profiles with one search of the credential storage", async () => {
+    quietConsole();
+    const many = Array.from({ length: 20_000 }, (_, i) => ({ id: `p${i}`, title: `t${i}` }));
+    const keys = { [streamKeyCredential("p7")]: "key-7", [streamKeyCredential("p19999")]: "key-last" };
+    const { credentials, lib } = await library({ profiles: many }, keys);
+    const { profiles } = lib.getState();
+    expect(profiles).toHaveLength(20_000);
+    expect([profiles[7]!.streamKey, profiles[19_999]!.streamKey, profiles[8]!.streamKey]).toEqual([
+      "key-7",
+      "key-last",
+      "",
+    ]);
+    expect([credentials.searches, credentials.reads]).toEqual([1, 0]);
   });
 
   it("loads an unreadable file as the empty list, and a later change reads it again before saving", async () => {
@@ -165,14 +204,82 @@ describe("ProfileLibrary", () => {
     expect(logged(spies)).toBe("[]");
   });
 
-  it("logs a failed save and keeps the change in memory", async () => {
+  const stored = () => ({
+    profiles: [profile({ id: "p1", title: "one", streamUrl: "u" }), profile({ id: "p2", title: "two" })],
+  });
+  const storedKeys = () => ({ [streamKeyCredential("p1")]: "old-1", [streamKeyCredential("p2")]: "old-2" });
+
+  it.each([
+    ["adding a profile", (lib: ProfileLibrary) => lib.addProfile(fields("new"))],
+    ["changing a key", (lib: ProfileLibrary) => lib.updateProfile("p1", { title: "ONE", streamKey: "new-1" })],
+    ["deleting a profile", (lib: ProfileLibrary) => lib.deleteProfile("p2")],
+  ])("tells the caller when the credential storage refuses %s, and changes nothing stored", async (_case, change) => {
     const spies = quietConsole();
-    const { store, lib } = await library();
+    const { store, credentials, lib } = await library(stored(), storedKeys());
+    const before = lib.getState().profiles;
+    credentials.failWrites = true;
+    const result = await change(lib);
+    expect(result).toMatch(new RegExp(`^${KEY_NOT_SAVED_TEXT}: cannot (store|delete) credential .*locked$`));
+    expect(store.saved).toEqual([]);
+    expect(store.values.get("profiles")).toEqual(stored().profiles);
+    expect(Object.fromEntries(credentials.entries)).toEqual(storedKeys());
+    expect(lib.getState().profiles).toEqual(before);
+    expect(spies.error).toHaveBeenCalledWith("Failed to save profiles:", expect.stringContaining("locked"));
+    expect(logged(spies)).not.toMatch(/new-1|key-new|old-/);
+  });
+
+  it("puts the keys back when profiles.json cannot be saved, and tells the caller", async () => {
+    const spies = quietConsole();
+    const { store, credentials, lib } = await library(stored(), storedKeys());
+    const before = lib.getState().profiles;
     store.failSave = true;
-    await expect(lib.addProfile(fields("a"))).resolves.toBeUndefined();
+    const results = await Promise.all([
+      lib.updateProfile("p1", { streamKey: "new-1" }),
+      lib.addProfile(fields("new")),
+      lib.deleteProfile("p2"),
+    ]);
+    expect(results).toEqual([
+      `${FILE_NOT_SAVED_TEXT}: disk full`,
+      `${FILE_NOT_SAVED_TEXT}: disk full`,
+      `${FILE_NOT_SAVED_TEXT}: disk full`,
+    ]);
+    expect(Object.fromEntries(credentials.entries)).toEqual(storedKeys());
+    // What a reload of the page would read again.
+    expect(store.values.get("profiles")).toEqual(stored().profiles.map(storedRecord));
+    expect(lib.getState().profiles).toEqual(before);
     expect(spies.error).toHaveBeenCalledWith("Failed to save profiles:", expect.any(Error));
-    expect(lib.getState().profiles).toHaveLength(1);
-    expect(logged(spies)).not.toContain("key-a");
+    store.failSave = false;
+    await expect(lib.updateProfile("p1", { streamKey: "new-1" })).resolves.toBeNull();
+    expect(credentials.entries.get(streamKeyCredential("p1"))).toBe("new-1");
+  });
+
+  it("keeps a change made while a failing save runs, applied to the stored list", async () => {
+    quietConsole();
+    const { store, credentials, lib } = await library(stored(), storedKeys());
+    credentials.failWrites = true;
+    const failing = lib.updateProfile("p1", { streamKey: "new-1" });
+    // Asked for while the first save waits for the storage: a save of its own.
+    await Promise.resolve();
+    const later = lib.updateProfile("p2", { title: "TWO" });
+    credentials.failWrites = false;
+    expect(await failing).toMatch(KEY_NOT_SAVED_TEXT);
+    expect(await later).toBeNull();
+    expect(lib.getState().profiles.map((p) => [p.title, p.streamKey])).toEqual([
+      ["one", "old-1"],
+      ["TWO", "old-2"],
+    ]);
+    expect((store.file?.profiles as { title: string }[]).map((p) => p.title)).toEqual(["one", "TWO"]);
+  });
+
+  it("refuses a change while profiles.json cannot be read, and keeps the list", async () => {
+    quietConsole();
+    const store = new FakeProfileStore({ profiles: [profile({ id: "p1" })] });
+    store.failGet = true;
+    const lib = new ProfileLibrary({ openStore: async () => store, credentials: new FakeCredentials() });
+    await lib.start();
+    await expect(lib.addProfile(fields("a"))).resolves.toBe(FILE_NOT_READ_TEXT);
+    expect(lib.getState().profiles).toEqual([]);
+    expect(store.saved).toEqual([]);
   });
 });
 

@@ -38,11 +38,16 @@ export class FakeCredentials implements CredentialStorage {
   // Entry names whose reads or writes fail.
   readonly unreadable = new Set<string>();
   failWrites = false;
+  failSearch = false;
+  // How many single reads and searches reached the storage.
+  reads = 0;
+  searches = 0;
 
   constructor(initial: Record<string, string> = {}) {
     for (const [name, value] of Object.entries(initial)) this.entries.set(name, value);
   }
   async get(name: string): Promise<string | null> {
+    this.reads++;
     if (this.unreadable.has(name)) throw `cannot read credential \`${name}\`: locked`;
     return this.entries.get(name) ?? null;
   }
@@ -53,6 +58,14 @@ export class FakeCredentials implements CredentialStorage {
   async delete(name: string): Promise<void> {
     if (this.failWrites) throw `cannot delete credential \`${name}\`: locked`;
     this.entries.delete(name);
+  }
+  // The unreadable entries are left out, as a locked one is.
+  async search(prefix: string): Promise<Record<string, string>> {
+    this.searches++;
+    if (this.failSearch) throw `cannot search credentials \`${prefix}*\`: no answer`;
+    return Object.fromEntries(
+      [...this.entries].filter(([name]) => name.startsWith(prefix) && !this.unreadable.has(name)),
+    );
   }
 }
 
@@ -85,9 +98,9 @@ export function WithProfiles({
     profiles,
     activeProfileId,
     setActiveProfileId: () => {},
-    addProfile: async () => {},
-    updateProfile: async () => {},
-    deleteProfile: async () => {},
+    addProfile: async () => null,
+    updateProfile: async () => null,
+    deleteProfile: async () => null,
   };
   return createElement(ProfileContext.Provider, { value }, children);
 }

@@ -58,4 +58,32 @@ std::expected<void, std::string> SecretCredentials::erase(const std::string& nam
   return {};
 }
 
+// One SearchItems over every collection and one GetSecrets for the unlocked
+// items found; nothing is unlocked, so a locked entry is left out unread.
+std::expected<std::vector<std::pair<std::string, std::string>>, std::string> SecretCredentials::search(
+    const std::string& prefix) {
+  GError* error = nullptr;
+  GHashTable* any_entry = g_hash_table_new(g_str_hash, g_str_equal);
+  const auto flags = static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS);
+  GList* items = secret_service_search_sync(nullptr, credential_schema(), any_entry, flags, nullptr, &error);
+  g_hash_table_unref(any_entry);
+  if (error) return std::unexpected(reason(error));
+  std::vector<std::pair<std::string, std::string>> found;
+  for (GList* node = items; node; node = node->next) {
+    SecretItem* item = SECRET_ITEM(node->data);
+    GHashTable* attributes = secret_item_get_attributes(item);
+    const auto* name = static_cast<const char*>(g_hash_table_lookup(attributes, "entry"));
+    SecretValue* value = secret_item_get_secret(item);
+    if (name && value && std::string_view(name).starts_with(prefix)) {
+      gsize length = 0;
+      const gchar* bytes = secret_value_get(value, &length);
+      found.emplace_back(name, std::string(bytes, length));
+    }
+    if (value) secret_value_unref(value);
+    g_hash_table_unref(attributes);
+  }
+  g_list_free_full(items, g_object_unref);
+  return found;
+}
+
 }  // namespace shell::gtk

@@ -79,6 +79,8 @@ class SecretCredentials final : public CredentialStore {
   std::expected<std::optional<std::string>, std::string> read(const std::string& name) override;
   std::expected<void, std::string> store(const std::string& name, const std::string& value) override;
   std::expected<void, std::string> erase(const std::string& name) override;
+  std::expected<std::vector<std::pair<std::string, std::string>>, std::string> search(
+      const std::string& prefix) override;
 };
 
 // The desktop's clipboard through GTK.

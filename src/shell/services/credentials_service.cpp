@@ -41,10 +41,22 @@ CommandResult erase(ServiceArgs& args) {
   return nullptr;
 }
 
+// {name: value} of the entries under a prefix, read in one search instead of
+// one round trip per entry.
+CommandResult search(ServiceArgs& args) {
+  TANDREL_ARG(prefix, args.name("prefix"));
+  auto found = args.host().credentials->search(prefix);
+  if (!found) return std::unexpected("cannot search credentials `" + prefix + "*`: " + found.error());
+  nlohmann::json entries = nlohmann::json::object();
+  for (auto& [name, value] : *found) entries[name] = std::move(value);
+  return entries;
+}
+
 constexpr ServiceEntry kEntries[] = {
     {"credentials", "get", ServiceLane::jobs, Touches::local_programs, get},
     {"credentials", "set", ServiceLane::jobs, Touches::local_programs, set},
     {"credentials", "delete", ServiceLane::jobs, Touches::local_programs, erase},
+    {"credentials", "search", ServiceLane::jobs, Touches::local_programs, search},
 };
 
 }  // namespace
