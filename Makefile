@@ -49,20 +49,20 @@ test-e2e:
 	BUILD_DIR=$(abspath $(BUILD)) tests/e2e/run.sh
 
 # Builds only when a benchmark program is missing; writes only below the
-# build folder and temporary folders. The runs that start the app hold the
-# end-to-end lock (the app binds the fixed relay port).
+# build folder and temporary folders. The runs that start the app do so in a
+# network of their own (bench/with_display.sh), so they can run beside others.
 BENCH_PROGRAMS = src/tandrel-bench bench/bare-webview bench/chat/privmsg_bench bench/chat/relay_bench_server \
 	bench/chat/relay_load bench/chat/relay_app_bench tests/e2e/tools/x_close_windows src/tandrel-automation
 bench:
 	@for p in $(BENCH_PROGRAMS); do [ -x $(BUILD)/$$p ] || { $(MAKE) native; break; }; done
-	BUILD_DIR=$(abspath $(BUILD)) flock /tmp/tandrel-e2e.lock bench/startup.sh
-	BUILD_DIR=$(abspath $(BUILD)) flock /tmp/tandrel-e2e.lock bench/idle.sh
-	BUILD_DIR=$(abspath $(BUILD)) flock /tmp/tandrel-e2e.lock bench/music/browse.sh
-	BUILD_DIR=$(abspath $(BUILD)) flock /tmp/tandrel-e2e.lock bench/music/playing.sh
-	BUILD_DIR=$(abspath $(BUILD)) flock /tmp/tandrel-e2e.lock bench/player/run.sh
-	BUILD_DIR=$(abspath $(BUILD)) flock /tmp/tandrel-e2e.lock bench/mixer/meters.sh
+	BUILD_DIR=$(abspath $(BUILD)) bench/startup.sh
+	BUILD_DIR=$(abspath $(BUILD)) bench/idle.sh
+	BUILD_DIR=$(abspath $(BUILD)) bench/music/browse.sh
+	BUILD_DIR=$(abspath $(BUILD)) bench/music/playing.sh
+	BUILD_DIR=$(abspath $(BUILD)) bench/player/run.sh
+	BUILD_DIR=$(abspath $(BUILD)) bench/mixer/meters.sh
 	BUILD_DIR=$(abspath $(BUILD)) bench/chat/run.sh
-	BUILD_DIR=$(abspath $(BUILD)) flock /tmp/tandrel-e2e.lock bench/chat_view/run.sh
+	BUILD_DIR=$(abspath $(BUILD)) bench/chat_view/run.sh
 	$(BUILD)/bench/audio/audio_bench
 
 format:

@@ -3,6 +3,16 @@
 # benchmarks that show windows. The session bus points nowhere, so nothing is
 # started on the app's behalf and the credential storage reads as empty.
 set -euo pipefail
+# Again inside a network of its own (loopback only), like the end-to-end run:
+# the app's fixed ports never meet another run's, so benchmarks can run beside
+# other work.
+if [ -z "${TANDREL_BENCH_NAMESPACED:-}" ]; then
+  [ "$(id -u)" -eq 0 ] || { echo "bench: the run's private network needs root (unshare --net)" >&2; exit 1; }
+  TANDREL_BENCH_NAMESPACED=1 exec unshare --net "$0" "$@"
+fi
+ip link set lo up
+# GLib's lookups (so the web view's) count 127.0.0.1 as no configured address.
+ip addr add 127.0.0.2/8 dev lo
 sandbox=$(mktemp -d)
 displayfile=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1200x2000x24 -nolisten tcp 3>"$displayfile" >/dev/null 2>&1 &
