@@ -41,9 +41,7 @@ describe("main window shell", () => {
     await waitUntil("return document.querySelector('[data-scene-tile=MAIN]') !== null", "the shell");
     await session.execute(`
       window.__sceneChanges = [];
-      window.addEventListener("scene-change", (e) => window.__sceneChanges.push(e.detail));
-      window.__platformChanges = [];
-      window.addEventListener("platform-change", (e) => window.__platformChanges.push(e.detail));`);
+      window.addEventListener("scene-change", (e) => window.__sceneChanges.push(e.detail));`);
   });
 
   after(async () => {
@@ -87,9 +85,8 @@ describe("main window shell", () => {
     );
     assert.ok(twitch);
     await session.execute("[...document.querySelectorAll('header button')].find((b) => b.textContent.includes('Twitch')).click()");
-    await waitUntil("return window.__platformChanges.length === 1", "platform-change");
-    assert.deepEqual(await session.execute("return window.__platformChanges"), ["twitch"]);
-    assert.equal((await session.execute("return window.__sceneChanges")).at(-1), "main_twitch");
+    // The main scene follows once the platform is stored.
+    await waitUntil("return window.__sceneChanges.at(-1) === 'main_twitch'", "the main scene following");
     assert.match(await session.execute("return document.querySelector('[data-scene-tile=MAIN]').textContent"), /MAIN_TWITCH/);
     for (let i = 0; i < 50 && settingsFile().activePlatform !== "twitch"; i++) await new Promise((r) => setTimeout(r, 100));
     assert.equal(settingsFile().activePlatform, "twitch");

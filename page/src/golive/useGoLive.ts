@@ -1,41 +1,20 @@
-// The go-live flow inside React: the platform as this tab knows it, the flow's
+// The go-live flow inside React: the active platform, the flow's
 // state, and the window events that reach it. The flow lives as long as the
 // tab, so its dialogs and a running detection outlast tab changes.
 import { useEffect, useLayoutEffect, useRef, useState } from "react";
-import { onWindowEvent, sendWindowEvent, type Platform } from "../events";
+import { onWindowEvent, sendWindowEvent } from "../events";
 import { useOBS } from "../obs/OBSProvider";
 import { useProfile } from "../profiles/ProfileProvider";
-import { readStoredSetting } from "../settings/keys";
-import { settingsStore } from "../settings/settingsStore";
+import { useSetting } from "../settings/useSetting";
 import { invokeCommand } from "../shell/commands";
 import { readTwitchSettings } from "../twitch/twitchSettings";
 import type { NoticeSlot } from "./noticeSlot";
 import { GoLiveFlow, INITIAL_GO_LIVE_STATE, type GoLiveDeps, type GoLiveState, type GoLiveView } from "./goLiveFlow";
 
-// activePlatform once at creation; platform-change afterwards.
-function usePlatform(): Platform {
-  const [platform, setPlatform] = useState<Platform>("youtube");
-  useEffect(() => {
-    let mounted = true;
-    settingsStore()
-      .then((store) => readStoredSetting(store, "activePlatform"))
-      .then((stored) => {
-        if (mounted && stored) setPlatform(stored);
-      })
-      .catch((error: unknown) => console.error("Failed to load activePlatform in StreamMixer", error));
-    const removePlatformListener = onWindowEvent("platform-change", setPlatform);
-    return () => {
-      mounted = false;
-      removePlatformListener();
-    };
-  }, []);
-  return platform;
-}
-
 export function useGoLive(notices: NoticeSlot) {
   const obs = useOBS();
   const profiles = useProfile();
-  const platform = usePlatform();
+  const platform = useSetting("activePlatform");
   const [state, setState] = useState<GoLiveState>(INITIAL_GO_LIVE_STATE);
   const activeProfile = profiles.profiles.find((p) => p.id === profiles.activeProfileId);
   const view: GoLiveView = {

@@ -2,7 +2,8 @@
 // the clicked one while offline; tile clicks, scene requests and the pressed
 // look of a click that OBS has not confirmed yet.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { onWindowEvent, sendWindowEvent, type Platform } from "../events";
+import { onWindowEvent, sendWindowEvent } from "../events";
+import type { Platform } from "../settings/keys";
 import type { ObsContextValue } from "../obs/OBSProvider";
 import { isMainScene, mainSceneOf, sceneAfterObsLoss, sceneForClick, sceneForRequest } from "../scenes";
 import { PendingScene } from "./pendingScene";
