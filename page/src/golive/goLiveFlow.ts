@@ -65,6 +65,11 @@ export class GoLiveFlow {
 
   constructor(private readonly deps: GoLiveDeps) {}
 
+  // The flow is live from its making; start() makes it live again after a dispose.
+  start(): void {
+    this.active = true;
+  }
+
   // The page is leaving: nothing more changes and nothing is left to wake.
   dispose(): void {
     this.active = false;
