@@ -29,6 +29,15 @@ async function waitUntil(script, what) {
 
 const settingsFile = () => JSON.parse(readFileSync(join(dataFolder, "settings.json"), "utf8"));
 
+// Waits until settings.json, as saved, passes `check`.
+async function waitForFile(check, what) {
+  for (let i = 0; i < 100; i++) {
+    if (check(settingsFile())) return;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  assert.fail(`timed out waiting for ${what} in settings.json`);
+}
+
 describe("main window shell", () => {
   before(async () => {
     mkdirSync(dataFolder, { recursive: true });
@@ -61,8 +70,9 @@ describe("main window shell", () => {
   });
 
   it("migrates legacy scene keys once and shows the preset badge on the migrated tile", async () => {
-    // The badge shows once the migrated presets have been saved.
+    // The tiles show the migrated presets at once; the file has them once saved.
     await waitUntil("return !!document.querySelector('[data-scene-tile=PAUSE] [aria-label=preset]')", "the badge");
+    await waitForFile((stored) => !("brb" in stored.mixerPresets), "the migrated presets");
     const stored = settingsFile();
     assert.deepEqual(Object.keys(stored.mixerPresets), ["pause"]);
     assert.ok(await session.execute("return !!document.querySelector('[data-scene-tile=PAUSE] [aria-label=preset]')"));
