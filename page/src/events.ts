@@ -1,10 +1,7 @@
 // The page's named window events, each with its detail type, one typed helper
 // to send and one to listen. Listeners return their own removal.
 import type { MeterInput } from "./obs/messages";
-import type { MixerPresets } from "./settings/keys";
 
-export const PLATFORMS = ["youtube", "twitch"] as const;
-export type Platform = (typeof PLATFORMS)[number];
 // Which music volume control announced a change.
 export type VolumeSource = "player" | "mixer";
 
@@ -16,9 +13,6 @@ export interface WindowEventDetails {
   "request-stream-toggle": undefined;
   // stop the stream if it is live; never starts one
   "request-stream-stop": undefined;
-  "platform-change": Platform;
-  "settings-updated": undefined;
-  "mixer-presets-updated": MixerPresets;
   "request-save-mixer-preset": string;
   "request-clear-mixer-preset": string;
   "stream-cleanup": undefined;

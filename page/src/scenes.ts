@@ -1,5 +1,5 @@
 // Scene identifiers and the rules that turn clicks and requests into scenes.
-import type { Platform } from "./events";
+import type { Platform } from "./settings/keys";
 
 export const SCENE_IDS = ["main_youtube", "main_twitch", "standby", "intro", "pause", "outro"] as const;
 export type SceneId = (typeof SCENE_IDS)[number];

@@ -29,6 +29,15 @@ async function waitUntil(script, what) {
 
 const settingsFile = () => JSON.parse(readFileSync(join(dataFolder, "settings.json"), "utf8"));
 
+// Waits until settings.json, as saved, passes `check`.
+async function waitForFile(check, what) {
+  for (let i = 0; i < 100; i++) {
+    if (check(settingsFile())) return;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  assert.fail(`timed out waiting for ${what} in settings.json`);
+}
+
 describe("main window shell", () => {
   before(async () => {
     mkdirSync(dataFolder, { recursive: true });
@@ -41,9 +50,7 @@ describe("main window shell", () => {
     await waitUntil("return document.querySelector('[data-scene-tile=MAIN]') !== null", "the shell");
     await session.execute(`
       window.__sceneChanges = [];
-      window.addEventListener("scene-change", (e) => window.__sceneChanges.push(e.detail));
-      window.__platformChanges = [];
-      window.addEventListener("platform-change", (e) => window.__platformChanges.push(e.detail));`);
+      window.addEventListener("scene-change", (e) => window.__sceneChanges.push(e.detail));`);
   });
 
   after(async () => {
@@ -63,8 +70,9 @@ describe("main window shell", () => {
   });
 
   it("migrates legacy scene keys once and shows the preset badge on the migrated tile", async () => {
-    // The badge shows once the migrated presets have been saved.
+    // The tiles show the migrated presets at once; the file has them once saved.
     await waitUntil("return !!document.querySelector('[data-scene-tile=PAUSE] [aria-label=preset]')", "the badge");
+    await waitForFile((stored) => !("brb" in stored.mixerPresets), "the migrated presets");
     const stored = settingsFile();
     assert.deepEqual(Object.keys(stored.mixerPresets), ["pause"]);
     assert.ok(await session.execute("return !!document.querySelector('[data-scene-tile=PAUSE] [aria-label=preset]')"));
@@ -87,9 +95,8 @@ describe("main window shell", () => {
     );
     assert.ok(twitch);
     await session.execute("[...document.querySelectorAll('header button')].find((b) => b.textContent.includes('Twitch')).click()");
-    await waitUntil("return window.__platformChanges.length === 1", "platform-change");
-    assert.deepEqual(await session.execute("return window.__platformChanges"), ["twitch"]);
-    assert.equal((await session.execute("return window.__sceneChanges")).at(-1), "main_twitch");
+    // The main scene follows once the platform is stored.
+    await waitUntil("return window.__sceneChanges.at(-1) === 'main_twitch'", "the main scene following");
     assert.match(await session.execute("return document.querySelector('[data-scene-tile=MAIN]').textContent"), /MAIN_TWITCH/);
     for (let i = 0; i < 50 && settingsFile().activePlatform !== "twitch"; i++) await new Promise((r) => setTimeout(r, 100));
     assert.equal(settingsFile().activePlatform, "twitch");

@@ -215,12 +215,14 @@ describe("the app's OBS link against OBS Studio", () => {
 
   it("after OBS is killed during a stream, shows nothing live and retries on its own until OBS is back", async (t) => {
     if (!shown) return t.skip("the main window does not show the OBS link");
+    // The page reads settings.json once, when it starts.
+    await writeSettings(session, { lastStreamSession: true });
+    await reloadPage(session);
     await waitFor(async () => (await linkView(session)).synced, "SYNCED");
     await waitFor(async () => {
       const cells = await statusCells(session);
       return parseFloat(cells.micBar) > 0 && cells.encode === "OK" && (await linkView(session)).activeTiles.length === 1;
     }, "a live MIC level, ENCODE OK and a lit tile");
-    await writeSettings(session, { lastStreamSession: true });
     await obs.kill();
     await waitFor(async () => !(await linkView(session)).synced, "the link to show disconnected");
     // OBS's last level, health and scene are no longer live.
@@ -252,6 +254,8 @@ describe("the app's OBS link against OBS Studio", () => {
   it("after a stream that ended normally, does not retry once OBS is gone", async (t) => {
     if (!shown) return t.skip("the main window does not show the OBS link");
     await writeSettings(session, { lastStreamSession: false });
+    await reloadPage(session);
+    await waitFor(async () => (await linkView(session)).synced, "SYNCED");
     await obs.kill();
     await waitFor(async () => !(await linkView(session)).synced, "the link to show disconnected");
     const port = await watchPort(obs.port);

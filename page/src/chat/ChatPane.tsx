@@ -1,6 +1,6 @@
 import { Pin } from "lucide-react";
 import { useEffect, useRef } from "react";
-import type { Platform } from "../events";
+import type { Platform } from "../settings/keys";
 import type { ChatMessage } from "../shell/commands";
 import type { ChatLists } from "./chatFeed";
 import MessageRow from "./MessageRow";

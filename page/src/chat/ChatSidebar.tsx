@@ -1,6 +1,6 @@
 import { CircleCheck, DollarSign, MessageSquare, MonitorOff, MonitorUp, Settings2, Trash2 } from "lucide-react";
 import type { ReactNode } from "react";
-import type { Platform } from "../events";
+import type { Platform } from "../settings/keys";
 import { cn, CONTROL } from "../ui/classes";
 import type { OverlayControl } from "./shared";
 import type { ChatTab } from "./useChatViewer";

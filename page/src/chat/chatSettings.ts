@@ -1,11 +1,6 @@
 // The viewer's settings under `chatViewer` in settings.json.
-import {
-  DEFAULT_CHAT_VIEWER_SETTINGS,
-  readStoredSetting,
-  writeSetting,
-  type ChatViewerSettings,
-} from "../settings/keys";
-import type { Store } from "../shell/store";
+import { DEFAULT_CHAT_VIEWER_SETTINGS, type ChatViewerSettings } from "../settings/keys";
+import type { SettingsStore } from "../settings/settingsStore";
 
 // The defaults with the stored fields over them, the overlay merged one level down.
 export function mergeChatSettings(stored: Partial<ChatViewerSettings>): ChatViewerSettings {
@@ -16,13 +11,18 @@ export function mergeChatSettings(stored: Partial<ChatViewerSettings>): ChatView
   };
 }
 
-// The stored settings merged over the defaults, or null when none are stored.
-export async function loadChatSettings(store: Pick<Store, "get">): Promise<ChatViewerSettings | null> {
-  const stored = await readStoredSetting(store, "chatViewer");
-  return stored ? mergeChatSettings(stored) : null;
+const merged = new WeakMap<object, ChatViewerSettings>();
+
+// The stored settings merged over the defaults, or null when none are stored;
+// the same stored value gives the same object.
+export function loadChatSettings(store: Pick<SettingsStore, "stored">): ChatViewerSettings | null {
+  const stored = store.stored("chatViewer");
+  if (!stored) return null;
+  let settings = merged.get(stored);
+  if (!settings) merged.set(stored, (settings = mergeChatSettings(stored)));
+  return settings;
 }
 
-export async function storeChatSettings(store: Pick<Store, "set" | "save">, settings: ChatViewerSettings) {
-  await writeSetting(store, "chatViewer", settings);
-  await store.save();
+export function storeChatSettings(store: Pick<SettingsStore, "set">, settings: ChatViewerSettings): Promise<void> {
+  return store.set("chatViewer", settings);
 }

@@ -1,20 +1,19 @@
 // What the chat list half of the viewer shares with its overlay half.
 import type { ReactNode } from "react";
-import type { Platform } from "../events";
-import type { ChatViewerSettings } from "../settings/keys";
+import type { ChatViewerSettings, Platform } from "../settings/keys";
 
 export interface ChatViewerShared {
   settings: ChatViewerSettings;
   // Always the latest settings, for event handlers and timers.
-  latestSettings: { readonly current: ChatViewerSettings };
+  latestSettings(): ChatViewerSettings;
   platform: Platform;
   // The live-chat address of the followed video; "" when none is followed.
   chatUrl: string;
   // The active profile's address ("" without one).
   streamUrl: string;
+  // Shows the settings at once and stores them; a failed save is logged and
+  // the stored settings are shown again.
   saveChatSettings(settings: ChatViewerSettings): Promise<void>;
-  // Takes the settings into memory only; the caller stores them.
-  applyChatSettings(settings: ChatViewerSettings): void;
 }
 
 // The overlay half's controls, shown in the viewer's overlay panel.

@@ -1,10 +1,9 @@
 // The viewer's state: settings, platform, the followed video, the chat lists
 // and what the user did to them (tab, pin, highlights, context menu).
 import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
-import { onWindowEvent, type Platform } from "../events";
 import { useOBS } from "../obs/OBSProvider";
-import { DEFAULT_CHAT_VIEWER_SETTINGS, readStoredSetting, type ChatViewerSettings } from "../settings/keys";
-import { settingsStore } from "../settings/settingsStore";
+import { DEFAULT_CHAT_VIEWER_SETTINGS, type ChatViewerSettings } from "../settings/keys";
+import { useSetting, useSettingsStore } from "../settings/useSetting";
 import { invokeCommand, listenNative, type ChatMessage } from "../shell/commands";
 import { ActiveVideoWatch } from "./activeVideo";
 import { ChatFeed } from "./chatFeed";
@@ -25,59 +24,22 @@ const everyInterval = (ms: number, tick: () => void) => {
   return () => clearInterval(timer);
 };
 
-function usePlatform(): Platform {
-  const [platform, setPlatform] = useState<Platform>("youtube");
-  useEffect(() => {
-    let mounted = true;
-    settingsStore()
-      .then((store) => readStoredSetting(store, "activePlatform"))
-      .then(
-        (stored) => mounted && stored && setPlatform(stored),
-        (error: unknown) => console.error("Failed to load activePlatform in ChatViewer:", error),
-      );
-    const removeListener = onWindowEvent("platform-change", setPlatform);
-    return () => {
-      mounted = false;
-      removeListener();
-    };
-  }, []);
-  return platform;
-}
-
 function useChatSettings() {
-  const [settings, setSettings] = useState<ChatViewerSettings>(DEFAULT_CHAT_VIEWER_SETTINGS);
-  const latestSettings = useRef(settings);
-  latestSettings.current = settings;
-
-  useEffect(() => {
-    let mounted = true;
-    settingsStore()
-      .then(loadChatSettings)
-      .then(
-        (stored) => mounted && stored && setSettings(stored),
-        (error: unknown) => console.error("Failed to load chat settings:", error),
-      );
-    return () => {
-      mounted = false;
-    };
-  }, []);
-
-  const applyChatSettings = useCallback((next: ChatViewerSettings) => {
-    latestSettings.current = next;
-    setSettings(next);
-  }, []);
+  const store = useSettingsStore();
+  const latestSettings = useCallback(() => loadChatSettings(store) ?? DEFAULT_CHAT_VIEWER_SETTINGS, [store]);
+  const subscribe = useCallback((listener: () => void) => store.subscribe("chatViewer", listener), [store]);
+  const settings = useSyncExternalStore(subscribe, latestSettings, latestSettings);
   const saveChatSettings = useCallback(
     async (next: ChatViewerSettings) => {
-      applyChatSettings(next);
       try {
-        await storeChatSettings(await settingsStore(), next);
+        await storeChatSettings(store, next);
       } catch (error) {
         console.error("Failed to save chat settings:", error);
       }
     },
-    [applyChatSettings],
+    [store],
   );
-  return { settings, latestSettings, saveChatSettings, applyChatSettings };
+  return { settings, latestSettings, saveChatSettings };
 }
 
 // The queues fill from "chat-message-received" for the page's whole life.
@@ -124,8 +86,8 @@ function useActiveVideo(streamUrl: string, feed: ChatFeed): string {
 }
 
 export function useChatViewer(stream: ActiveStream) {
-  const platform = usePlatform();
-  const { settings, latestSettings, saveChatSettings, applyChatSettings } = useChatSettings();
+  const platform = useSetting("activePlatform");
+  const { settings, latestSettings, saveChatSettings } = useChatSettings();
   const feed = useChatFeed();
   const lists = useSyncExternalStore(feed.subscribe, feed.getLists, feed.getLists);
   const chatUrl = useActiveVideo(stream.streamUrl, feed);
@@ -147,7 +109,6 @@ export function useChatViewer(stream: ActiveStream) {
     chatUrl,
     streamUrl: stream.streamUrl,
     saveChatSettings,
-    applyChatSettings,
   };
   const actions = useMemo(
     () => ({

@@ -38,7 +38,7 @@ export default function GoLivePanel({ notices }: { notices: NoticeSlot }) {
       onInstant={openInstantProfile}
       onNew={() => setEditor({ target: null })}
       onEdit={() => activeProfile && setEditor({ target: activeProfile })}
-      onSaveViewerUrl={(text) => flow.current?.saveViewerUrl(text)}
+      onSaveViewerUrl={(text) => flow.saveViewerUrl(text)}
     />
   );
 
@@ -53,26 +53,22 @@ export default function GoLivePanel({ notices }: { notices: NoticeSlot }) {
             syncState={state.syncState}
             canSync={platform === "twitch" || !!activeProfile}
             isStreaming={view.isStreaming}
-            onSync={() => void flow.current?.syncStreamSettingsToObs()}
-            onStart={() => void flow.current?.startStream()}
-            onStop={() => void flow.current?.stopStream()}
+            onSync={() => void flow.syncStreamSettingsToObs()}
+            onStart={() => void flow.startStream()}
+            onStop={() => void flow.stopStream()}
           />
         </div>
       </div>
       {state.startedOpen && (
-        <StreamStartedDialog
-          platform={platform}
-          activeProfile={activeProfile}
-          onOk={() => flow.current?.closeStartedDialog()}
-        />
+        <StreamStartedDialog platform={platform} activeProfile={activeProfile} onOk={() => flow.closeStartedDialog()} />
       )}
       {state.stoppedOpen && (
         <StreamStoppedDialog
           platform={platform}
           activeProfile={activeProfile}
           deleteUsedProfile={state.deleteUsedProfile}
-          onDeleteUsedProfile={(on) => flow.current?.setDeleteUsedProfile(on)}
-          onOk={() => flow.current?.confirmStreamStopped()}
+          onDeleteUsedProfile={(on) => flow.setDeleteUsedProfile(on)}
+          onOk={() => flow.confirmStreamStopped()}
         />
       )}
     </>

@@ -1,5 +1,5 @@
 import { CircleCheck, LoaderCircle } from "lucide-react";
-import type { Platform } from "../events";
+import type { Platform } from "../settings/keys";
 import { cn, CONTROL } from "../ui/classes";
 import type { SyncState } from "./goLiveFlow";
 

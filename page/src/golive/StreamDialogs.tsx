@@ -1,6 +1,6 @@
 import { Radio, TriangleAlert } from "lucide-react";
 import type { ReactNode } from "react";
-import type { Platform } from "../events";
+import type { Platform } from "../settings/keys";
 import type { StreamProfile } from "../profiles/streamProfile";
 import { cn, CONTROL } from "../ui/classes";
 

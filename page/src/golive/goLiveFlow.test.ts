@@ -110,6 +110,16 @@ describe("live video detection", () => {
     expect(warnings()).toEqual([]);
   });
 
+  it("shows nothing once disposed, and shows again once started again (a remount)", async () => {
+    const world = new GoLiveWorld().use(FIXED);
+    world.flow.dispose();
+    world.flow.saveViewerUrl(WATCH);
+    expect(world.notice).toBeNull();
+    world.flow.start();
+    world.flow.saveViewerUrl(WATCH);
+    expect(world.notice).toBe(VIEWER_URL_UPDATED);
+  });
+
   it.each([
     ["a normal profile on YouTube", "youtube", profile()],
     ["a fixed-key profile on Twitch", "twitch", FIXED],

@@ -3,7 +3,7 @@
 // live video of a fixed-key broadcast, and tidying up after a stream. The
 // values it acts on (platform, profile, streaming) are read at each step.
 import { TWITCH_RTMP_INGEST_URL, YOUTUBE_RTMP_INGEST_URL, YOUTUBE_WEB_HOST } from "../endpoints";
-import type { Platform } from "../events";
+import type { Platform } from "../settings/keys";
 import type { ObsOperations } from "../obs/operations";
 import type { StreamProfile } from "../profiles/streamProfile";
 import type { TwitchSettings } from "../twitch/twitchSettings";
@@ -64,6 +64,11 @@ export class GoLiveFlow {
   private active = true;
 
   constructor(private readonly deps: GoLiveDeps) {}
+
+  // The flow is live from its making; start() makes it live again after a dispose.
+  start(): void {
+    this.active = true;
+  }
 
   // The page is leaving: nothing more changes and nothing is left to wake.
   dispose(): void {

@@ -1,6 +1,6 @@
 // Fakes for the go-live flow's tests: profiles in memory, a scripted live
 // video lookup and the OBS operations that the flow sends.
-import type { Platform } from "../events";
+import type { Platform } from "../settings/keys";
 import type { ObsOperations } from "../obs/operations";
 import type { StreamProfile } from "../profiles/streamProfile";
 import { profile as emptyProfile } from "../profiles/testing";

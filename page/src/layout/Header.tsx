@@ -1,6 +1,6 @@
 import { ExternalLink, Radio, Settings, Tv } from "lucide-react";
 import { MUSIC_SITE_URL, TWITCH_DASHBOARD_URL } from "../endpoints";
-import type { Platform } from "../events";
+import type { Platform } from "../settings/keys";
 import { openUrl } from "../shell/opener";
 import { cn, CONTROL } from "../ui/classes";
 

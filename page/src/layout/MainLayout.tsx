@@ -1,5 +1,4 @@
 import { useState } from "react";
-import type { Platform } from "../events";
 import ChatViewer from "../chat/ChatViewer";
 import StreamMixer from "../mixer/StreamMixer";
 import BgmPlayer from "../music/BgmPlayer";
@@ -8,6 +7,7 @@ import { useOBS } from "../obs/OBSProvider";
 import { hasEnabledPreset, mainSceneOf, TILE_SCENES } from "../scenes";
 import SceneSettingsModal from "../sceneSettings/SceneSettingsModal";
 import SettingsModal from "../settings/SettingsModal";
+import { useSetting, useSettingsStore } from "../settings/useSetting";
 import CornerHandles from "./CornerHandles";
 import Header from "./Header";
 import PartBoundary from "./PartBoundary";
@@ -20,7 +20,7 @@ import StreamButtons from "./StreamButtons";
 import SyncControl from "./SyncControl";
 import Tabs from "./Tabs";
 import TitleBar from "./TitleBar";
-import { useAppData } from "./useAppData";
+import { useFirstLoad } from "./useFirstLoad";
 import { useMicMeter } from "./useMicMeter";
 import { useObsLaunch } from "./useObsLaunch";
 import { useSceneSelection } from "./useSceneSelection";
@@ -36,10 +36,15 @@ export default function MainLayout() {
   const obs = useOBS();
   const { sceneAssignments } = useTrack().trackData;
   const frame = useWindowFrame();
-  const [data, setData] = useAppData();
-  const platform: Platform = data.platform ?? "youtube";
+  useFirstLoad();
+  const settings = useSettingsStore();
+  const platform = useSetting("activePlatform");
+  const studioUrl = useSetting("youtubeStudioUrl");
+  const hotkey = useSetting("obsHotkey");
+  const presets = useSetting("mixerPresets");
+  const thumbnails = useSetting("sceneThumbnails");
   const scenes = useSceneSelection(obs, platform);
-  const { launch, launchOrConnect } = useObsLaunch(data.hotkey, obs.reconnect);
+  const { launch, launchOrConnect } = useObsLaunch(hotkey, obs.reconnect);
   const micBar = useMicMeter(obs.isConnected, obs.obsStats.micActive);
   const [settingsOpen, setSettingsOpen] = useState<{ highlightIp: boolean } | null>(null);
   const [sceneSettingsFor, setSceneSettingsFor] = useState<string | null>(null);
@@ -49,8 +54,8 @@ export default function MainLayout() {
   const status = statusView(obs);
   const tileProps = (id: string) => ({
     hasMusic: Object.hasOwn(sceneAssignments, id),
-    hasPreset: hasEnabledPreset(data.presets[id]),
-    thumbnail: data.thumbnails[id] || undefined,
+    hasPreset: hasEnabledPreset(presets[id]),
+    thumbnail: thumbnails[id] || undefined,
     onContextMenu: () => setSceneSettingsFor(id),
   });
 
@@ -62,8 +67,8 @@ export default function MainLayout() {
       <PartBoundary part="HEADER">
         <Header
           platform={platform}
-          studioUrl={data.studioUrl}
-          onPlatform={(next) => switchPlatform(next, { setData, followPlatform: scenes.followPlatform })}
+          studioUrl={studioUrl}
+          onPlatform={(next) => switchPlatform(next, { settings, followPlatform: scenes.followPlatform })}
           onSettings={() => setSettingsOpen({ highlightIp: false })}
         />
       </PartBoundary>
@@ -90,7 +95,7 @@ export default function MainLayout() {
             <PartBoundary part="SYNC">
               <SyncControl
                 isConnected={obs.isConnected}
-                hasHotkey={Boolean(data.hotkey)}
+                hasHotkey={Boolean(hotkey)}
                 busy={launch.busy}
                 status={launch.status}
                 showHint={launch.hint}
@@ -143,12 +148,7 @@ export default function MainLayout() {
       )}
       {sceneSettingsFor && (
         <PartBoundary part="SCENE SETTINGS">
-          <SceneSettingsModal
-            sceneName={sceneSettingsFor}
-            onClose={() => setSceneSettingsFor(null)}
-            thumbnails={data.thumbnails}
-            setThumbnails={(thumbnails) => setData((old) => ({ ...old, thumbnails }))}
-          />
+          <SceneSettingsModal sceneName={sceneSettingsFor} onClose={() => setSceneSettingsFor(null)} />
         </PartBoundary>
       )}
     </div>

@@ -1,24 +1,19 @@
-// The platform switch: shown at once, stored as activePlatform, announced
-// with platform-change, and then the main scene follows it.
-import { sendWindowEvent, type Platform } from "../events";
-import { writeSetting } from "../settings/keys";
-import { settingsStore } from "../settings/settingsStore";
-import type { AppData } from "./useAppData";
+// The platform switch: shown at once and stored as activePlatform; once
+// stored, the main scene follows it. A failed save shows the stored platform again.
+import type { Platform } from "../settings/keys";
+import type { SettingsStore } from "../settings/settingsStore";
 
 export interface PlatformSwitchDeps {
-  setData: (update: (old: AppData) => AppData) => void;
+  settings: Pick<SettingsStore, "set">;
   followPlatform: (next: Platform) => void;
 }
 
 export async function switchPlatform(next: Platform, deps: PlatformSwitchDeps): Promise<void> {
-  deps.setData((old) => ({ ...old, platform: next }));
   try {
-    const store = await settingsStore();
-    await writeSetting(store, "activePlatform", next);
-    await store.save();
+    await deps.settings.set("activePlatform", next);
   } catch (error) {
     console.error("Failed to save activePlatform", error);
+    return;
   }
-  sendWindowEvent("platform-change", next);
   deps.followPlatform(next);
 }

@@ -2,6 +2,7 @@
 // and empties when OBS goes away; its width is set directly, not rendered,
 // and only as often as the eye needs (see meterGate).
 import { useEffect, useRef, useState } from "react";
+import { useLatest } from "../ui/useLatest";
 import { onWindowEvent } from "../events";
 import { MIC_INPUT_NAME } from "../obs/obsLink";
 import { meterGate } from "./meterGate";
@@ -9,8 +10,7 @@ import { micMeterWidth } from "./status";
 
 export function useMicMeter(isConnected: boolean, micActive: boolean) {
   const micBar = useRef<HTMLDivElement>(null);
-  const connected = useRef(isConnected);
-  connected.current = isConnected;
+  const connected = useLatest(isConnected);
   const [gate] = useState(() => meterGate(() => performance.now()));
 
   useEffect(() => {

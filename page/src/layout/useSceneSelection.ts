@@ -2,9 +2,11 @@
 // the clicked one while offline; tile clicks, scene requests and the pressed
 // look of a click that OBS has not confirmed yet.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { onWindowEvent, sendWindowEvent, type Platform } from "../events";
+import { onWindowEvent, sendWindowEvent } from "../events";
+import type { Platform } from "../settings/keys";
 import type { ObsContextValue } from "../obs/OBSProvider";
 import { isMainScene, mainSceneOf, sceneAfterObsLoss, sceneForClick, sceneForRequest } from "../scenes";
+import { useLatest } from "../ui/useLatest";
 import { PendingScene } from "./pendingScene";
 
 type SceneObs = Pick<ObsContextValue, "isConnected" | "currentScene" | "setScene">;
@@ -12,15 +14,13 @@ type SceneObs = Pick<ObsContextValue, "isConnected" | "currentScene" | "setScene
 export function useSceneSelection(obs: SceneObs, platform: Platform) {
   const [localScene, setLocalScene] = useState("");
   const lastForwarded = useRef("");
-  const connected = useRef(obs.isConnected);
-  connected.current = obs.isConnected;
+  const connected = useLatest(obs.isConnected);
   const [pendingScene, setPendingScene] = useState("");
-  const pending = useRef<PendingScene | null>(null);
-  pending.current ??= new PendingScene(setPendingScene);
+  const [pending] = useState(() => new PendingScene(setPendingScene));
 
   // A reported program scene or a dropped link ends the pressed look of a click.
-  useEffect(() => pending.current?.end(), [obs.currentScene, obs.isConnected]);
-  useEffect(() => () => pending.current?.end(), []);
+  useEffect(() => pending.end(), [pending, obs.currentScene, obs.isConnected]);
+  useEffect(() => () => pending.end(), [pending]);
 
   // OBS's program scene becomes the local scene and a scene-change. The link
   // empties the scene at each connect until OBS tells it: the same scene
@@ -44,14 +44,14 @@ export function useSceneSelection(obs: SceneObs, platform: Platform) {
   const goTo = useCallback(
     (target: string) => {
       if (connected.current) {
-        pending.current?.begin(target);
+        pending.begin(target);
         void setScene(target.toUpperCase());
       } else {
         setLocalScene(target);
         sendWindowEvent("scene-change", target);
       }
     },
-    [setScene],
+    [setScene, pending, connected],
   );
 
   useEffect(

@@ -21,7 +21,7 @@ describe("presets in settings.json", () => {
   });
 
   it("are saved under the scene id in lower case, then the tiles hear of them", async () => {
-    const { mixer, store, events, notices } = await loaded();
+    const { mixer, store, settings, notices } = await loaded();
     mixer.applyScenePreset("PAUSE");
     mixer.toggleStripMute("bgm");
     await mixer.savePreset("PAUSE");
@@ -30,7 +30,7 @@ describe("presets in settings.json", () => {
     expect(Object.keys(saved.pause!)).toEqual(["mic", "slot1", "slot2", "slot3", "slot4", "bgm"]);
     expect(saved.pause!.bgm).toEqual(entry(60, true));
     expect(store.saves).toBe(1);
-    expect(events.filter((e) => e.name === "mixer-presets-updated").map((e) => e.detail)).toEqual([saved]);
+    expect(settings.get("mixerPresets")).toBe(saved);
     expect(notices).toEqual(["MIXER PRESET SAVED (PAUSE)"]);
   });
 
@@ -57,12 +57,13 @@ describe("presets in settings.json", () => {
 
   it("stay changed on the page when the save fails, and the tiles hear nothing", async () => {
     const error = vi.spyOn(console, "error").mockImplementation(() => {});
-    const { mixer, store, events } = await loaded();
+    const { mixer, store, settings } = await loaded();
     store.failSave = true;
     mixer.toggleStripPreset("mic");
     await vi.waitFor(() => expect(error).toHaveBeenCalledWith("Failed to save mixer presets", expect.any(Error)));
     expect(mixer.current.presets[""]!.mic).toEqual(entry(80));
-    expect(events).toEqual([]);
+    expect(settings.get("mixerPresets")).toEqual({});
+    expect(store.values.has("mixerPresets")).toBe(false);
   });
 
   it("stay empty when they cannot be read", async () => {

@@ -2,7 +2,7 @@
 // goes to OBS and to the music player, and what is painted. It runs on the
 // page's script thread; faders and meters are painted through the painter,
 // never through a React render.
-import type { WindowEventDetails } from "../events";
+import type { sendWindowEvent, WindowEventDetails } from "../events";
 import { sameNames } from "../obs/audioInputs";
 import type { MeterInput } from "../obs/messages";
 import type { ObsOperations } from "../obs/operations";
@@ -46,6 +46,7 @@ export interface MixerState {
 }
 
 export interface MixerDeps extends PresetStoreDeps {
+  sendWindowEvent: typeof sendWindowEvent;
   // The OBS operations of the latest render (they do nothing while disconnected).
   obs: () => Pick<ObsOperations, "setAudioVolume" | "setAudioMute">;
   painter: StripPainter;
@@ -81,7 +82,7 @@ export class MixerController {
     }
   }
 
-  // The state takes the presets at once; the tiles hear of them once saved.
+  // The state takes the presets at once; the tiles show them from the store.
   async saveMixerPresets(presets: MixerPresets): Promise<void> {
     this.publish({ presets });
     try {

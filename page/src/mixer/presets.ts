@@ -1,15 +1,14 @@
 // The per-scene presets: how they are read, saved, and changed by the preset
 // menu, the scene settings dialog and the strips' preset buttons. Each change
 // makes a new presets object; the mixer saves it whole.
-import type { sendWindowEvent } from "../events";
 import { migrateLegacyScenes } from "../scenes";
-import { readSetting, writeSetting, type MixerPresetEntry, type MixerPresets } from "../settings/keys";
-import type { Store } from "../shell/store";
+import type { MixerPresetEntry, MixerPresets } from "../settings/keys";
+import type { SettingsStore } from "../settings/settingsStore";
 import type { MixerStrip } from "./strips";
 
 export interface PresetStoreDeps {
-  settings: () => Promise<Pick<Store, "get" | "set" | "save">>;
-  sendWindowEvent: typeof sendWindowEvent;
+  // The loaded settings store.
+  settings: () => Promise<Pick<SettingsStore, "get" | "set">>;
 }
 
 // Scene ids are keys in lower case.
@@ -18,16 +17,13 @@ export const presetKey = (scene: string): string => scene.toLowerCase();
 // The stored presets with the older scene keys moved as the main window moves
 // them, so that the mixer never writes those keys back.
 export async function loadMixerPresets(deps: PresetStoreDeps): Promise<MixerPresets> {
-  const stored = await readSetting(await deps.settings(), "mixerPresets");
+  const stored = (await deps.settings()).get("mixerPresets");
   return migrateLegacyScenes({}, stored).presets;
 }
 
-// Stores the presets and tells the scene tiles.
+// Stores the presets; the scene tiles read them from the store.
 export async function storeMixerPresets(deps: PresetStoreDeps, presets: MixerPresets): Promise<void> {
-  const store = await deps.settings();
-  await writeSetting(store, "mixerPresets", presets);
-  await store.save();
-  deps.sendWindowEvent("mixer-presets-updated", presets);
+  await (await deps.settings()).set("mixerPresets", presets);
 }
 
 // Every strip's current level and mute under `scene`; each entry keeps the

@@ -1,7 +1,7 @@
 // Fakes for the mixer's tests: a painter that records, OBS operations that
 // record, and a mixer wired to both and to an in-memory settings file.
 import type { WindowEventDetails, WindowEventName } from "../events";
-import { FakeStore } from "../settings/testing";
+import { FakeSettings, FakeStore } from "../settings/testing";
 import { MixerController, type MixerState, type StripPainter } from "./mixer";
 import type { BarLevels } from "./meters";
 import type { StripId } from "./strips";
@@ -27,6 +27,7 @@ export interface ObsRequest {
 
 export function mixerSetup(stored: Record<string, unknown> = {}) {
   const store = new FakeStore(stored);
+  const settings = new FakeSettings(store);
   const painter = new FakePainter();
   const requests: ObsRequest[] = [];
   const events: { name: WindowEventName; detail: unknown }[] = [];
@@ -38,7 +39,7 @@ export function mixerSetup(stored: Record<string, unknown> = {}) {
       setAudioVolume: async (inputName, value) => void requests.push({ type: "volume", inputName, value }),
       setAudioMute: async (inputName, value) => void requests.push({ type: "mute", inputName, value }),
     }),
-    settings: async () => store,
+    settings: () => settings.loaded(),
     sendWindowEvent: <K extends WindowEventName>(name: K, detail?: WindowEventDetails[K]) =>
       void events.push({ name, detail }),
     painter,
@@ -47,5 +48,5 @@ export function mixerSetup(stored: Record<string, unknown> = {}) {
     onChange: (state) => void renders.push(state),
   });
   const strip = (id: StripId) => mixer.current.strips.find((s) => s.id === id)!;
-  return { mixer, store, painter, requests, events, notices, renders, clock, strip };
+  return { mixer, store, settings, painter, requests, events, notices, renders, clock, strip };
 }

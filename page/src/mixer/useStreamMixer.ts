@@ -4,7 +4,7 @@ import { useEffect, useRef, useState } from "react";
 import type { NoticeSlot } from "../golive/noticeSlot";
 import { onWindowEvent, sendWindowEvent } from "../events";
 import { useOBS } from "../obs/OBSProvider";
-import { settingsStore } from "../settings/settingsStore";
+import { useSettingsStore } from "../settings/useSetting";
 import { listenNative } from "../shell/commands";
 import type { UnlistenFn } from "../shell/core";
 import { MixerController, NOTICE_MS } from "./mixer";
@@ -14,12 +14,13 @@ export function useStreamMixer(notices: NoticeSlot) {
   const obs = useOBS();
   const latestObs = useRef(obs);
   latestObs.current = obs;
+  const settings = useSettingsStore();
   const [painter] = useState(() => new DomStripPainter());
   const [mixer] = useState(
     () =>
       new MixerController({
         obs: () => latestObs.current,
-        settings: settingsStore,
+        settings: () => settings.loaded(),
         sendWindowEvent,
         painter,
         now: () => performance.now(),

@@ -1,8 +1,9 @@
 // The PLAYER tab: the transport bar, the music browser (the sidebar, the
 // track cards, their menus, drag and drop, the track editor) and the master
 // section.
-import { useCallback, useMemo, useRef, useState } from "react";
+import { useCallback, useMemo, useState } from "react";
 import { invokeCommand } from "../shell/commands";
+import { useLatest } from "../ui/useLatest";
 import * as actions from "./browserActions";
 import {
   displayArtist,
@@ -64,8 +65,7 @@ export default function BgmPlayer() {
     }),
     [playback, scenes],
   );
-  const livePlayer = useRef(player);
-  livePlayer.current = player;
+  const livePlayer = useLatest(player);
   const [menu, setMenu] = useState<Menu | null>(null);
   const [drag, setDrag] = useState<{ path: string; over: number } | null>(null);
   const [editing, setEditing] = useState<Editing | null>(null);

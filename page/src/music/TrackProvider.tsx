@@ -1,8 +1,8 @@
 // The music library as a React context: TrackProvider holds it, useTrack
 // reads and changes it.
-import { createContext, useContext, useEffect, useMemo, useRef, useSyncExternalStore, type ReactNode } from "react";
+import { createContext, useContext, useEffect, useMemo, useState, useSyncExternalStore, type ReactNode } from "react";
 import { TRACK_FILE } from "../settings/keys";
-import { Store } from "../shell/store";
+import { storeFileOnce } from "../shell/store";
 import type { TrackOps } from "./browserActions";
 import { foldersChange, playlistsChange, sceneAssignmentChange, songMetadataChange } from "./libraryChanges";
 import { TrackLibrary, type TrackStore } from "./trackLibrary";
@@ -12,15 +12,8 @@ export type TrackContextValue = TrackOps;
 // Exported for tests that render a part with fixed library data.
 export const TrackContext = createContext<TrackContextValue | null>(null);
 
-let trackFile: Promise<Store> | undefined;
-// The shell's track.json, loaded once; a failed load is tried again next time.
-function openTrackFile(): Promise<TrackStore> {
-  trackFile ??= Store.load(TRACK_FILE).catch((error: unknown) => {
-    trackFile = undefined;
-    throw error;
-  });
-  return trackFile;
-}
+// The shell's track.json, loaded once.
+const openTrackFile: () => Promise<TrackStore> = storeFileOnce(TRACK_FILE);
 
 interface Props {
   children: ReactNode;
@@ -29,9 +22,7 @@ interface Props {
 }
 
 export function TrackProvider({ children, openStore = openTrackFile }: Props) {
-  const library = useRef<TrackLibrary | null>(null);
-  library.current ??= new TrackLibrary(openStore);
-  const lib = library.current;
+  const [lib] = useState(() => new TrackLibrary(openStore));
   const trackData = useSyncExternalStore(lib.subscribe, lib.getData, lib.getData);
 
   useEffect(() => void lib.start(), [lib]);

@@ -3,6 +3,7 @@
 import { useEffect, useRef, useState } from "react";
 import { invokeCommand } from "../shell/commands";
 import { readDir } from "../shell/fs";
+import { useLatest } from "../ui/useLatest";
 import { orderTracks } from "./browserRules";
 import { loadTrackItems, scanFolderTracks, scanRootFolders, type ListingDeps, type MusicFolder } from "./listing";
 import type { TrackData, TrackItem } from "./trackData";
@@ -25,8 +26,7 @@ export function useListing(root: string, rescans: number, data: Pick<TrackData, 
   const [tracks, setTracks] = useState<TrackItem[]>([]);
   // Only the newest listing is shown; an older one that finishes later is dropped.
   const generation = useRef(0);
-  const order = useRef(data.folders);
-  order.current = data.folders;
+  const order = useLatest(data.folders);
 
   useEffect(() => {
     if (!root) return;

@@ -1,7 +1,7 @@
 // The page's one OBS connection as a React context: OBSProvider holds it,
 // useOBS reads its state and sends its requests.
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
-import { settingsStore } from "../settings/settingsStore";
+import { useSettingsStore } from "../settings/useSetting";
 import { createObsClient, type ObsClient } from "./client";
 import { sendWindowEvent } from "../events";
 import { INITIAL_LINK_STATE, ObsLink, type ObsLinkState } from "./obsLink";
@@ -30,12 +30,13 @@ export function OBSProvider({ children, createClient = createObsClient }: Props)
   const link = useRef<ObsLink | null>(null);
   // The factory of the first render serves the provider's whole life.
   const makeClient = useRef(createClient).current;
+  const settings = useSettingsStore();
 
   useEffect(() => {
     const made = makeClient();
     const current = new ObsLink({
       client: made,
-      settings: settingsStore,
+      settings: () => settings.loaded(),
       now: () => performance.now(),
       sendWindowEvent,
       onChange: (patch) => setState((old) => ({ ...old, ...patch })),
@@ -47,7 +48,7 @@ export function OBSProvider({ children, createClient = createObsClient }: Props)
       current.stop();
       if (link.current === current) link.current = null;
     };
-  }, [makeClient]);
+  }, [makeClient, settings]);
 
   const reconnect = useCallback(() => link.current?.connect() ?? Promise.resolve(false), []);
   const operations = useMemo(() => createObsOperations(client, state.isConnected), [client, state.isConnected]);

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { INITIAL_LINK_STATE, ObsLink, type ObsLinkState } from "./obsLink";
-import { FakeStore } from "../settings/testing";
+import { FakeSettings, FakeStore } from "../settings/testing";
 import { FakeObsClient } from "./testing";
 
 const credentials = vi.hoisted(() => new Map<string, string>());
@@ -15,6 +15,7 @@ const JPEG = "data:image/jpeg;base64,/9j/AAAA";
 function setup(stored: Record<string, unknown> = {}) {
   const client = new FakeObsClient();
   const store = new FakeStore(stored);
+  const settings = new FakeSettings(store);
   const state: ObsLinkState = { ...INITIAL_LINK_STATE };
   const patches: Partial<ObsLinkState>[] = [];
   const events: { name: string; detail: unknown }[] = [];
@@ -33,7 +34,7 @@ function setup(stored: Record<string, unknown> = {}) {
   client.answer("GetInputMute", () => ({ inputMuted: false }));
   const link = new ObsLink({
     client,
-    settings: async () => store,
+    settings: () => settings.loaded(),
     now: () => Date.now(),
     sendWindowEvent: (name, detail) => events.push({ name, detail }),
     onChange: (patch) => {

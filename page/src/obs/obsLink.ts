@@ -2,9 +2,8 @@
 // figures, OBS events, and the reconnect loop after a loss during a stream.
 // Everything runs on the page's script thread; the requests interleave.
 import type { WindowEventDetails } from "../events";
-import { readSetting, writeSetting } from "../settings/keys";
 import { readObsAutoConnect, readObsConnectionSettings } from "../settings/obsSettings";
-import type { Store } from "../shell/store";
+import type { SettingsStore } from "../settings/settingsStore";
 import { assignableInputNames, sameNames } from "./audioInputs";
 import { OBS_EVENT_SUBSCRIPTIONS, type ObsClient, type ObsEventName } from "./client";
 import {
@@ -59,7 +58,8 @@ export type ObsWindowEventName = "obs-volume-changed" | "obs-mute-changed" | "ob
 
 export interface ObsLinkDeps {
   client: ObsClient;
-  settings: () => Promise<Store>;
+  // The loaded settings store.
+  settings: () => Promise<SettingsStore>;
   now: () => number;
   sendWindowEvent: <K extends ObsWindowEventName>(name: K, detail: WindowEventDetails[K]) => void;
   // Receives every state change while mounted.
@@ -286,7 +286,7 @@ export class ObsLink {
   private async retryIfStreamWasLive(failureText: string): Promise<void> {
     let wasLive = false;
     try {
-      wasLive = await readSetting(await this.deps.settings(), "lastStreamSession");
+      wasLive = (await this.deps.settings()).get("lastStreamSession");
     } catch (error) {
       console.error(failureText, error);
       return;
@@ -314,9 +314,7 @@ export class ObsLink {
 
   private async saveLastStreamSession(active: boolean): Promise<void> {
     try {
-      const store = await this.deps.settings();
-      await writeSetting(store, "lastStreamSession", active);
-      await store.save();
+      await (await this.deps.settings()).set("lastStreamSession", active);
     } catch (error) {
       console.error("Failed to save lastStreamSession:", error);
     }

@@ -1,13 +1,14 @@
 // The form that adds, edits or deletes one stream profile; the go-live flow
 // shows it in place of the profile view.
 import { Loader2, Save, Search, Video, X } from "lucide-react";
-import { useEffect, useRef, useState } from "react";
+import { useState } from "react";
 import { YOUTUBE_RTMP_INGEST_URL, YOUTUBE_WEB_HOST } from "../endpoints";
 import { invokeCommand } from "../shell/commands";
 import { cn, CONTROL } from "../ui/classes";
 import { readClipboardText } from "../shell/clipboard";
 import { ActionButton, Box, FIELD_INPUT, FieldLabel, HintLine, PasteButton } from "./formParts";
 import { ProfileEditorModel, type EditorTextField } from "./profileEditorModel";
+import { useLatest } from "../ui/useLatest";
 import { useProfile } from "./ProfileProvider";
 import type { StreamProfile } from "./streamProfile";
 
@@ -23,25 +24,23 @@ const YOUTUBE_BARE_DOMAIN = YOUTUBE_WEB_HOST.replace(/^www\./, "");
 export default function ProfileEditor({ onClose, editTarget }: ProfileEditorProps) {
   const profiles = useProfile();
   const [, redraw] = useState(0);
-  const model = useRef<ProfileEditorModel | null>(null);
   // The latest operations and onClose, read when the model calls them.
-  const latest = useRef({ profiles, onClose });
-  useEffect(() => {
-    latest.current = { profiles, onClose };
-  });
-  model.current ??= new ProfileEditorModel(
-    editTarget,
-    {
-      fetchMetadata: (url) => invokeCommand("fetch_youtube_metadata", { url }),
-      readClipboard: readClipboardText,
-      addProfile: (fields) => latest.current.profiles.addProfile(fields),
-      updateProfile: (id, fields) => latest.current.profiles.updateProfile(id, fields),
-      deleteProfile: (id) => latest.current.profiles.deleteProfile(id),
-      onClose: () => latest.current.onClose(),
-    },
-    () => redraw((n) => n + 1),
+  const latest = useLatest({ profiles, onClose });
+  const [m] = useState(
+    () =>
+      new ProfileEditorModel(
+        editTarget,
+        {
+          fetchMetadata: (url) => invokeCommand("fetch_youtube_metadata", { url }),
+          readClipboard: readClipboardText,
+          addProfile: (fields) => latest.current.profiles.addProfile(fields),
+          updateProfile: (id, fields) => latest.current.profiles.updateProfile(id, fields),
+          deleteProfile: (id) => latest.current.profiles.deleteProfile(id),
+          onClose: () => latest.current.onClose(),
+        },
+        () => redraw((n) => n + 1),
+      ),
   );
-  const m = model.current;
   const { form, fetching, fetchError, saving, saveError } = m.getState();
   const fixed = form.isFixedKey;
 

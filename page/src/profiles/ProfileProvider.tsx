@@ -1,8 +1,8 @@
 // The stream profiles as a React context: ProfileProvider holds them,
 // useProfile reads and changes them.
-import { createContext, useContext, useEffect, useMemo, useRef, useSyncExternalStore, type ReactNode } from "react";
+import { createContext, useContext, useEffect, useMemo, useState, useSyncExternalStore, type ReactNode } from "react";
 import { PROFILES_FILE } from "../settings/keys";
-import { Store } from "../shell/store";
+import { storeFileOnce } from "../shell/store";
 import { shellCredentials, type CredentialStorage } from "./credentialStorage";
 import { ProfileLibrary, type ProfileStore, type SaveResult } from "./profileLibrary";
 import type { ProfileFields, StreamProfile } from "./streamProfile";
@@ -25,15 +25,8 @@ export interface ProfileContextValue {
 // Exported for tests that render a part with fixed profiles.
 export const ProfileContext = createContext<ProfileContextValue | null>(null);
 
-let profilesFile: Promise<Store> | undefined;
-// The shell's profiles.json, loaded once; a failed load is tried again next time.
-function openProfilesFile(): Promise<ProfileStore> {
-  profilesFile ??= Store.load(PROFILES_FILE).catch((error: unknown) => {
-    profilesFile = undefined;
-    throw error;
-  });
-  return profilesFile;
-}
+// The shell's profiles.json, loaded once.
+const openProfilesFile: () => Promise<ProfileStore> = storeFileOnce(PROFILES_FILE);
 
 interface Props {
   children: ReactNode;
@@ -43,9 +36,7 @@ interface Props {
 }
 
 export function ProfileProvider({ children, openStore = openProfilesFile, credentials = shellCredentials }: Props) {
-  const library = useRef<ProfileLibrary | null>(null);
-  library.current ??= new ProfileLibrary({ openStore, credentials });
-  const lib = library.current;
+  const [lib] = useState(() => new ProfileLibrary({ openStore, credentials }));
   const state = useSyncExternalStore(lib.subscribe, lib.getState, lib.getState);
 
   useEffect(() => void lib.start(), [lib]);

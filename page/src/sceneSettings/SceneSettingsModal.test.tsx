@@ -7,7 +7,7 @@ import SceneSettingsModal from "./SceneSettingsModal";
 function markup(sceneName: string, data: Partial<TrackData> = {}) {
   return renderToStaticMarkup(
     <WithTrackData data={data}>
-      <SceneSettingsModal sceneName={sceneName} onClose={() => {}} thumbnails={{}} setThumbnails={() => {}} />
+      <SceneSettingsModal sceneName={sceneName} onClose={() => {}} />
     </WithTrackData>,
   );
 }

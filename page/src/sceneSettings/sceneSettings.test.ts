@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { fakeLibrary } from "../music/testing";
 import { SONG_TEMPLATE, type TrackData } from "../music/trackData";
-import { FakeStore } from "../settings/testing";
+import { fakeSettings, FakeSettings, FakeStore } from "../settings/testing";
 import {
   clearPreset,
   initialValues,
@@ -38,20 +38,10 @@ async function setUp(library: Partial<TrackData>, settings: Record<string, unkno
       await ops.updateSongMetadata(...args);
     },
   };
-  let thumbnails: Record<string, string> | undefined;
-  const save_ = (scene: string, values: SceneSettingsValues, held: Record<string, string> = {}) =>
-    saveSceneSettings(scene, values, {
-      store,
-      track,
-      thumbnails: held,
-      setThumbnails: (next) => {
-        log.push("thumbnails");
-        thumbnails = next;
-      },
-      settingsUpdated: () => log.push("settings-updated"),
-      close: () => log.push("close"),
-    });
-  return { log, lib, store, save: save_, thumbnails: () => thumbnails };
+  const loaded = await new FakeSettings(store).loaded();
+  const save_ = (scene: string, values: SceneSettingsValues) =>
+    saveSceneSettings(scene, values, { store: loaded, track, close: () => log.push("close") });
+  return { log, lib, store, save: save_, thumbnails: () => loaded.get("sceneThumbnails") };
 }
 
 const PLAYLIST = { type: "playlist" as const, id: "Chill" };
@@ -78,14 +68,14 @@ describe("scene settings at opening", () => {
   });
 
   it("reads a disabled preset as a preset, and only its own scene's automation", async () => {
-    const store = new FakeStore({
+    const store = await fakeSettings({
       mixerPresets: { outro: { mic: { volume: 10, isMuted: false, enabled: false } } },
       introAutoSwitch: true,
       outroAutoStop: true,
     });
-    expect(await readStoredFlags(store, "outro")).toEqual({ hasPreset: true, automation: true });
-    expect(await readStoredFlags(store, "intro")).toEqual({ hasPreset: false, automation: true });
-    expect(await readStoredFlags(store, "standby")).toEqual({ hasPreset: false, automation: undefined });
+    expect(readStoredFlags(store, "outro")).toEqual({ hasPreset: true, automation: true });
+    expect(readStoredFlags(store, "intro")).toEqual({ hasPreset: false, automation: true });
+    expect(readStoredFlags(store, "standby")).toEqual({ hasPreset: false, automation: undefined });
   });
 });
 
@@ -100,18 +90,17 @@ describe("scene settings save", () => {
     ...over,
   });
 
-  it("a playlist: settings.json once, then the assignment, no song record, then the announcement and close", async () => {
-    const t = await setUp({ sceneAssignments: { intro: PLAYLIST } });
-    await t.save("intro", values(), { pause: "/p/pause.png" });
+  it("a playlist: settings.json once, then the assignment, no song record, then close", async () => {
+    const t = await setUp({ sceneAssignments: { intro: PLAYLIST } }, { sceneThumbnails: { pause: "/p/pause.png" } });
+    await t.save("intro", values());
     expect(t.log).toEqual([
       "set sceneThumbnails",
       "set introAutoSwitch",
       "save settings.json",
-      "thumbnails",
       "assignment intro",
-      "settings-updated",
       "close",
     ]);
+    expect(t.thumbnails()).toEqual({ pause: "/p/pause.png", intro: "/p/new.png" });
     expect(t.store.values.get("sceneThumbnails")).toEqual({ pause: "/p/pause.png", intro: "/p/new.png" });
     expect(t.store.values.get("introAutoSwitch")).toBe(true);
     expect(t.lib.data().sceneAssignments.intro).toEqual({ ...PLAYLIST, repeatMode: "none", isShuffle: true });
@@ -133,14 +122,14 @@ describe("scene settings save", () => {
     async (scene) => {
       const t = await setUp({});
       await t.save(scene, values());
-      expect(t.log).toEqual(["set sceneThumbnails", "save settings.json", "thumbnails", "settings-updated", "close"]);
+      expect(t.log).toEqual(["set sceneThumbnails", "save settings.json", "close"]);
       expect(t.store.values.has("introAutoSwitch") || t.store.values.has("outroAutoStop")).toBe(false);
     },
   );
 
   it("an emptied picture removes the scene's key", async () => {
-    const t = await setUp({});
-    await t.save("pause", values({ thumbnail: "" }), { pause: "/p/pause.png", intro: "/p/intro.png" });
+    const t = await setUp({}, { sceneThumbnails: { pause: "/p/pause.png", intro: "/p/intro.png" } });
+    await t.save("pause", values({ thumbnail: "" }));
     expect(t.store.values.get("sceneThumbnails")).toEqual({ intro: "/p/intro.png" });
     expect(t.thumbnails()).toEqual({ intro: "/p/intro.png" });
   });
@@ -149,8 +138,11 @@ describe("scene settings save", () => {
     const t = await setUp({ sceneAssignments: { intro: SONG } });
     t.store.failSave = true;
     await expect(t.save("intro", values())).rejects.toThrow("disk full");
-    expect(t.log).toEqual(["set sceneThumbnails", "set introAutoSwitch", "save settings.json"]);
+    expect(t.log.slice(0, 3)).toEqual(["set sceneThumbnails", "set introAutoSwitch", "save settings.json"]);
+    expect(t.log).not.toContain("close");
     expect(t.lib.data().sceneAssignments.intro).toEqual(SONG);
+    expect(t.thumbnails()).toEqual({});
+    expect(t.store.values.has("sceneThumbnails") || t.store.values.has("introAutoSwitch")).toBe(false);
   });
 });
 

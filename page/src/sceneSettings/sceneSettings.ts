@@ -3,8 +3,8 @@
 import type { WindowEventName } from "../events";
 import type { TrackOps } from "../music/browserActions";
 import type { RepeatMode, SceneAssignment, TrackData } from "../music/trackData";
-import { readStoredSetting, writeSetting, type SettingsKey } from "../settings/keys";
-import type { Store } from "../shell/store";
+import type { SettingsKey } from "../settings/keys";
+import type { SettingsPatch, SettingsStore } from "../settings/settingsStore";
 
 export interface SceneSettingsValues {
   fadeIn: number;
@@ -44,15 +44,15 @@ export function initialValues(
 
 // What the dialog reads when it opens: whether the scene has a mixer preset
 // (enabled or not) and the stored automation flag, when there is one.
-export async function readStoredFlags(
-  store: Pick<Store, "get">,
+export function readStoredFlags(
+  store: Pick<SettingsStore, "stored">,
   scene: string,
-): Promise<{ hasPreset: boolean; automation?: boolean }> {
-  const presets = await readStoredSetting(store, "mixerPresets");
+): { hasPreset: boolean; automation?: boolean } {
+  const presets = store.stored("mixerPresets");
   const key = automationKeyOf(scene);
   return {
     hasPreset: !!presets && Object.hasOwn(presets, scene),
-    automation: key ? await readStoredSetting(store, key) : undefined,
+    automation: key ? store.stored(key) : undefined,
   };
 }
 
@@ -74,11 +74,8 @@ export function clearPreset(scene: string, send: SendEvent): boolean {
 }
 
 export interface SaveDeps {
-  store: Pick<Store, "set" | "save">;
+  store: Pick<SettingsStore, "get" | "update">;
   track: Pick<TrackOps, "trackData" | "updateSceneAssignment" | "updateSongMetadata">;
-  thumbnails: Record<string, string>;
-  setThumbnails: (thumbnails: Record<string, string>) => void;
-  settingsUpdated: () => void;
   close: () => void;
 }
 
@@ -89,15 +86,15 @@ export function withThumbnail(thumbnails: Record<string, string>, scene: string,
   return next;
 }
 
-// SAVE SETTINGS: settings.json first (one save), then the library, then the
-// announcement; a failing step ends the save there and the dialog stays open.
+// SAVE SETTINGS: settings.json first (one save), then the library; a failing
+// step ends the save there and the dialog stays open.
 export async function saveSceneSettings(scene: string, values: SceneSettingsValues, deps: SaveDeps): Promise<void> {
-  const thumbnails = withThumbnail(deps.thumbnails, scene, values.thumbnail);
-  await writeSetting(deps.store, "sceneThumbnails", thumbnails);
+  const patch: SettingsPatch = {
+    sceneThumbnails: withThumbnail(deps.store.get("sceneThumbnails"), scene, values.thumbnail),
+  };
   const key = automationKeyOf(scene);
-  if (key) await writeSetting(deps.store, key, values.automation);
-  await deps.store.save();
-  deps.setThumbnails(thumbnails);
+  if (key) patch[key] = values.automation;
+  await deps.store.update(patch);
 
   const assignment: SceneAssignment | undefined = deps.track.trackData.sceneAssignments[scene];
   if (assignment) {
@@ -110,6 +107,5 @@ export async function saveSceneSettings(scene: string, values: SceneSettingsValu
       await deps.track.updateSongMetadata(assignment.id, { fadeIn: values.fadeIn, fadeOut: values.fadeOut });
     }
   }
-  deps.settingsUpdated();
   deps.close();
 }

@@ -3,7 +3,7 @@
 import { useEffect, useRef, useState } from "react";
 import { sendWindowEvent } from "../events";
 import { useTrack } from "../music/TrackProvider";
-import { settingsStore } from "../settings/settingsStore";
+import { useSettingsStore } from "../settings/useSetting";
 import { open as openDialog } from "../shell/dialog";
 import {
   clearPreset,
@@ -19,14 +19,13 @@ export const IMAGE_FILTER = { name: "Images", extensions: ["png", "jpg", "jpeg",
 export interface SceneSettingsProps {
   sceneName: string;
   onClose: () => void;
-  thumbnails: Record<string, string>;
-  setThumbnails: (thumbnails: Record<string, string>) => void;
 }
 
-export function useSceneSettings({ sceneName, onClose, thumbnails, setThumbnails }: SceneSettingsProps) {
+export function useSceneSettings({ sceneName, onClose }: SceneSettingsProps) {
   const track = useTrack();
+  const settings = useSettingsStore();
   const [values, setValues] = useState<SceneSettingsValues>(() =>
-    initialValues(sceneName, track.trackData, thumbnails),
+    initialValues(sceneName, track.trackData, settings.get("sceneThumbnails")),
   );
   const [hasPreset, setHasPreset] = useState(false);
   const open = useRef(true);
@@ -35,7 +34,7 @@ export function useSceneSettings({ sceneName, onClose, thumbnails, setThumbnails
     open.current = true;
     (async () => {
       try {
-        const flags = await readStoredFlags(await settingsStore(), sceneName);
+        const flags = readStoredFlags(await settings.loaded(), sceneName);
         if (!open.current) return;
         setHasPreset(flags.hasPreset);
         if (flags.automation !== undefined) setValues((old) => ({ ...old, automation: flags.automation! }));
@@ -46,7 +45,7 @@ export function useSceneSettings({ sceneName, onClose, thumbnails, setThumbnails
     return () => {
       open.current = false;
     };
-  }, [sceneName]);
+  }, [sceneName, settings]);
 
   const set = <K extends keyof SceneSettingsValues>(key: K, value: SceneSettingsValues[K]) =>
     setValues((old) => ({ ...old, [key]: value }));
@@ -69,14 +68,7 @@ export function useSceneSettings({ sceneName, onClose, thumbnails, setThumbnails
     },
     async save() {
       try {
-        await saveSceneSettings(sceneName, values, {
-          store: await settingsStore(),
-          track,
-          thumbnails,
-          setThumbnails,
-          settingsUpdated: () => sendWindowEvent("settings-updated"),
-          close: onClose,
-        });
+        await saveSceneSettings(sceneName, values, { store: settings, track, close: onClose });
       } catch (error) {
         console.error("Failed to save scene settings:", error);
       }

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { readSetting, readStoredSetting, SETTINGS_DEFAULTS, type SettingsKey } from "./keys";
-import { FakeStore } from "./testing";
+import { SETTINGS_DEFAULTS, type SettingsKey } from "./keys";
+import { fakeSettings } from "./testing";
 
 describe("the settings keys", () => {
   it.each<[string, SettingsKey, unknown, unknown]>([
@@ -17,13 +17,13 @@ describe("the settings keys", () => {
     ["an array for an object", "mixerPresets", [], undefined],
     ["null", "twitchSettings", null, undefined],
   ])("reads %s as stored or not", async (_name, key, stored, expected) => {
-    await expect(readStoredSetting(new FakeStore({ [key]: stored }), key)).resolves.toEqual(expected);
+    expect((await fakeSettings({ [key]: stored })).stored(key)).toEqual(expected);
   });
 
   it("falls back to each key's default when nothing usable is stored", async () => {
-    const store = new FakeStore({ obsIp: "", lastStreamSession: "yes" });
-    await expect(readSetting(store, "obsIp")).resolves.toBe("127.0.0.1");
-    await expect(readSetting(store, "lastStreamSession")).resolves.toBe(false);
-    await expect(readSetting(store, "chatViewer")).resolves.toEqual(SETTINGS_DEFAULTS.chatViewer);
+    const store = await fakeSettings({ obsIp: "", lastStreamSession: "yes" });
+    expect(store.get("obsIp")).toBe("127.0.0.1");
+    expect(store.get("lastStreamSession")).toBe(false);
+    expect(store.get("chatViewer")).toEqual(SETTINGS_DEFAULTS.chatViewer);
   });
 });

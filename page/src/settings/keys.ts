@@ -1,12 +1,15 @@
 // The keys of the store files with their types and defaults, and the typed
 // way to read and write them. Every key of settings.json is listed here, also
-// those of features that other parts of the page own.
-import { PLATFORMS, type Platform } from "../events";
-import type { Store } from "../shell/store";
+// those of features that other parts of the page own. The page reads and
+// writes them through the settings store (settingsStore.ts).
 
 export const SETTINGS_FILE = "settings.json";
 export const TRACK_FILE = "track.json";
 export const PROFILES_FILE = "profiles.json";
+
+// The streaming platform the main window follows.
+export const PLATFORMS = ["youtube", "twitch"] as const;
+export type Platform = (typeof PLATFORMS)[number];
 
 export const MEMO_FONT_SIZES = ["sm", "md", "lg"] as const;
 export type MemoFontSize = (typeof MEMO_FONT_SIZES)[number];
@@ -144,36 +147,9 @@ const IS_STORED: { [K in SettingsKey]: (value: unknown) => value is SettingsValu
   chatViewer: object,
 };
 
-type SettingsReader = Pick<Store, "get">;
-type SettingsWriter = Pick<Store, "set">;
+export const SETTINGS_KEYS = Object.keys(IS_STORED) as SettingsKey[];
 
-// The stored value of `key`, or undefined when none of its type is stored.
-export async function readStoredSetting<K extends SettingsKey>(
-  store: SettingsReader,
-  key: K,
-): Promise<SettingsValues[K] | undefined> {
-  const value = await store.get<unknown>(key);
-  return IS_STORED[key](value) ? value : undefined;
-}
-
-// The stored value of `key`, or its default.
-export async function readSetting<K extends DefaultedSettingsKey>(
-  store: SettingsReader,
-  key: K,
-): Promise<(typeof SETTINGS_DEFAULTS)[K]> {
-  const stored = (await readStoredSetting(store, key)) as (typeof SETTINGS_DEFAULTS)[K] | undefined;
-  return stored ?? SETTINGS_DEFAULTS[key];
-}
-
-// Sets `key` in memory; the caller saves the file.
-export function writeSetting<K extends SettingsKey>(
-  store: SettingsWriter,
-  key: K,
-  value: SettingsValues[K],
-): Promise<void> {
-  return store.set(key, value);
-}
-
-export function deleteSetting(store: Pick<Store, "delete">, key: SettingsKey): Promise<boolean> {
-  return store.delete(key);
+// Whether `value`, as read from the file, counts as stored for `key`.
+export function isStoredSetting<K extends SettingsKey>(key: K, value: unknown): value is SettingsValues[K] {
+  return IS_STORED[key](value);
 }

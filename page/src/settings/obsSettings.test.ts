@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { FakeStore } from "./testing";
+import { fakeSettings } from "./testing";
 import { OBS_PASSWORD_CREDENTIAL, readObsConnectionSettings, saveObsPassword } from "./obsSettings";
 
 const credentials = vi.hoisted(() => ({ entries: new Map<string, string>(), broken: false }));
@@ -35,11 +35,11 @@ describe("readObsConnectionSettings", () => {
     ["auto-connect true", { obsAutoConnect: true }, { autoConnect: true }],
     ["auto-connect not a bool", { obsAutoConnect: "no" }, { autoConnect: true }],
   ])("%s", async (_name, stored, expected) => {
-    await expect(readObsConnectionSettings(new FakeStore(stored))).resolves.toMatchObject(expected);
+    await expect(readObsConnectionSettings(await fakeSettings(stored))).resolves.toMatchObject(expected);
   });
 
   it("reads the password from the credential storage before a clear one left in settings.json", async () => {
-    const store = new FakeStore({ obsPassword: "old-clear" });
+    const store = await fakeSettings({ obsPassword: "old-clear" });
     expect((await readObsConnectionSettings(store)).password).toBe("old-clear");
     credentials.entries.set(OBS_PASSWORD_CREDENTIAL, "kept-safe");
     expect((await readObsConnectionSettings(store)).password).toBe("kept-safe");
@@ -48,7 +48,9 @@ describe("readObsConnectionSettings", () => {
   it("logs an unreachable credential storage and falls back to the clear value", async () => {
     credentials.broken = true;
     const log = vi.spyOn(console, "error").mockImplementation(() => {});
-    expect((await readObsConnectionSettings(new FakeStore({ obsPassword: "old-clear" }))).password).toBe("old-clear");
+    expect((await readObsConnectionSettings(await fakeSettings({ obsPassword: "old-clear" }))).password).toBe(
+      "old-clear",
+    );
     expect(log).toHaveBeenCalledWith(
       "Failed to read the OBS password from the credential storage:",
       "Secret Service unavailable",
@@ -58,18 +60,19 @@ describe("readObsConnectionSettings", () => {
 
 describe("saveObsPassword", () => {
   it("moves the password into the credential storage and drops the clear copy", async () => {
-    const store = new FakeStore({ obsPassword: "old-clear", obsIp: "127.0.0.1" });
+    const store = await fakeSettings({ obsPassword: "old-clear", obsIp: "127.0.0.1" });
     await saveObsPassword(store, "n3w");
     expect(credentials.entries.get(OBS_PASSWORD_CREDENTIAL)).toBe("n3w");
-    expect(await store.keys()).toEqual(["obsIp"]);
-    expect(store.saves).toBe(1);
+    expect(await store.file.keys()).toEqual(["obsIp"]);
+    expect(store.stored("obsPassword")).toBeUndefined();
+    expect(store.file.saves).toBe(1);
   });
 
   it("deletes the credential for an empty password", async () => {
     credentials.entries.set(OBS_PASSWORD_CREDENTIAL, "was-set");
-    const store = new FakeStore();
+    const store = await fakeSettings();
     await saveObsPassword(store, "");
     expect(credentials.entries.has(OBS_PASSWORD_CREDENTIAL)).toBe(false);
-    expect(store.saves).toBe(1);
+    expect(store.file.saves).toBe(1);
   });
 });

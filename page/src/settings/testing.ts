@@ -1,5 +1,7 @@
-// Fakes for the settings' tests: an in-memory settings store.
+// Fakes for the settings' tests: an in-memory settings file and a settings
+// store loaded from one.
 import type { Store } from "../shell/store";
+import { SettingsStore } from "./settingsStore";
 
 export class FakeStore implements Store {
   readonly path = "settings.json";
@@ -31,4 +33,19 @@ export class FakeStore implements Store {
     if (this.failSave) throw new Error("disk full");
     this.saves++;
   }
+}
+
+// A settings store over a fake file; `file` is what it reads and writes.
+export class FakeSettings extends SettingsStore {
+  opens = 0;
+  constructor(readonly file: FakeStore) {
+    super(async () => {
+      this.opens++;
+      return file;
+    });
+  }
+}
+
+export function fakeSettings(initial: Record<string, unknown> = {}): Promise<FakeSettings> {
+  return new FakeSettings(new FakeStore(initial)).loaded();
 }

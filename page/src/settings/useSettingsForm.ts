@@ -2,13 +2,12 @@
 // the save, and the helpers of its fields (paste, folder browse and scan,
 // copying the track.json path).
 import { useEffect, useRef, useState } from "react";
-import { sendWindowEvent } from "../events";
 import { open as openDialog } from "../shell/dialog";
 import { readDir } from "../shell/fs";
 import { appDataDir, join } from "../shell/path";
-import { readStoredSetting, SETTINGS_DEFAULTS, TRACK_FILE, writeSetting, type SettingsValues } from "./keys";
+import { SETTINGS_DEFAULTS, TRACK_FILE, type SettingsValues } from "./keys";
 import { readObsPassword, saveObsPassword } from "./obsSettings";
-import { settingsStore } from "./settingsStore";
+import { useSettingsStore } from "./useSetting";
 import { readClipboardText } from "../shell/clipboard";
 
 const FORM_KEYS = [
@@ -35,6 +34,7 @@ const STORED_KEYS = FORM_KEYS.filter((key) => key !== "obsPassword");
 const SAVED_MESSAGE = "Settings saved successfully.";
 
 export function useSettingsForm(onClose: () => void) {
+  const settings = useSettingsStore();
   const [values, setValues] = useState<FormValues>(FORM_DEFAULTS);
   const [folders, setFolders] = useState<string[]>([]);
   const [trackPath, setTrackPath] = useState("");
@@ -68,12 +68,12 @@ export function useSettingsForm(onClose: () => void) {
         console.error("Failed to get track.json path:", error);
       }
       try {
-        const store = await settingsStore();
+        const store = await settings.loaded();
         const loaded: Partial<Record<keyof FormValues, unknown>> = {};
         const password = await readObsPassword(store);
         if (password) loaded.obsPassword = password;
         for (const key of STORED_KEYS) {
-          const value = await readStoredSetting(store, key);
+          const value = store.stored(key);
           if (value !== undefined) loaded[key] = value;
         }
         if (!open.current) return;
@@ -87,7 +87,7 @@ export function useSettingsForm(onClose: () => void) {
       open.current = false;
       clearTimeout(timer);
     };
-  }, []);
+  }, [settings]);
 
   const close = () => {
     setVisible(false);
@@ -98,19 +98,10 @@ export function useSettingsForm(onClose: () => void) {
     setSaving(true);
     setMessage("");
     try {
-      const store = await settingsStore();
-      await writeSetting(store, "obsIp", values.obsIp);
-      await writeSetting(store, "obsPort", values.obsPort);
-      await saveObsPassword(store, values.obsPassword);
-      await writeSetting(store, "obsAutoConnect", values.obsAutoConnect);
-      await writeSetting(store, "obsTargetBitrate", values.obsTargetBitrate);
-      await writeSetting(store, "obsTargetFps", values.obsTargetFps);
-      await writeSetting(store, "bgmRootPath", values.bgmRootPath);
-      await writeSetting(store, "memoFontSize", values.memoFontSize);
-      await writeSetting(store, "obsHotkey", values.obsHotkey);
-      await writeSetting(store, "youtubeStudioUrl", values.youtubeStudioUrl);
-      await store.save();
-      sendWindowEvent("settings-updated");
+      // The form keeps what the user typed when a save fails.
+      const { obsPassword, ...stored } = values;
+      await saveObsPassword(settings, obsPassword);
+      await settings.update(stored);
       setMessage(SAVED_MESSAGE);
       setTimeout(() => open.current && setMessage((m) => (m === SAVED_MESSAGE ? "" : m)), 3000);
     } catch (error) {

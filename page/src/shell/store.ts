@@ -29,3 +29,14 @@ export class Store {
     return shellCall<void>("store", "save", { path: this.path });
   }
 }
+
+// Opens the store file at `path` on the first call and shares it with every
+// later one; a failed load is tried again by the next call.
+export function storeFileOnce(path: string): () => Promise<Store> {
+  let opened: Promise<Store> | undefined;
+  return () =>
+    (opened ??= Store.load(path).catch((error: unknown) => {
+      opened = undefined;
+      throw error;
+    }));
+}

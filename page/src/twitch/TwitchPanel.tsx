@@ -13,7 +13,7 @@ import {
   Save,
   Tv,
 } from "lucide-react";
-import { useEffect, useRef, useState, type InputHTMLAttributes } from "react";
+import { useEffect, useState, type InputHTMLAttributes } from "react";
 import { TWITCH_DASHBOARD_URL, TWITCH_RTMP_INGEST_URL } from "../endpoints";
 import { readClipboardText } from "../shell/clipboard";
 import { ActionButton, Box, FIELD_INPUT, PasteButton } from "../profiles/formParts";
@@ -42,17 +42,13 @@ const KEY_PLACEHOLDER = "live_xxxxxxxxxxxx";
 
 export default function TwitchPanel() {
   const [state, setState] = useState(INITIAL_TWITCH_PANEL);
-  const model = useRef<TwitchPanelModel | null>(null);
+  const [model] = useState(() => new TwitchPanelModel(shellDeps, setState));
 
   useEffect(() => {
-    const made = new TwitchPanelModel(shellDeps, setState);
-    model.current = made;
-    void made.load();
-    return () => {
-      made.dispose();
-      if (model.current === made) model.current = null;
-    };
-  }, []);
+    model.start();
+    void model.load();
+    return () => model.dispose();
+  }, [model]);
 
   const input = (field: TwitchTextField, placeholder: string, extra: InputHTMLAttributes<HTMLInputElement> = {}) => (
     <input
@@ -60,13 +56,11 @@ export default function TwitchPanel() {
       className={FIELD_INPUT}
       placeholder={placeholder}
       value={state[field]}
-      onChange={(e) => model.current?.edit(field, e.target.value)}
+      onChange={(e) => model.edit(field, e.target.value)}
       {...extra}
     />
   );
-  const paste = (field: TwitchTextField) => (
-    <PasteButton field={field} onPaste={() => void model.current?.paste(field)} />
-  );
+  const paste = (field: TwitchTextField) => <PasteButton field={field} onPaste={() => void model.paste(field)} />;
 
   return (
     <div data-part="twitch-panel" className="flex h-full flex-col gap-3 bg-panel p-3 font-mono text-slate-200">
@@ -82,7 +76,7 @@ export default function TwitchPanel() {
           action="save-twitch"
           disabled={!canSaveTwitch(state)}
           className={cn("bg-purple-600 px-3 py-1.5 text-xs", !state.status && "ml-auto")}
-          onClick={() => void model.current?.save()}
+          onClick={() => void model.save()}
         >
           {state.saving ? <Loader2 size={14} className="animate-spin" /> : <Save size={14} />} SAVE CONFIG
         </ActionButton>
@@ -94,7 +88,7 @@ export default function TwitchPanel() {
         </div>
         <div className="flex items-center gap-1">
           <MessageSquare size={14} className="shrink-0 text-purple-400" />
-          {input("channel", "ID または URL (例: pelmo_stream)", { onBlur: () => model.current?.blurChannel() })}
+          {input("channel", "ID または URL (例: pelmo_stream)", { onBlur: () => model.blurChannel() })}
           {paste("channel")}
         </div>
       </Box>
@@ -108,7 +102,7 @@ export default function TwitchPanel() {
             type="button"
             data-action="show-key"
             className={cn(CONTROL, "shrink-0 px-1 text-slate-400")}
-            onClick={() => model.current?.toggleShowKey()}
+            onClick={() => model.toggleShowKey()}
           >
             {state.showKey ? <EyeOff size={14} /> : <Eye size={14} />}
           </button>
@@ -119,7 +113,7 @@ export default function TwitchPanel() {
           type="button"
           data-action="toggle-advanced"
           className={cn(CONTROL, "flex w-full items-center gap-2 text-[10px] font-bold text-slate-300")}
-          onClick={() => model.current?.toggleAdvanced()}
+          onClick={() => model.toggleAdvanced()}
         >
           <Tv size={14} className="text-purple-400" /> 【詳細設定】RTMP SERVER URL
           {state.advancedOpen ? (

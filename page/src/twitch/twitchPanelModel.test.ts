@@ -44,6 +44,16 @@ describe("TwitchPanelModel", () => {
     expect(gone.calls).toEqual([]);
   });
 
+  it("after a remount starts the reader once, for the load of the new mount only", async () => {
+    const p = panel({ channelName: "pelmo", streamKey: "", customRtmpServer: "" });
+    const first = p.model.load();
+    p.model.dispose();
+    p.model.start();
+    await Promise.all([first, p.model.load()]);
+    expect(p.calls).toEqual(["stop", "start pelmo"]);
+    expect(p.state()).toMatchObject({ channel: "pelmo" });
+  });
+
   it("logs a failed load and stops there, leaving key and server empty", async () => {
     const logged = vi.spyOn(console, "error").mockImplementation(() => {});
     const p = panel(

@@ -42,6 +42,8 @@ export const canSaveTwitch = (state: TwitchPanelState): boolean => state.channel
 export class TwitchPanelModel {
   private state: TwitchPanelState = INITIAL_TWITCH_PANEL;
   private disposed = false;
+  // Counts the disposes: a load begun before one is abandoned, also after start().
+  private ends = 0;
   private statusTimer: ReturnType<typeof setTimeout> | undefined;
 
   constructor(
@@ -57,13 +59,15 @@ export class TwitchPanelModel {
 
   // Once per mount: a stored channel restarts the reader before the fields fill.
   async load(): Promise<void> {
+    const ends = this.ends;
+    const gone = () => this.disposed || ends !== this.ends;
     try {
       const stored = await this.deps.read();
-      if (this.disposed || !stored) return;
+      if (gone() || !stored) return;
       if (stored.channelName) {
         this.set({ channel: stored.channelName });
         await this.restartReader(stored.channelName);
-        if (this.disposed) return;
+        if (gone()) return;
       }
       if (stored.streamKey) this.set({ streamKey: stored.streamKey });
       if (stored.customRtmpServer) this.set({ server: stored.customRtmpServer });
@@ -75,7 +79,13 @@ export class TwitchPanelModel {
   // The panel left the page: a running load is abandoned, the reader keeps running.
   dispose(): void {
     this.disposed = true;
+    this.ends++;
     clearTimeout(this.statusTimer);
+  }
+
+  // The panel is back on the page (a remount) after a dispose.
+  start(): void {
+    this.disposed = false;
   }
 
   edit(field: TwitchTextField, text: string): void {

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { FakeCredentials } from "../profiles/testing";
-import { FakeStore } from "../settings/testing";
+import { FakeSettings, FakeStore } from "../settings/testing";
 import {
   normalizeTwitchChannel,
   readTwitchSettings,
@@ -30,8 +30,9 @@ describe("normalizeTwitchChannel", () => {
 
 function deps(stored: Record<string, unknown> = {}, keys: Record<string, string> = {}) {
   const store = new FakeStore(stored);
+  const settings = new FakeSettings(store);
   const credentials = new FakeCredentials(keys);
-  return { store, credentials, deps: { openSettings: async () => store, credentials } };
+  return { store, credentials, deps: { openSettings: () => settings.loaded(), credentials } };
 }
 
 describe("the Twitch settings record", () => {

@@ -4,9 +4,9 @@
 // the file on the next save).
 import { TWITCH_WEB_HOST } from "../endpoints";
 import { shellCredentials, type CredentialStorage } from "../profiles/credentialStorage";
-import { readStoredSetting, writeSetting, type StoredTwitchSettings } from "../settings/keys";
-import { settingsStore } from "../settings/settingsStore";
-import type { Store } from "../shell/store";
+import { appSettings } from "../settings/appSettings";
+import type { StoredTwitchSettings } from "../settings/keys";
+import type { SettingsStore } from "../settings/settingsStore";
 
 export interface TwitchSettings {
   channelName: string;
@@ -17,11 +17,12 @@ export interface TwitchSettings {
 export const TWITCH_KEY_CREDENTIAL = "twitchStreamKey";
 
 export interface TwitchSettingsDeps {
-  openSettings: () => Promise<Pick<Store, "get" | "set" | "save">>;
+  // The loaded settings store.
+  openSettings: () => Promise<Pick<SettingsStore, "stored" | "set">>;
   credentials: CredentialStorage;
 }
 
-const shellDeps: TwitchSettingsDeps = { openSettings: settingsStore, credentials: shellCredentials };
+const shellDeps: TwitchSettingsDeps = { openSettings: () => appSettings.loaded(), credentials: shellCredentials };
 
 const CHANNEL_IN_ADDRESS = new RegExp(
   String.raw`(?:https?:\/\/)?(?:www\.)?${TWITCH_WEB_HOST.replaceAll(".", String.raw`\.`)}\/([a-zA-Z0-9_]+)`,
@@ -47,7 +48,7 @@ const textField = (record: Record<string, unknown>, key: keyof StoredTwitchSetti
 // storage that cannot be read counts as holding no key (logged).
 export async function readTwitchSettings(deps: TwitchSettingsDeps = shellDeps): Promise<TwitchSettings | null> {
   const store = await deps.openSettings();
-  const stored = (await readStoredSetting(store, "twitchSettings")) as Record<string, unknown> | undefined;
+  const stored = store.stored("twitchSettings") as Record<string, unknown> | undefined;
   if (!stored) return null;
   let streamKey: string | null = null;
   try {
@@ -71,9 +72,8 @@ export async function writeTwitchSettings(
   if (settings.streamKey) await deps.credentials.set(TWITCH_KEY_CREDENTIAL, settings.streamKey);
   else await deps.credentials.delete(TWITCH_KEY_CREDENTIAL);
   const store = await deps.openSettings();
-  await writeSetting(store, "twitchSettings", {
+  await store.set("twitchSettings", {
     channelName: settings.channelName,
     customRtmpServer: settings.customRtmpServer,
   });
-  await store.save();
 }

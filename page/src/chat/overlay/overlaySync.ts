@@ -1,6 +1,6 @@
 // Puts the chat overlay into OBS: one browser source shared by all scenes,
 // shown or hidden and placed in the current program scene only.
-import type { Platform } from "../../events";
+import type { Platform } from "../../settings/keys";
 import type { ObsOperations } from "../../obs/OBSProvider";
 import type { ChatViewerSettings } from "../../settings/keys";
 import { CHAT_OVERLAY_INPUT_NAME } from "../activeVideo";

@@ -4,7 +4,7 @@ import { createElement, useCallback, useEffect, useMemo, useRef, useState } from
 import { onWindowEvent } from "../../events";
 import { useOBS } from "../../obs/OBSProvider";
 import type { ChatViewerSettings } from "../../settings/keys";
-import { settingsStore } from "../../settings/settingsStore";
+import { useSettingsStore } from "../../settings/useSetting";
 import { invokeCommand } from "../../shell/commands";
 import { open as openDialog } from "../../shell/dialog";
 import { readTextFile } from "../../shell/fs";
@@ -25,6 +25,7 @@ const pickHtmlFile = () =>
 
 export function useOverlayControl(shared: ChatViewerShared): OverlayControl {
   const obs = useOBS();
+  const store = useSettingsStore();
   const latest = useRef({ obs, shared });
   latest.current = { obs, shared };
   const [status, showStatus] = useTimedStatus(OVERLAY_STATUS_MS);
@@ -58,7 +59,7 @@ export function useOverlayControl(shared: ChatViewerShared): OverlayControl {
   // Every scene change, connect and change of the followed chat puts the
   // overlay in place again while it is on; never with a refresh.
   useEffect(() => {
-    const settings = latest.current.shared.latestSettings.current;
+    const settings = latest.current.shared.latestSettings();
     if (settings.overlay.enabled && canSync(syncContext())) void tasks.sync(settings);
   }, [obs.currentScene, obs.isConnected, shared.chatUrl, shared.platform, tasks, syncContext]);
 
@@ -67,27 +68,24 @@ export function useOverlayControl(shared: ChatViewerShared): OverlayControl {
       onWindowEvent("stream-cleanup", () => {
         void tasks.run(() =>
           handleStreamCleanup({
-            latestSettings: () => latest.current.shared.latestSettings.current,
-            storeSettings: async (settings) => {
-              latest.current.shared.applyChatSettings(settings);
-              await storeChatSettings(await settingsStore(), settings);
-            },
+            latestSettings: () => latest.current.shared.latestSettings(),
+            storeSettings: (settings) => storeChatSettings(store, settings),
             obs: () => latest.current.obs,
           }),
         );
       }),
-    [tasks],
+    [tasks, store],
   );
 
   const openOverlaySettings = useCallback(async () => {
     const { obs, shared } = latest.current;
-    const working = shared.latestSettings.current;
+    const working = shared.latestSettings();
     if (obs.isConnected) setSceneNames(await obs.getSceneList());
     setCopy(working);
   }, []);
 
   const toggleOverlay = useCallback(async () => {
-    const settings = latest.current.shared.latestSettings.current;
+    const settings = latest.current.shared.latestSettings();
     if (!settings.overlay.templatePath) return openOverlaySettings();
     const next = { ...settings, overlay: { ...settings.overlay, enabled: !settings.overlay.enabled } };
     await latest.current.shared.saveChatSettings(next);

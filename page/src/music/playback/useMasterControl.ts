@@ -1,14 +1,14 @@
 // Wires the master section to the engine, the mixer's window events and the
 // library's volume presets.
-import { useEffect, useRef, useState, useSyncExternalStore } from "react";
+import { useEffect, useState, useSyncExternalStore } from "react";
 import { onWindowEvent, sendWindowEvent } from "../../events";
 import { invokeCommand } from "../../shell/commands";
 import type { VolumePresets } from "../trackData";
+import { useLatest } from "../../ui/useLatest";
 import { MasterControl } from "./masterControl";
 
 export function useMasterControl(presets: VolumePresets) {
-  const stored = useRef(presets);
-  stored.current = presets;
+  const stored = useLatest(presets);
   const [master] = useState(
     () =>
       new MasterControl({

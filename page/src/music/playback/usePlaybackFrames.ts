@@ -4,6 +4,7 @@
 // of the whole window, so they are drawn ten times a second, as the MIC bar is.
 import { useEffect, useRef, type RefObject } from "react";
 import { METER_WRITE_INTERVAL_MS } from "../../layout/meterGate";
+import { useLatest } from "../../ui/useLatest";
 import { formatTime } from "./rules";
 import type { PlayerFrame } from "./scenePlayer";
 
@@ -57,8 +58,7 @@ export function usePlaybackFrames(
     right: useRef<HTMLDivElement>(null),
   };
   const drawn = useRef<Drawn>({ progress: "", time: "", left: "", right: "" });
-  const live = useRef({ frameAt, masterLevel, targets });
-  live.current = { frameAt, masterLevel, targets };
+  const live = useLatest({ frameAt, masterLevel, targets });
 
   useEffect(() => {
     const draw = () => {

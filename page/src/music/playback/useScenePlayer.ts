@@ -1,9 +1,8 @@
 // Wires the scene-following player to the page: native commands and events,
-// the scene and settings window events, the library, and the status bar title.
+// the scene window event, the automation settings, the library, and the status bar title.
 import { useEffect, useRef, useState, useSyncExternalStore } from "react";
 import { onWindowEvent, sendWindowEvent } from "../../events";
-import { readStoredSetting } from "../../settings/keys";
-import { settingsStore } from "../../settings/settingsStore";
+import { useSettingsStore } from "../../settings/useSetting";
 import { invokeCommand, listenNative, type NativeEventName } from "../../shell/commands";
 import { loadTrackItems } from "../listing";
 import type { TrackData } from "../trackData";
@@ -73,27 +72,19 @@ export function useScenePlayer() {
 
   useEffect(() => onWindowEvent("scene-change", (scene) => void player.sceneChanged(String(scene ?? ""))), [player]);
 
+  // The automations follow the stored flags; an unset flag leaves its automation as it was.
+  const settings = useSettingsStore();
   useEffect(() => {
-    let mounted = true;
-    const load = async () => {
-      try {
-        const store = await settingsStore();
-        const introAutoSwitch = await readStoredSetting(store, "introAutoSwitch");
-        const outroAutoStop = await readStoredSetting(store, "outroAutoStop");
-        if (!mounted) return;
-        if (introAutoSwitch !== undefined) player.setAutomations({ introAutoSwitch });
-        if (outroAutoStop !== undefined) player.setAutomations({ outroAutoStop });
-      } catch {
-        // Unreadable settings leave the automations as they were.
-      }
+    const apply = () => {
+      const introAutoSwitch = settings.stored("introAutoSwitch");
+      const outroAutoStop = settings.stored("outroAutoStop");
+      if (introAutoSwitch !== undefined) player.setAutomations({ introAutoSwitch });
+      if (outroAutoStop !== undefined) player.setAutomations({ outroAutoStop });
     };
-    void load();
-    const stop = onWindowEvent("settings-updated", () => void load());
-    return () => {
-      mounted = false;
-      stop();
-    };
-  }, [player]);
+    apply();
+    const stops = [settings.subscribe("introAutoSwitch", apply), settings.subscribe("outroAutoStop", apply)];
+    return () => stops.forEach((stop) => stop());
+  }, [player, settings]);
 
   useEffect(() => player.libraryChanged(), [player, trackData.sceneAssignments]);
 
