@@ -272,7 +272,7 @@ export class ScenePlayer {
 
   async sceneChanged(scene: string): Promise<void> {
     // Whatever awaits gives way to the newest scene change.
-    const mine = ++this.epoch;
+    const mine = this.interrupt();
     const previous = this.scene;
     this.scene = scene;
     this.takeSceneModes();
