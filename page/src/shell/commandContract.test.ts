@@ -60,18 +60,20 @@ describe("holding the page's commands against the native table", () => {
   });
 });
 
-describe.runIf(dumpPath === undefined)("the native command table", () => {
-  it.skip("is not checked: no TANDREL_COMMAND_TABLE given (`make test` gives the build's command_table.json)", () => {});
-});
-
-describe.runIf(dumpPath !== undefined)("the native command table", () => {
-  it("matches the page's commands, argument keys and types", async () => {
-    let native: NativeCommandTable;
-    try {
-      native = ((await import(/* @vite-ignore */ dumpPath!)) as { default: NativeCommandTable }).default;
-    } catch (error) {
-      throw new Error(`cannot read the native command table at ${dumpPath} (the native build writes it): ${error}`);
-    }
-    expect(contractMismatches(native, COMMAND_ARGS)).toEqual([]);
-  });
+describe("the native command table", () => {
+  // Outside `make test` no table may have been built: the check is skipped, and says so.
+  it.skipIf(dumpPath === undefined)(
+    dumpPath === undefined
+      ? "is not checked: no TANDREL_COMMAND_TABLE given (`make test` gives the build's command_table.json)"
+      : "matches the page's commands, argument keys and types",
+    async () => {
+      let native: NativeCommandTable;
+      try {
+        native = ((await import(/* @vite-ignore */ dumpPath!)) as { default: NativeCommandTable }).default;
+      } catch (error) {
+        throw new Error(`cannot read the native command table at ${dumpPath} (the native build writes it): ${error}`);
+      }
+      expect(contractMismatches(native, COMMAND_ARGS)).toEqual([]);
+    },
+  );
 });
