@@ -144,3 +144,20 @@ describe("reports while the engine has not answered a start", () => {
     expect(fake.player.getView()).toMatchObject({ isPlaying: true, currentTrack: trackAt(B) });
   });
 });
+
+describe("the end of a track during a scene's fade", () => {
+  it("leaves the fade to end and the scene's music to start after it", async () => {
+    const fake = fakePlayer({ songs, sceneAssignments: { pause: { ...song("b.mp3"), repeatMode: "none" } } });
+    await fake.player.playTrack(trackAt(A), [trackAt(A)]);
+    vi.advanceTimersByTime(2000);
+    fake.player.meterReport({ l: 0, r: 0, pos: 170 });
+    await fake.player.sceneChanged("pause");
+    expect(fake.player.getPhase().kind).toBe("fading");
+    vi.advanceTimersByTime(1000);
+    fake.player.meterReport({ l: 0, r: 0, pos: 179.95 });
+    expect(fake.player.getPhase().kind).toBe("fading");
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(fake.commands("play_bgm").map((args) => (args as { path: string }).path)).toEqual([A, B]);
+    expect(fake.player.getView()).toMatchObject({ isPlaying: true, currentTrack: trackAt(B) });
+  });
+});

@@ -443,15 +443,18 @@ export class ScenePlayer {
       this.stopped();
       return;
     }
-    this.held = { percent: 0, seconds: 0 };
-    this.enter(IDLE);
+    // A fade under way ends on its own and runs the step after it.
+    if (this.phase.kind !== "fading") {
+      this.held = { percent: 0, seconds: 0 };
+      this.enter(IDLE);
+    }
     if (action.request === "main-scene") this.deps.sendWindowEvent("request-scene-change", "main");
     // A stop, never a toggle: a stream that is not live must not be started by the end of a song.
     if (action.request === "stream-stop") this.deps.sendWindowEvent("request-stream-stop");
   }
 
   private stopped() {
-    if (!this.view.isPlaying) return;
+    if (!this.view.isPlaying || this.phase.kind === "fading") return;
     this.held = this.frame(this.deps.now());
     this.enter(IDLE);
   }
