@@ -42,8 +42,9 @@ test-native:
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The page's layout is checked like clang-format's for C++: `make format` mends it.
+# The page's commands are held against the table the native build wrote.
 test-page:
-	cd page && npm run format:check && npm test
+	cd page && npm run format:check && TANDREL_COMMAND_TABLE=$(abspath $(BUILD))/command_table.json npm test
 
 test-e2e:
 	BUILD_DIR=$(abspath $(BUILD)) tests/e2e/run.sh

@@ -66,14 +66,29 @@ CommandResult read_audio_metadata_command(const CommandArgs& args) {
   return serialize_audio_metadata(read_audio_metadata(path));
 }
 
+using command::ArgSpec;
+using command::ArgType;
+
+constexpr ArgSpec kPlayArgs[] = {
+    {"path", ArgType::text},       {"startSecs", ArgType::number},  {"fadeInSecs", ArgType::number},
+    {"volumeDb", ArgType::number}, {"repeatOne", ArgType::boolean},
+};
+constexpr ArgSpec kFadeOutArgs[] = {{"fadeOutSecs", ArgType::number}};
+constexpr ArgSpec kVolumeArgs[] = {{"volumePercent", ArgType::number}};
+constexpr ArgSpec kMuteArgs[] = {{"isMuted", ArgType::boolean}};
+constexpr ArgSpec kSongGainArgs[] = {{"volumeDb", ArgType::number}};
+constexpr ArgSpec kPathArgs[] = {{"path", ArgType::text}};
+
 constexpr std::array<command::CommandEntry, 7> kCommands{{
-    {"play_bgm", command::CommandKind::sync, command::Touches::memory, play_bgm},
-    {"stop_bgm", command::CommandKind::sync, command::Touches::memory, stop_bgm},
-    {"fade_out_stop", command::CommandKind::sync, command::Touches::memory, fade_out_stop},
-    {"set_master_volume", command::CommandKind::sync, command::Touches::memory, set_master_volume},
-    {"set_master_mute", command::CommandKind::sync, command::Touches::memory, set_master_mute},
-    {"update_song_volume_adjust", command::CommandKind::sync, command::Touches::memory, update_song_volume_adjust},
-    {"read_audio_metadata", command::CommandKind::blocking, command::Touches::disk, read_audio_metadata_command},
+    {"play_bgm", command::CommandKind::sync, command::Touches::memory, kPlayArgs, play_bgm},
+    {"stop_bgm", command::CommandKind::sync, command::Touches::memory, {}, stop_bgm},
+    {"fade_out_stop", command::CommandKind::sync, command::Touches::memory, kFadeOutArgs, fade_out_stop},
+    {"set_master_volume", command::CommandKind::sync, command::Touches::memory, kVolumeArgs, set_master_volume},
+    {"set_master_mute", command::CommandKind::sync, command::Touches::memory, kMuteArgs, set_master_mute},
+    {"update_song_volume_adjust", command::CommandKind::sync, command::Touches::memory, kSongGainArgs,
+     update_song_volume_adjust},
+    {"read_audio_metadata", command::CommandKind::blocking, command::Touches::disk, kPathArgs,
+     read_audio_metadata_command},
 }};
 
 }  // namespace

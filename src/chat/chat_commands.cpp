@@ -55,13 +55,22 @@ command::CommandResult stop_chat_monitor_command(const command::CommandArgs& arg
 }  // namespace
 
 std::span<const command::CommandEntry> chat_commands() {
+  using command::ArgSpec;
+  using command::ArgType;
+  static constexpr ArgSpec kMessageArgs[] = {{"msg", ArgType::json}};
+  static constexpr ArgSpec kResponseArgs[] = {{"data", ArgType::json}};
+  static constexpr ArgSpec kOverlayArgs[] = {{"templatePath", ArgType::text}, {"videoId", ArgType::text}};
+  static constexpr ArgSpec kMonitorArgs[] = {{"videoId", ArgType::text}};
   static constexpr command::CommandEntry kCommands[] = {
-      {"forward_chat_message", command::CommandKind::sync, command::Touches::memory, &forward_chat_message},
-      {"handle_chat_json_response", command::CommandKind::sync, command::Touches::memory,
+      {"forward_chat_message", command::CommandKind::sync, command::Touches::memory, kMessageArgs,
+       &forward_chat_message},
+      {"handle_chat_json_response", command::CommandKind::sync, command::Touches::memory, kResponseArgs,
        &handle_chat_json_response_command},
-      {"generate_overlay_html", command::CommandKind::blocking, command::Touches::disk, &generate_overlay_html_command},
-      {"start_chat_monitor", command::CommandKind::async, command::Touches::memory, &start_chat_monitor_command},
-      {"stop_chat_monitor", command::CommandKind::async, command::Touches::memory, &stop_chat_monitor_command},
+      {"generate_overlay_html", command::CommandKind::blocking, command::Touches::disk, kOverlayArgs,
+       &generate_overlay_html_command},
+      {"start_chat_monitor", command::CommandKind::async, command::Touches::memory, kMonitorArgs,
+       &start_chat_monitor_command},
+      {"stop_chat_monitor", command::CommandKind::async, command::Touches::memory, {}, &stop_chat_monitor_command},
   };
   return kCommands;
 }

@@ -60,7 +60,21 @@ std::string BasicArgReader<Json>::wrong_type(std::string_view key, const Json& f
 }
 
 template <class Json>
-std::expected<const Json*, std::string> BasicArgReader<Json>::lookup(std::string_view key) const {
+std::optional<std::string> BasicArgReader<Json>::undeclared(std::string_view key, ArgType type, bool required) const {
+  if (!declared_) return std::nullopt;
+  for (const ArgSpec& spec : *declared_) {
+    if (spec.key != key) continue;
+    if (spec.type == type && spec.required == required) return std::nullopt;
+    return invalid(key, "read as " + std::string(required ? "a required " : "an optional ") +
+                            std::string(arg_type_name(type)) + ", which the command table does not declare");
+  }
+  return invalid(key, "the command table declares no such argument");
+}
+
+template <class Json>
+std::expected<const Json*, std::string> BasicArgReader<Json>::lookup(std::string_view key, ArgType type,
+                                                                     bool required) const {
+  if (auto refusal = undeclared(key, type, required)) return std::unexpected(std::move(*refusal));
   if (!args_.is_object()) return std::unexpected(wrong_type(key, args_, "a map"));
   const auto it = args_.find(key);
   if (it == args_.end()) {
@@ -71,23 +85,33 @@ std::expected<const Json*, std::string> BasicArgReader<Json>::lookup(std::string
 }
 
 template <class Json>
-std::expected<std::string, std::string> BasicArgReader<Json>::text(std::string_view key) const {
-  auto value = lookup(key);
+std::expected<std::string, std::string> BasicArgReader<Json>::text_read(std::string_view key, bool required) const {
+  auto value = lookup(key, ArgType::text, required);
   if (!value) return std::unexpected(value.error());
   if (!(*value)->is_string()) return std::unexpected(wrong_type(key, **value, "a string"));
   return (*value)->template get<std::string>();
 }
 
 template <class Json>
-std::expected<std::string, std::string> BasicArgReader<Json>::name(std::string_view key) const {
-  TANDREL_ARG(value, text(key));
+std::expected<std::string, std::string> BasicArgReader<Json>::name_read(std::string_view key, bool required) const {
+  TANDREL_ARG(value, text_read(key, required));
   if (has_control_character(value)) return std::unexpected(invalid(key, control_character_refusal()));
   return value;
 }
 
 template <class Json>
+std::expected<std::string, std::string> BasicArgReader<Json>::text(std::string_view key) const {
+  return text_read(key, true);
+}
+
+template <class Json>
+std::expected<std::string, std::string> BasicArgReader<Json>::name(std::string_view key) const {
+  return name_read(key, true);
+}
+
+template <class Json>
 std::expected<double, std::string> BasicArgReader<Json>::f64(std::string_view key) const {
-  auto value = lookup(key);
+  auto value = lookup(key, ArgType::number);
   if (!value) return std::unexpected(value.error());
   if (!(*value)->is_number()) return std::unexpected(wrong_type(key, **value, "f64"));
   return (*value)->template get<double>();
@@ -95,7 +119,7 @@ std::expected<double, std::string> BasicArgReader<Json>::f64(std::string_view ke
 
 template <class Json>
 std::expected<float, std::string> BasicArgReader<Json>::f32(std::string_view key) const {
-  auto value = lookup(key);
+  auto value = lookup(key, ArgType::number);
   if (!value) return std::unexpected(value.error());
   if (!(*value)->is_number()) return std::unexpected(wrong_type(key, **value, "f32"));
   const double wide = (*value)->template get<double>();
@@ -107,15 +131,21 @@ std::expected<float, std::string> BasicArgReader<Json>::f32(std::string_view key
 }
 
 template <class Json>
-std::expected<bool, std::string> BasicArgReader<Json>::boolean(std::string_view key) const {
-  auto value = lookup(key);
+std::expected<bool, std::string> BasicArgReader<Json>::boolean_read(std::string_view key, bool required) const {
+  auto value = lookup(key, ArgType::boolean, required);
   if (!value) return std::unexpected(value.error());
   if (!(*value)->is_boolean()) return std::unexpected(wrong_type(key, **value, "a boolean"));
   return (*value)->template get<bool>();
 }
 
 template <class Json>
-bool BasicArgReader<Json>::present(std::string_view key) const {
+std::expected<bool, std::string> BasicArgReader<Json>::boolean(std::string_view key) const {
+  return boolean_read(key, true);
+}
+
+template <class Json>
+std::expected<bool, std::string> BasicArgReader<Json>::present(std::string_view key, ArgType type) const {
+  if (auto refusal = undeclared(key, type, false)) return std::unexpected(std::move(*refusal));
   if (!args_.is_object()) return false;
   const auto it = args_.find(key);
   return it != args_.end() && !it->is_null();
@@ -123,28 +153,31 @@ bool BasicArgReader<Json>::present(std::string_view key) const {
 
 template <class Json>
 std::expected<std::optional<std::string>, std::string> BasicArgReader<Json>::optional_text(std::string_view key) const {
-  if (!present(key)) return std::optional<std::string>();
-  TANDREL_ARG(value, text(key));
+  TANDREL_ARG(given, present(key, ArgType::text));
+  if (!given) return std::optional<std::string>();
+  TANDREL_ARG(value, text_read(key, false));
   return std::optional<std::string>(std::move(value));
 }
 
 template <class Json>
 std::expected<std::optional<std::string>, std::string> BasicArgReader<Json>::optional_name(std::string_view key) const {
-  if (!present(key)) return std::optional<std::string>();
-  TANDREL_ARG(value, name(key));
+  TANDREL_ARG(given, present(key, ArgType::text));
+  if (!given) return std::optional<std::string>();
+  TANDREL_ARG(value, name_read(key, false));
   return std::optional<std::string>(std::move(value));
 }
 
 template <class Json>
 std::expected<std::optional<bool>, std::string> BasicArgReader<Json>::optional_boolean(std::string_view key) const {
-  if (!present(key)) return std::optional<bool>();
-  TANDREL_ARG(value, boolean(key));
+  TANDREL_ARG(given, present(key, ArgType::boolean));
+  if (!given) return std::optional<bool>();
+  TANDREL_ARG(value, boolean_read(key, false));
   return std::optional<bool>(value);
 }
 
 template <class Json>
 std::expected<Json, std::string> BasicArgReader<Json>::any(std::string_view key) const {
-  auto value = lookup(key);
+  auto value = lookup(key, ArgType::json);
   if (!value) return std::unexpected(value.error());
   return **value;
 }

@@ -7,15 +7,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include "command/arg_spec.hpp"
+
 namespace command {
 
 // Reads the arguments of one call from the page's JSON object (sorted, or in
 // the page's own key order). Every reader answers the value or the exact
-// argument-error text naming the key and the command.
+// argument-error text naming the key and the command. Given the command's
+// declared arguments, a read of a key they lack, or as another type, fails.
 template <class Json>
 class BasicArgReader {
  public:
-  BasicArgReader(std::string_view command, const Json& args) : command_(command), args_(args) {}
+  BasicArgReader(std::string_view command, const Json& args, std::optional<ArgSpecs> declared = std::nullopt)
+      : command_(command), args_(args), declared_(declared) {}
 
   std::expected<std::string, std::string> text(std::string_view key) const;
   // A text that names something (a file, a path, a window): no control characters.
@@ -34,7 +38,7 @@ class BasicArgReader {
   template <class Decode>
   auto decoded(std::string_view key, Decode decode) const
       -> std::expected<typename decltype(decode(std::declval<const Json&>()))::value_type, std::string> {
-    auto value = lookup(key);
+    auto value = lookup(key, ArgType::json);
     if (!value) return std::unexpected(value.error());
     auto result = decode(**value);
     if (!result) return std::unexpected(invalid(key, result.error()));
@@ -45,12 +49,19 @@ class BasicArgReader {
   std::string invalid(std::string_view key, std::string_view reason) const;
 
  protected:
-  std::expected<const Json*, std::string> lookup(std::string_view key) const;
-  bool present(std::string_view key) const;
+  std::expected<const Json*, std::string> lookup(std::string_view key, ArgType type, bool required = true) const;
+  // Absent or null; the key must be declared as an optional argument of `type`.
+  std::expected<bool, std::string> present(std::string_view key, ArgType type) const;
+  // The refusal of a read that the declared arguments do not cover, if any.
+  std::optional<std::string> undeclared(std::string_view key, ArgType type, bool required) const;
+  std::expected<std::string, std::string> text_read(std::string_view key, bool required) const;
+  std::expected<std::string, std::string> name_read(std::string_view key, bool required) const;
+  std::expected<bool, std::string> boolean_read(std::string_view key, bool required) const;
   std::string wrong_type(std::string_view key, const Json& found, std::string_view wanted) const;
 
   std::string_view command_;
   const Json& args_;
+  std::optional<ArgSpecs> declared_;
 };
 
 extern template class BasicArgReader<nlohmann::json>;

@@ -15,8 +15,9 @@ namespace command {
 // The one part of the command types that knows the shell.
 class CommandArgs : public ArgReader {
  public:
-  CommandArgs(std::string_view command, const nlohmann::json& args, shell::AppHandle app, shell::Reply* reply = nullptr)
-      : ArgReader(command, args), app_(std::move(app)), reply_(reply) {}
+  CommandArgs(std::string_view command, const nlohmann::json& args, shell::AppHandle app, shell::Reply* reply = nullptr,
+              std::optional<ArgSpecs> declared = std::nullopt)
+      : ArgReader(command, args, declared), app_(std::move(app)), reply_(reply) {}
 
   const shell::AppHandle& app_handle() const { return app_; }
 

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "command/arg_spec.hpp"
 #include "command/command_result.hpp"
 #include "command/touches.hpp"
 
@@ -17,11 +18,13 @@ enum class CommandKind {
 };
 
 // One entry of the command table. The handler reads its arguments through
-// CommandArgs in the table's order and runs the command.
+// CommandArgs in the table's order and runs the command; it reads only the
+// keys that `args` declares.
 struct CommandEntry {
   std::string_view name;
   CommandKind kind;
   Touches touches;
+  ArgSpecs args;
   CommandResult (*handler)(const CommandArgs& args);
 };
 

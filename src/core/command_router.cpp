@@ -12,7 +12,7 @@ using command::CommandEntry;
 using command::CommandKind;
 
 void run_command(const CommandEntry& entry, shell::CommandCall& call) {
-  const command::CommandArgs args(entry.name, call.args, call.app, &call.reply);
+  const command::CommandArgs args(entry.name, call.args, call.app, &call.reply, entry.args);
   call.reply.answer(entry.handler(args));  // no-op once the command took the reply
 }
 

@@ -10,8 +10,9 @@ command::CommandResult greet(const command::CommandArgs& args) {
 }
 
 std::span<const command::CommandEntry> greet_commands() {
+  static constexpr command::ArgSpec kGreetArgs[] = {{"name", command::ArgType::text}};
   static constexpr command::CommandEntry kCommands[] = {
-      {"greet", command::CommandKind::sync, command::Touches::memory, &greet}};
+      {"greet", command::CommandKind::sync, command::Touches::memory, kGreetArgs, &greet}};
   return kCommands;
 }
 

@@ -104,10 +104,11 @@ CommandResult trigger_obs_startup_hotkey(const CommandArgs& args) {
 }
 
 std::span<const command::CommandEntry> obs_commands() {
+  static constexpr command::ArgSpec kHotkeyArgs[] = {{"hotkey", command::ArgType::text}};
   static constexpr command::CommandEntry kCommands[] = {
-      {"trigger_obs_startup_hotkey", command::CommandKind::sync, command::Touches::desktop,
+      {"trigger_obs_startup_hotkey", command::CommandKind::sync, command::Touches::desktop, kHotkeyArgs,
        &trigger_obs_startup_hotkey},
-      {"is_obs_process_running", command::CommandKind::sync, command::Touches::processes, &is_obs_process_running},
+      {"is_obs_process_running", command::CommandKind::sync, command::Touches::processes, {}, &is_obs_process_running},
   };
   return kCommands;
 }

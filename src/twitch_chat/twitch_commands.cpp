@@ -28,9 +28,11 @@ command::CommandResult stop_twitch_monitor_command(const command::CommandArgs& a
 }  // namespace
 
 std::span<const command::CommandEntry> twitch_commands() {
+  static constexpr command::ArgSpec kChannelArgs[] = {{"channelName", command::ArgType::text}};
   static constexpr command::CommandEntry kCommands[] = {
-      {"start_twitch_monitor", command::CommandKind::async, command::Touches::memory, &start_twitch_monitor_command},
-      {"stop_twitch_monitor", command::CommandKind::async, command::Touches::memory, &stop_twitch_monitor_command},
+      {"start_twitch_monitor", command::CommandKind::async, command::Touches::memory, kChannelArgs,
+       &start_twitch_monitor_command},
+      {"stop_twitch_monitor", command::CommandKind::async, command::Touches::memory, {}, &stop_twitch_monitor_command},
   };
   return kCommands;
 }

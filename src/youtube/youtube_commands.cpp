@@ -26,10 +26,13 @@ command::CommandResult detect_live_video_id_command(const command::CommandArgs& 
 }  // namespace
 
 std::span<const command::CommandEntry> youtube_commands() {
+  static constexpr command::ArgSpec kVideoArgs[] = {{"url", command::ArgType::text}};
+  static constexpr command::ArgSpec kChannelArgs[] = {{"channelUrl", command::ArgType::text}};
   static constexpr command::CommandEntry kCommands[] = {
-      {"fetch_youtube_metadata", command::CommandKind::network, command::Touches::network,
+      {"fetch_youtube_metadata", command::CommandKind::network, command::Touches::network, kVideoArgs,
        &fetch_youtube_metadata_command},
-      {"detect_live_video_id", command::CommandKind::network, command::Touches::network, &detect_live_video_id_command},
+      {"detect_live_video_id", command::CommandKind::network, command::Touches::network, kChannelArgs,
+       &detect_live_video_id_command},
   };
   return kCommands;
 }

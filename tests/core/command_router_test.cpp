@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "command/command_args.hpp"
 #include "core/command_router.hpp"
@@ -123,6 +124,44 @@ TEST_F(CommandArgsKinds, DecodedValuesCarryTheDecoderReason) {
   };
   EXPECT_EQ(*args.decoded("obj", decode), 7);
   EXPECT_EQ(args.decoded("int", decode).error(), "invalid args `int` for command `play_bgm`: expected an object");
+}
+
+// A handler reads only what its table entry declares, as declared.
+TEST(CommandArgsDeclared, ReadsOutsideTheDeclarationFailWithTheirKey) {
+  test::TestApp app;
+  using command::ArgType;
+  static constexpr command::ArgSpec kDeclared[] = {
+      {"path", ArgType::text}, {"secs", ArgType::number}, {"label", ArgType::text, false}};
+  const nlohmann::json values = {{"path", "/a.mp3"}, {"secs", 2}, {"other", true}, {"label", "x"}};
+  const command::CommandArgs args{"play_bgm", values, app.handle(), nullptr, kDeclared};
+  EXPECT_EQ(*args.text("path"), "/a.mp3");
+  EXPECT_EQ(*args.f64("secs"), 2.0);
+  EXPECT_EQ(*args.optional_text("label"), std::optional<std::string>("x"));
+  const std::string no_such = "the command table declares no such argument";
+  const std::vector<std::pair<std::string, std::string>> refusals = {
+      {args.boolean("other").error(), "invalid args `other` for command `play_bgm`: " + no_such},
+      {args.optional_boolean("missing").error(), "invalid args `missing` for command `play_bgm`: " + no_such},
+      {args.text("secs").error(),
+       "invalid args `secs` for command `play_bgm`: read as a required text, which the command table does not declare"},
+      {args.any("path").error(),
+       "invalid args `path` for command `play_bgm`: read as a required json, which the command table does not declare"},
+      {args.optional_text("path").error(),
+       "invalid args `path` for command `play_bgm`: read as an optional text, which the command table does not "
+       "declare"},
+      {args.text("label").error(),
+       "invalid args `label` for command `play_bgm`: read as a required text, which the command table does not "
+       "declare"},
+  };
+  for (const auto& [got, want] : refusals) EXPECT_EQ(got, want);
+}
+
+TEST(CommandTable, EveryCommandDeclaresEachArgumentOnce) {
+  for (const command::CommandEntry& entry : core::command_table()) {
+    std::set<std::string_view> keys;
+    for (const command::ArgSpec& spec : entry.args) {
+      EXPECT_TRUE(keys.insert(spec.key).second) << entry.name << " declares " << spec.key << " twice";
+    }
+  }
 }
 
 }  // namespace

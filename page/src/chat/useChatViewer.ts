@@ -4,7 +4,8 @@ import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore
 import { useOBS } from "../obs/OBSProvider";
 import { DEFAULT_CHAT_VIEWER_SETTINGS, type ChatViewerSettings } from "../settings/keys";
 import { useSetting, useSettingsStore } from "../settings/useSetting";
-import { invokeCommand, listenNative, type ChatMessage } from "../shell/commands";
+import { invokeCommand, type ChatMessage } from "../shell/commands";
+import { useNativeEvent } from "../shell/useNativeEvent";
 import { ActiveVideoWatch } from "./activeVideo";
 import { ChatFeed } from "./chatFeed";
 import { loadChatSettings, storeChatSettings } from "./chatSettings";
@@ -47,19 +48,8 @@ function useChatFeed(): ChatFeed {
   const feedRef = useRef<ChatFeed | null>(null);
   feedRef.current ??= new ChatFeed({ every: everyInterval });
   const feed = feedRef.current;
-  useEffect(() => {
-    let unlisten: (() => void) | null = null;
-    let mounted = true;
-    listenNative("chat-message-received", (message) => feed.receive(message)).then(
-      (remove) => (mounted ? (unlisten = remove) : remove()),
-      (error: unknown) => console.error("Failed to listen for chat messages:", error),
-    );
-    return () => {
-      mounted = false;
-      unlisten?.();
-      feed.stop();
-    };
-  }, [feed]);
+  useNativeEvent("chat-message-received", (message) => feed.receive(message), "Failed to listen for chat messages:");
+  useEffect(() => () => feed.stop(), [feed]);
   return feed;
 }
 

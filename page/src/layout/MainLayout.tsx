@@ -8,6 +8,7 @@ import { hasEnabledPreset, mainSceneOf, TILE_SCENES } from "../scenes";
 import SceneSettingsModal from "../sceneSettings/SceneSettingsModal";
 import SettingsModal from "../settings/SettingsModal";
 import { useSetting, useSettingsStore } from "../settings/useSetting";
+import BgmStatusCell from "./BgmStatusCell";
 import CornerHandles from "./CornerHandles";
 import Header from "./Header";
 import PartBoundary from "./PartBoundary";
@@ -106,12 +107,7 @@ export default function MainLayout() {
             <PartBoundary part="STATUS">
               <StatusCells ref={micBar} view={status} />
             </PartBoundary>
-            <div className="rounded border border-edge bg-panel px-2 py-1">
-              <div className="text-[9px] font-bold tracking-widest text-slate-500">BGM PLAYING</div>
-              <span id="status-bgm-title" className="block truncate text-xs text-slate-500">
-                NO BGM SELECTED
-              </span>
-            </div>
+            <BgmStatusCell />
             <PartBoundary part="STREAM">
               <StreamButtons
                 isStreaming={status.streaming}

@@ -5,8 +5,7 @@ import type { NoticeSlot } from "../golive/noticeSlot";
 import { onWindowEvent, sendWindowEvent } from "../events";
 import { useOBS } from "../obs/OBSProvider";
 import { useSettingsStore } from "../settings/useSetting";
-import { listenNative } from "../shell/commands";
-import type { UnlistenFn } from "../shell/core";
+import { useNativeEvent } from "../shell/useNativeEvent";
 import { MixerController, NOTICE_MS } from "./mixer";
 import { DomStripPainter } from "./painter";
 
@@ -42,19 +41,17 @@ export function useStreamMixer(notices: NoticeSlot) {
       onWindowEvent("request-save-mixer-preset", (scene) => void mixer.savePreset(String(scene ?? ""))),
       onWindowEvent("request-clear-mixer-preset", (scene) => void mixer.clearPreset(String(scene ?? ""))),
     ];
-    let gone = false;
-    let unlisten: UnlistenFn | undefined;
-    listenNative("bgm-meter-update", ({ l, r }) => mixer.onBgmMeter(l, r)).then(
-      (remove) => (gone ? remove() : (unlisten = remove)),
-      (error: unknown) => console.error("Failed to setup bgm meter listener in StreamMixer:", error),
-    );
     return () => {
-      gone = true;
-      unlisten?.();
       for (const remove of removals) remove();
       painter.dispose();
     };
   }, [mixer, painter]);
+
+  useNativeEvent(
+    "bgm-meter-update",
+    ({ l, r }) => mixer.onBgmMeter(l, r),
+    "Failed to setup bgm meter listener in StreamMixer:",
+  );
 
   // The mixer decides which of these changes assigns the strips again.
   useEffect(

@@ -67,6 +67,44 @@ export interface NativeCommands {
 export type CommandName = keyof NativeCommands;
 type ArgsOf<C extends CommandName> = NativeCommands[C]["args"];
 
+// How the native side reads an argument: the JSON type, "?" when it may be absent.
+type ArgTypeOf<T> = [T] extends [string]
+  ? "text"
+  : [T] extends [number]
+    ? "number"
+    : [T] extends [boolean]
+      ? "boolean"
+      : "json";
+type ArgKinds<A> = A extends NoArgs
+  ? NoArgs
+  : {
+      [K in keyof A]-?: undefined extends A[K] ? `${ArgTypeOf<Exclude<A[K], undefined>>}?` : ArgTypeOf<A[K]>;
+    };
+
+// The argument keys of every command as values, so a test can hold them
+// against the native command table; the compiler keeps them equal to NativeCommands.
+export const COMMAND_ARGS: { [C in CommandName]: ArgKinds<ArgsOf<C>> } = {
+  greet: { name: "text" },
+  trigger_obs_startup_hotkey: { hotkey: "text" },
+  is_obs_process_running: {},
+  play_bgm: { path: "text", startSecs: "number", fadeInSecs: "number", volumeDb: "number", repeatOne: "boolean" },
+  stop_bgm: {},
+  fade_out_stop: { fadeOutSecs: "number" },
+  set_master_volume: { volumePercent: "number" },
+  set_master_mute: { isMuted: "boolean" },
+  update_song_volume_adjust: { volumeDb: "number" },
+  read_audio_metadata: { path: "text" },
+  forward_chat_message: { msg: "json" },
+  handle_chat_json_response: { data: "json" },
+  generate_overlay_html: { templatePath: "text", videoId: "text" },
+  start_chat_monitor: { videoId: "text" },
+  stop_chat_monitor: {},
+  start_twitch_monitor: { channelName: "text" },
+  stop_twitch_monitor: {},
+  fetch_youtube_metadata: { url: "text" },
+  detect_live_video_id: { channelUrl: "text" },
+};
+
 // Rejects with the command's error text.
 export function invokeCommand<C extends CommandName>(
   command: C,

@@ -1,7 +1,8 @@
 // The scene-following player's state and steps: starts, play/pause, FADE OUT,
 // next and previous, the meter clock, the end of a track, failed starts and
-// scene changes. Timers, commands and the library come in through ScenePlayerDeps;
-// the React side only wires events to it and draws what it publishes.
+// scene changes. Its phase (playerPhase.ts) changes only in `enter`. Timers,
+// commands and the library come in through ScenePlayerDeps; the React side
+// only wires events to it and draws what it publishes.
 import type { WindowEventDetails } from "../../events";
 import type { NativeCommands } from "../../shell/commands";
 import type { RepeatMode, SceneAssignment, TrackData, TrackItem } from "../trackData";
@@ -17,6 +18,7 @@ import {
   type PositionClock,
   type StartMark,
 } from "./clock";
+import { beforeOf, fadeEndOf, IDLE, isSettled, mayBeSounding, resumeAt, shownFlags, type Phase } from "./playerPhase";
 import {
   bounded,
   durationSecs,
@@ -95,29 +97,37 @@ export const INITIAL_VIEW: PlayerView = {
 
 const level = (value: unknown) => bounded(value, 0, 100);
 
+// What the reports told of the track started last.
+interface Measure {
+  clock: PositionClock;
+  // seconds into the pass, from the last trusted report
+  position: number;
+  // Where and when the engine took the play, until a report confirms it.
+  startMark: StartMark | null;
+  // The end of this pass was acted on.
+  endHandled: boolean;
+}
+
+const freshMeasure = (position: number, now: number): Measure => ({
+  clock: unbasedClock(position, now),
+  position: 0,
+  startMark: null,
+  endHandled: false,
+});
+
 export class ScenePlayer {
   private view = INITIAL_VIEW;
   private readonly listeners = new Set<() => void>();
+  private phase: Phase = IDLE;
+  // Counts interruptions: a step that awaited something goes on only when none came meanwhile.
+  private epoch = 0;
   private scene = "";
-  private position = 0;
-  private remembered = 0;
-  private endHandled = false;
-  private clock: PositionClock = unbasedClock(0, 0);
-  // Where and when the sounding track was started, until a report confirms it.
-  private startMark: StartMark | null = null;
+  private measure = freshMeasure(0, 0);
   private levels = { left: 0, right: 0 };
   // Shown while not playing: where the bar stopped, or 0 after a reset.
   private held = { percent: 0, seconds: 0 };
   private readonly resumePoints = new Map<string, MainResumePoint>();
   private automations = { introAutoSwitch: false, outroAutoStop: false };
-  private transition: unknown;
-  // When the fade that the engine runs now ends (ms), so a newer scene change waits it out instead of adding one.
-  private fadeEndsAt = -Infinity;
-  // A play has gone to the engine and is not answered (or was overtaken
-  // there): the new track may sound, and reports may still measure the one before.
-  private starting = false;
-  // Counts interruptions: a step that awaited something goes on only when none came meanwhile.
-  private epoch = 0;
   // A gain set live in the track editor, in force for that track's every
   // start until the editor lets it go (its record's gain until then is old).
   private liveGain: { id: string; volumeDb: number } | null = null;
@@ -125,6 +135,9 @@ export class ScenePlayer {
   constructor(private readonly deps: ScenePlayerDeps) {}
 
   getView = () => this.view;
+
+  // The phase, for tests of the transitions.
+  getPhase = (): Readonly<Phase> => this.phase;
 
   subscribe = (listener: () => void) => {
     this.listeners.add(listener);
@@ -148,7 +161,7 @@ export class ScenePlayer {
 
   frame = (now: number): PlayerFrame => {
     if (!this.view.isPlaying) return { ...this.held, left: 0, right: 0 };
-    const seconds = shownPosition(this.clock, this.view.duration, now);
+    const seconds = shownPosition(this.measure.clock, this.view.duration, now);
     return { seconds, percent: progressPercent(seconds, this.view.duration), ...this.levels };
   };
 
@@ -162,15 +175,14 @@ export class ScenePlayer {
     if (isFadingOut || !currentTrack) return;
     const mine = this.interrupt();
     if (isPlaying) {
-      this.remembered = this.position;
       this.held = this.frame(this.deps.now());
-      this.update({ isPlaying: false });
+      this.enter({ kind: "paused", at: this.measure.position });
       await this.deps.stop().catch((error: unknown) => console.error("Failed to stop bgm:", error));
       return;
     }
-    const startSecs = this.remembered > 0 ? this.remembered : 0;
+    const startSecs = resumeAt(this.phase);
     const record = this.recordOf(currentTrack);
-    this.starting = true;
+    this.enter({ kind: "starting", before: beforeOf(this.phase) });
     try {
       await this.deps.play({
         path: currentTrack.path,
@@ -184,8 +196,7 @@ export class ScenePlayer {
     } catch (error) {
       console.error("Failed to resume playback:", error);
       if (mine !== this.epoch) return;
-      this.starting = false;
-      this.update({ isPlaying: false });
+      this.enter(startSecs > 0 ? { kind: "paused", at: startSecs } : IDLE);
     }
   }
 
@@ -194,11 +205,10 @@ export class ScenePlayer {
     if (!isPlaying || isFadingOut || !currentTrack) return;
     this.interrupt();
     const secs = fadeOutOf(this.recordOf(currentTrack));
-    this.update({ isFadingOut: true });
     this.sendFadeOut(secs);
-    this.schedule(transitionDelayMs(secs), () => {
+    this.fade(this.deps.now() + secs * 1000, transitionDelayMs(secs), () => {
       this.held = this.frame(this.deps.now());
-      this.update({ isPlaying: false, isFadingOut: false });
+      this.enter(IDLE);
     });
   }
 
@@ -222,14 +232,16 @@ export class ScenePlayer {
     const report = (typeof payload === "object" && payload) || {};
     const { l, r, pos } = report as { l?: unknown; r?: unknown; pos?: unknown };
     this.levels = { left: level(l), right: level(r) };
-    if (this.starting) return;
+    // Until the engine answers, a report may measure the track before at the new track's length.
+    if (this.phase.kind === "starting") return;
     const now = this.deps.now();
-    const p = reportedPosition(this.clock, pos, this.view.duration, now);
+    const measure = this.measure;
+    const p = reportedPosition(measure.clock, pos, this.view.duration, now);
     if (p === null) return;
-    if (isStaleReport(this.startMark, p, this.view.duration, now)) return;
-    this.startMark = null;
-    this.clock = resyncedClock(this.clock, p, now);
-    this.position = p;
+    if (isStaleReport(measure.startMark, p, this.view.duration, now)) return;
+    measure.startMark = null;
+    measure.clock = resyncedClock(measure.clock, p, now);
+    measure.position = p;
     const { isPlaying, currentTrack, duration } = this.view;
     if (!isPlaying) return;
     const point = this.resumePoints.get(this.scene);
@@ -260,7 +272,7 @@ export class ScenePlayer {
 
   async sceneChanged(scene: string): Promise<void> {
     // Whatever awaits gives way to the newest scene change.
-    const mine = ++this.epoch;
+    const mine = this.interrupt();
     const previous = this.scene;
     this.scene = scene;
     this.takeSceneModes();
@@ -272,7 +284,7 @@ export class ScenePlayer {
       if (namesTrack(assignmentOf(main, library), currentTrack, library)) {
         this.resumePoints.set(main, {
           song: currentTrack,
-          position: this.position,
+          position: this.measure.position,
           duration: clockSpan(duration),
           timestamp: now,
         });
@@ -301,40 +313,43 @@ export class ScenePlayer {
   }
 
   private transitionTo(next: { track: TrackItem; queue: TrackItem[]; from?: MainResumePoint } | null) {
-    const { currentTrack, isPlaying, isFadingOut } = this.view;
+    const { currentTrack } = this.view;
+    const phase = this.phase;
     // A fade under way is waited out, not doubled; a start under way may already sound.
-    const fadeLeftMs = isFadingOut ? Math.max(0, this.fadeEndsAt - this.deps.now()) : null;
-    const settled = !isFadingOut && !this.starting;
-    const sounding = (isPlaying || this.starting) && currentTrack;
+    const fadeEndsAt = fadeEndOf(phase);
+    const sounding = mayBeSounding(phase) && currentTrack;
     this.interrupt();
     if (!next) {
-      if (!sounding) return;
-      this.fadeOutForScene(fadeLeftMs, currentTrack, () => {
+      if (!sounding) {
+        if (phase.kind === "loading") this.enter(IDLE);
+        return;
+      }
+      this.fadeOutForScene(fadeEndsAt, currentTrack, () => {
         this.held = { percent: 0, seconds: 0 };
-        this.update({ isPlaying: false, isFadingOut: false, currentTrack: null, queue: [] });
+        this.enter(IDLE);
+        this.update({ currentTrack: null, queue: [] });
       });
       return;
     }
     // The same track plays on; one that is fading out or starting is started again.
-    if (sounding && settled && next.track.id === currentTrack.id) return;
+    if (sounding && isSettled(phase) && next.track.id === currentTrack.id) return;
     const begin = () => void this.start(next.track, next.queue, next.from, "Failed to play track via scene change:");
     if (!sounding) begin();
-    else this.fadeOutForScene(fadeLeftMs, currentTrack, begin);
+    else this.fadeOutForScene(fadeEndsAt, currentTrack, begin);
   }
 
   // Fades the sounding track over its record's fade-out, or waits out the
-  // `waitMs` left of the fade already running; then runs `then`.
-  private fadeOutForScene(waitMs: number | null, track: TrackItem, then: () => void) {
-    this.update({ isFadingOut: true });
-    if (waitMs !== null) {
-      this.schedule(waitMs, then);
+  // fade already running until `fadeEndsAt`; then runs `then`.
+  private fadeOutForScene(fadeEndsAt: number | null, track: TrackItem, then: () => void) {
+    const now = this.deps.now();
+    if (fadeEndsAt !== null) {
+      this.fade(fadeEndsAt, Math.max(0, fadeEndsAt - now), then);
       return;
     }
     const secs = fadeSecs(this.recordOf(track)?.fadeOut);
     if (secs > 0) this.sendFadeOut(secs);
     else this.deps.stop().catch((error: unknown) => console.error("Failed to stop bgm:", error));
-    this.fadeEndsAt = this.deps.now() + secs * 1000;
-    this.schedule(transitionDelayMs(secs), then);
+    this.fade(now + secs * 1000, transitionDelayMs(secs), then);
   }
 
   // The start step: every way of starting a track ends here; `from` resumes
@@ -346,17 +361,15 @@ export class ScenePlayer {
     failure: string,
   ): Promise<void> {
     const mine = this.interrupt();
-    this.endHandled = false;
-    this.remembered = 0;
-    this.position = 0;
-    this.held = { percent: 0, seconds: 0 };
+    this.enter({ kind: "loading", before: beforeOf(this.phase) });
     const startAt = () => (from ? resumeOffset(from, this.deps.now()) : 0);
-    this.clock = unbasedClock(startAt(), this.deps.now());
+    this.measure = freshMeasure(startAt(), this.deps.now());
+    this.held = { percent: 0, seconds: 0 };
     this.update({ currentTrack: track, queue, duration: 0 });
     try {
       const metadata = await this.deps.readDuration(track.path);
       if (mine !== this.epoch) return;
-      this.starting = true;
+      this.enter({ kind: "starting", before: beforeOf(this.phase) });
       const duration = durationSecs((metadata as { duration_secs?: unknown } | null)?.duration_secs);
       this.update({ duration });
       const record = this.recordOf(track);
@@ -373,19 +386,17 @@ export class ScenePlayer {
     } catch (error) {
       console.error(failure, error);
       if (mine !== this.epoch) return;
-      this.starting = false;
       // Not left FADING OUT: that would hold the play button off with nothing sounding.
-      this.update({ isPlaying: false, isFadingOut: false });
+      this.enter(IDLE);
     }
   }
 
   // The engine took a play from `startSecs`.
   private started(startSecs: number) {
     const now = this.deps.now();
-    this.starting = false;
-    this.clock = unbasedClock(startSecs, now);
-    this.startMark = { position: startSecs, at: now };
-    this.update({ isPlaying: true, isFadingOut: false });
+    this.measure.clock = unbasedClock(startSecs, now);
+    this.measure.startMark = { position: startSecs, at: now };
+    this.enter({ kind: "playing" });
   }
 
   private skip(direction: "next" | "previous") {
@@ -393,7 +404,7 @@ export class ScenePlayer {
     if (!currentTrack || queue.length === 0) return;
     const step = skipStep(
       direction,
-      { queueLength: queue.length, currentIndex: this.currentIndex(), shuffle, position: this.position },
+      { queueLength: queue.length, currentIndex: this.currentIndex(), shuffle, position: this.measure.position },
       this.deps.draw,
     );
     if (step === "restart") void this.playTrack(currentTrack, "keep");
@@ -406,7 +417,7 @@ export class ScenePlayer {
       {
         position: p,
         duration,
-        endHandled: this.endHandled,
+        endHandled: this.measure.endHandled,
         repeat: repeatMode,
         shuffle,
         queueLength: queue.length,
@@ -417,7 +428,7 @@ export class ScenePlayer {
       },
       this.deps.draw,
     );
-    this.endHandled = endHandled;
+    this.measure.endHandled = endHandled;
     this.act(action);
   }
 
@@ -432,16 +443,20 @@ export class ScenePlayer {
       this.stopped();
       return;
     }
-    this.held = { percent: 0, seconds: 0 };
-    this.update({ isPlaying: false });
+    // A fade under way ends on its own and runs the step after it.
+    if (this.phase.kind !== "fading") {
+      this.held = { percent: 0, seconds: 0 };
+      this.enter(IDLE);
+    }
     if (action.request === "main-scene") this.deps.sendWindowEvent("request-scene-change", "main");
     // A stop, never a toggle: a stream that is not live must not be started by the end of a song.
     if (action.request === "stream-stop") this.deps.sendWindowEvent("request-stream-stop");
   }
 
   private stopped() {
-    if (this.view.isPlaying) this.held = this.frame(this.deps.now());
-    this.update({ isPlaying: false });
+    if (!this.view.isPlaying || this.phase.kind === "fading") return;
+    this.held = this.frame(this.deps.now());
+    this.enter(IDLE);
   }
 
   private takeSceneModes() {
@@ -478,24 +493,28 @@ export class ScenePlayer {
   }
 
   private sendFadeOut(secs: number) {
-    this.fadeEndsAt = this.deps.now() + secs * 1000;
     this.deps.fadeOutStop(secs).catch((error: unknown) => console.error("Failed to fade out bgm:", error));
   }
 
-  // The one pending transition.
-  private schedule(ms: number, run: () => void) {
-    this.transition = this.deps.setTimeout(() => {
-      this.transition = undefined;
-      run();
-    }, ms);
+  // A fade that ends at `endsAt`; `then` runs after `waitMs` unless the phase changed first.
+  private fade(endsAt: number, waitMs: number, then: () => void) {
+    const phase: Phase = { kind: "fading", endsAt, timer: undefined };
+    this.enter(phase);
+    phase.timer = this.deps.setTimeout(() => {
+      if (this.phase === phase) then();
+    }, waitMs);
   }
 
-  // Cancels the pending transition and whatever awaits; answers the new epoch.
+  // Whatever awaits gives way; answers the new epoch.
   private interrupt(): number {
-    if (this.transition !== undefined) this.deps.clearTimeout(this.transition);
-    this.transition = undefined;
-    this.starting = false;
     return ++this.epoch;
+  }
+
+  // The one place the phase changes: a fade left has its pending step cancelled.
+  private enter(next: Phase) {
+    if (this.phase.kind === "fading" && this.phase !== next) this.deps.clearTimeout(this.phase.timer);
+    this.phase = next;
+    this.update(shownFlags(next));
   }
 
   private update(patch: Partial<PlayerView>) {

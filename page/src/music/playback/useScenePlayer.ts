@@ -1,44 +1,17 @@
 // Wires the scene-following player to the page: native commands and events,
-// the scene window event, the automation settings, the library, and the status bar title.
+// the scene window event, the automation settings, the library, and the playing title.
 import { useEffect, useRef, useState, useSyncExternalStore } from "react";
 import { onWindowEvent, sendWindowEvent } from "../../events";
 import { useSettingsStore } from "../../settings/useSetting";
-import { invokeCommand, listenNative, type NativeEventName } from "../../shell/commands";
+import { invokeCommand } from "../../shell/commands";
+import { useNativeEvent } from "../../shell/useNativeEvent";
 import { loadTrackItems } from "../listing";
 import type { TrackData } from "../trackData";
 import { useTrack } from "../TrackProvider";
 import { randomDraw } from "./rules";
 import { ScenePlayer } from "./scenePlayer";
+import { playingTitle } from "./playingTitle";
 import { statusTitle } from "./statusTitle";
-
-const STATUS_TITLE_ID = "status-bgm-title";
-
-// Listens to a native event from mount until unmount; a failed registration is logged.
-function useNativeEvent<E extends NativeEventName>(
-  event: E,
-  handler: Parameters<typeof listenNative<E>>[1],
-  failure: string,
-) {
-  const latest = useRef(handler);
-  latest.current = handler;
-  useEffect(() => {
-    let removed = false;
-    const removal = listenNative(event, (payload) => latest.current(payload)).then(
-      (unlisten) => {
-        if (removed) unlisten();
-        return unlisten;
-      },
-      (error: unknown) => {
-        console.error(failure, error);
-        return undefined;
-      },
-    );
-    return () => {
-      removed = true;
-      void removal.then((unlisten) => unlisten?.());
-    };
-  }, [event, failure]);
-}
 
 export function useScenePlayer() {
   const { trackData, updateSceneAssignment } = useTrack();
@@ -88,14 +61,10 @@ export function useScenePlayer() {
 
   useEffect(() => player.libraryChanged(), [player, trackData.sceneAssignments]);
 
-  useEffect(() => {
-    const element = document.getElementById(STATUS_TITLE_ID);
-    if (!element) return;
-    const { text, lit } = statusTitle(view.currentTrack, view.isPlaying, trackData.songs);
-    element.textContent = text;
-    element.classList.toggle("text-slate-300", lit);
-    element.classList.toggle("text-slate-500", !lit);
-  }, [view.currentTrack, view.isPlaying, trackData.songs]);
+  useEffect(
+    () => playingTitle.set(statusTitle(view.currentTrack, view.isPlaying, trackData.songs)),
+    [view.currentTrack, view.isPlaying, trackData.songs],
+  );
 
   return { player, view };
 }
