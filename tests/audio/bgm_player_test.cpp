@@ -2,11 +2,13 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
 #include <thread>
+#include <tuple>
 
 #include "audio/bgm_player.hpp"
 #include "audio_fixtures.hpp"
@@ -66,7 +68,29 @@ TEST_F(Player, VolumeCommandsWriteTheEffectiveVolume) {
   expect_volumes(fake->volumes(), want);
 }
 
-TEST_F(Player, FadeOutStepsDownEvery50msThenClearsAndRestores) {
+// A fade-out on a clock of its own: the waits move the clock instead of
+// sleeping, and a fade that would hold the player past a minute and a second
+// throws.
+class PlayerOnVirtualClock : public Player {
+ protected:
+  std::unique_ptr<BgmPlayer> start_player() {
+    audio::FadeClock clock{[this] { return origin + waited; },
+                           [this](std::chrono::steady_clock::time_point until) {
+                             // A time already past returns at once; a wait comes back `late`.
+                             const auto to = std::chrono::duration_cast<std::chrono::milliseconds>(until - origin);
+                             if (to > waited) waited = to + late;
+                             if (waited > std::chrono::seconds(61)) {
+                               throw std::runtime_error("the fade-out held the player past a minute");
+                             }
+                           }};
+    return std::make_unique<BgmPlayer>(app.handle(), meter, fake->opener(), std::move(clock));
+  }
+  const std::chrono::steady_clock::time_point origin{};
+  std::chrono::milliseconds waited{0};
+  std::chrono::milliseconds late{0};  // how late every wake-up comes
+};
+
+TEST_F(PlayerOnVirtualClock, FadeOutStepsDownEvery50msThenClearsAndRestores) {
   auto player = start_player();
   player->handle(bgm::SetMasterVolume{0.8f});
   player->handle(play_of(track));
@@ -85,6 +109,31 @@ TEST_F(Player, FadeOutStepsDownEvery50msThenClearsAndRestores) {
   EXPECT_FLOAT_EQ(calls.back().value, 0.8f);
 }
 
+TEST_F(PlayerOnVirtualClock, LateWakeUpsSkipToTheStepThatIsDueAndTheFadeStillEndsOnTime) {
+  using std::chrono::milliseconds;
+  // How late each wake-up is, the levels set on the way down from 1, the clock when it clears.
+  const std::vector<std::tuple<milliseconds, std::vector<float>, milliseconds>> cases = {
+      {milliseconds(120), {0.95f, 0.8f, 0.65f, 0.5f, 0.35f, 0.2f, 0.05f, 0.0f}, milliseconds(1070)},
+      {milliseconds(400), {0.95f, 0.5f, 0.05f, 0.0f}, milliseconds(1350)},
+      {milliseconds(5000), {0.95f, 0.0f}, milliseconds(5050)},
+  };
+  for (const auto& [lateness, levels, cleared_at] : cases) {
+    fake = std::make_shared<test::FakeAudio>();
+    waited = milliseconds(0);
+    late = lateness;
+    auto player = start_player();
+    player->handle(play_of(track));
+    const size_t before = fake->volumes().size();
+    player->handle(bgm::FadeOutStop{1.0f});
+    std::vector<float> fade = fake->volumes();
+    fade.erase(fade.begin(), fade.begin() + static_cast<std::ptrdiff_t>(before));
+    fade.pop_back();  // the set volume again once cleared
+    expect_volumes(fade, levels);
+    EXPECT_EQ(waited, cleared_at) << lateness.count();
+    EXPECT_EQ(fake->ops().back(), "clear");
+  }
+}
+
 TEST_F(Player, ShortAndNonsenseFadeOutsTakeOneStep) {
   for (const float secs : {0.0f, -1.0f, NAN}) {
     fake = std::make_shared<test::FakeAudio>();
@@ -95,19 +144,6 @@ TEST_F(Player, ShortAndNonsenseFadeOutsTakeOneStep) {
     EXPECT_EQ(fake->ops().back(), "clear") << secs;
   }
 }
-
-// A fade-out on a clock of its own: the steps add up instead of sleeping, and
-// a fade that would hold the player past a minute and a second throws.
-class PlayerOnVirtualClock : public Player {
- protected:
-  std::unique_ptr<BgmPlayer> start_player() {
-    return std::make_unique<BgmPlayer>(app.handle(), meter, fake->opener(), [this](std::chrono::milliseconds step) {
-      waited += step;
-      if (waited > std::chrono::seconds(61)) throw std::runtime_error("the fade-out held the player past a minute");
-    });
-  }
-  std::chrono::milliseconds waited{0};
-};
 
 TEST_F(PlayerOnVirtualClock, AFadeOutLastsAMinuteAtMostAndThePlayAfterItIsHeard) {
   using std::chrono::milliseconds;
