@@ -15,12 +15,14 @@
 #include "audio/bgm_state.hpp"
 #include "audio/level_meter.hpp"
 #include "audio/sdl_output.hpp"
+#include "audio/sound_server_latency.hpp"
 
 int main(int argc, char** argv) {
   if (argc < 3) {
     std::fprintf(stderr, "usage: engine_player FILE SECS [FADE_SECS]\n");
     return 2;
   }
+  audio::prefer_sound_server_latency();  // as the app does at start-up
   const std::string path = argv[1];
   const double secs = std::atof(argv[2]);
   const double fade = argc > 3 ? std::atof(argv[3]) : -1.0;
