@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
   auto meter = std::make_shared<audio::MeterState>();
   std::thread([app, meter] { audio::bgm_meter_thread(app, meter); }).detach();
   auto [tx, rx] = audio::BgmChannel::create();
-  std::thread player(audio::bgm_player_thread, std::move(rx), app, meter, audio::sdl_output_opener({}));
+  std::thread player(audio::bgm_player_thread, std::move(rx), app, meter, audio::sdl_output_opener({}),
+                     audio::steady_fade_clock());
   tx.send(audio::bgm::Play{path, 0.0, 0.0f, 0.0f, false});
   std::this_thread::sleep_for(std::chrono::duration<double>(secs));
   if (fade >= 0.0) {

@@ -124,8 +124,8 @@ void BgmPlayer::write_effective_volume() {
 }
 
 void bgm_player_thread(BgmReceiver rx, shell::AppHandle app, std::shared_ptr<MeterState> meter,
-                       OutputOpener open_output) {
-  BgmPlayer player(std::move(app), std::move(meter), std::move(open_output));
+                       OutputOpener open_output, FadeClock fade_clock) {
+  BgmPlayer player(std::move(app), std::move(meter), std::move(open_output), std::move(fade_clock));
   for (;;) {
     // While the output runs, a quiet spell is the moment to see whether it can rest.
     auto command = player.reading_ahead()    ? rx.recv_for(REFILL_INTERVAL)

@@ -80,6 +80,6 @@ class BgmPlayer {
 // output rest after OUTPUT_REST_DELAY without sound, and returns once no
 // sender is left.
 void bgm_player_thread(BgmReceiver rx, shell::AppHandle app, std::shared_ptr<MeterState> meter,
-                       OutputOpener open_output);
+                       OutputOpener open_output, FadeClock fade_clock);
 
 }  // namespace audio

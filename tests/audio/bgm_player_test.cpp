@@ -42,6 +42,23 @@ class Player : public ::testing::Test {
   std::string track = dir.file("track.wav");
   std::shared_ptr<audio::MeterState> meter = std::make_shared<audio::MeterState>();
   std::shared_ptr<test::FakeAudio> fake = std::make_shared<test::FakeAudio>();
+
+  // A clock whose waits move it instead of sleeping, so fades on a loaded
+  // machine take their steps as on an idle one; a fade that would hold the
+  // player past a minute and a second throws.
+  audio::FadeClock virtual_clock() {
+    return {[this] { return origin + waited; },
+            [this](std::chrono::steady_clock::time_point until) {
+              // A time already past returns at once; a wait comes back `late`.
+              const auto to = std::chrono::duration_cast<std::chrono::milliseconds>(until - origin);
+              if (to > waited) waited = to + late;
+              if (waited > std::chrono::seconds(61))
+                throw std::runtime_error("the fade-out held the player past a minute");
+            }};
+  }
+  const std::chrono::steady_clock::time_point origin{};
+  std::chrono::milliseconds waited{0};
+  std::chrono::milliseconds late{0};  // how late every wake-up comes
 };
 
 void expect_volumes(const std::vector<float>& got, const std::vector<float>& want) {
@@ -68,26 +85,12 @@ TEST_F(Player, VolumeCommandsWriteTheEffectiveVolume) {
   expect_volumes(fake->volumes(), want);
 }
 
-// A fade-out on a clock of its own: the waits move the clock instead of
-// sleeping, and a fade that would hold the player past a minute and a second
-// throws.
+// A fade-out on the virtual clock.
 class PlayerOnVirtualClock : public Player {
  protected:
   std::unique_ptr<BgmPlayer> start_player() {
-    audio::FadeClock clock{[this] { return origin + waited; },
-                           [this](std::chrono::steady_clock::time_point until) {
-                             // A time already past returns at once; a wait comes back `late`.
-                             const auto to = std::chrono::duration_cast<std::chrono::milliseconds>(until - origin);
-                             if (to > waited) waited = to + late;
-                             if (waited > std::chrono::seconds(61)) {
-                               throw std::runtime_error("the fade-out held the player past a minute");
-                             }
-                           }};
-    return std::make_unique<BgmPlayer>(app.handle(), meter, fake->opener(), std::move(clock));
+    return std::make_unique<BgmPlayer>(app.handle(), meter, fake->opener(), virtual_clock());
   }
-  const std::chrono::steady_clock::time_point origin{};
-  std::chrono::milliseconds waited{0};
-  std::chrono::milliseconds late{0};  // how late every wake-up comes
 };
 
 TEST_F(PlayerOnVirtualClock, FadeOutStepsDownEvery50msThenClearsAndRestores) {
@@ -263,7 +266,7 @@ class PlayerThread : public Player {
  protected:
   void run(const std::vector<BgmCommand>& commands) {
     auto [tx, rx] = audio::BgmChannel::create();
-    std::thread thread(audio::bgm_player_thread, std::move(rx), app.handle(), meter, fake->opener());
+    std::thread thread(audio::bgm_player_thread, std::move(rx), app.handle(), meter, fake->opener(), virtual_clock());
     for (const auto& command : commands) tx.send(command);
     tx = audio::BgmSender();  // the last sender gone: the thread ends
     thread.join();
