@@ -24,6 +24,8 @@ PrefetchSource::PrefetchSource(std::unique_ptr<SampleSource> inner, size_t capac
   fill_up_to(std::min(prime_frames, capacity_));
 }
 
+PrefetchSource::~PrefetchSource() = default;
+
 size_t PrefetchSource::read(float* out, size_t frames) {
   const bool ended = ended_.load(std::memory_order_acquire);  // before written_: once set, written_ is final
   const uint64_t written = written_.load(std::memory_order_acquire);

@@ -19,6 +19,7 @@ class PrefetchSource final : public SampleSource {
   // prime_frames of it now, on the calling thread. Throws std::bad_alloc when
   // the room cannot be had.
   PrefetchSource(std::unique_ptr<SampleSource> inner, size_t capacity_frames, size_t prime_frames);
+  ~PrefetchSource() override;
 
   // Runs on the audio callback thread. A ring run dry before the end of the
   // inner source pads with silence, so a short read still means the end.

@@ -1,5 +1,8 @@
 #include "audio/prefetch_source.hpp"
 
+#include "audio/meter_source.hpp"
+#include "audio/sink_mixer.hpp"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -77,6 +80,28 @@ TEST(PrefetchSource, OneThreadFillsWhileAnotherReads) {
   stop = true;
   filler.join();
   expect_counting(got, kFrames);
+}
+
+// In a sink, the callback plays only what the player thread decoded ahead:
+// silence before the first refill, the frames after it.
+TEST(PrefetchSource, InASinkTheCallbackPlaysWhatARefillDecodedAhead) {
+  audio::SinkMixer mixer({48000, 2});
+  auto meter = std::make_shared<audio::MeterState>();
+  auto ahead = std::make_unique<audio::PrefetchSource>(
+      std::make_unique<test::MemorySource>(std::vector<float>(48000 * 2, 0.5f), 2, 48000), 4096, 0);
+  ASSERT_TRUE(mixer.append(std::make_unique<audio::MeterSource>(std::move(ahead), meter, 0.0)));
+  std::vector<float> first(8, 99.0f);
+  mixer.render(first.data(), 4);
+  EXPECT_EQ(first, std::vector<float>(8, 0.0f));
+  size_t heard = 0;
+  for (int i = 0; i < 100 && mixer.refill(); ++i) {
+    std::vector<float> out(1024 * 2);
+    for (int j = 0; j < 4; ++j) mixer.render(out.data(), 1024);
+    for (const float sample : out) ASSERT_EQ(sample, 0.5f);
+    heard += 4 * 1024;
+  }
+  EXPECT_GE(heard, 48000u - 4096u);
+  EXPECT_FALSE(mixer.refill());  // decoded to the end
 }
 
 }  // namespace
