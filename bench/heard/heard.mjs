@@ -5,7 +5,9 @@
 //    that a steady chirp never has),
 //  - drift: where in the chirp the sound is against the time since it began,
 //    per minute of play (behind is negative);
-// then the engine's fade-out of 1 s heard: from the command to silence.
+// then a switch as the page makes it (stop, 100 ms, play): from the play
+// command to the new sound heard; and the engine's fade-out of 1 s heard:
+// from the command to silence.
 // The load is `stress-ng --cpu` beside it at the same nice level as the app.
 // Usage: node heard.mjs ENGINE_PLAYER (run inside with_display.sh's namespace
 // or anywhere pulseaudio may start). BENCH_HEARD_LOAD=0 runs without load.
@@ -171,22 +173,35 @@ function judgeChirp(samples) {
   };
 }
 
-// The fade-out heard: from the command to the first 10 ms that stay silent.
+// The fade-out heard: from the command to the start of the silence that
+// lasts (half a second), so a dropout on the way down is not taken for its end.
 function judgeFade(recording, commandAt) {
-  const from = recording.indexAt(commandAt - 500);
+  const from = recording.indexAt(commandAt);
   const samples = recording.samples(from, recording.indexAt(commandAt + 4000));
-  const window = RATE / 100;
-  for (
-    let at = recording.indexAt(commandAt) - from;
-    at + window <= samples.length;
-    at += window
-  ) {
-    let peak = 0;
-    for (let i = at; i < at + window; i++)
-      peak = Math.max(peak, Math.abs(samples[i]));
-    if (peak < 0.002) return recording.timeOf(from + at) - commandAt;
+  const quietFor = RATE / 2;
+  let quiet = 0;
+  for (let i = 0; i < samples.length; i++) {
+    quiet = Math.abs(samples[i]) < 0.002 ? quiet + 1 : 0;
+    if (quiet >= quietFor)
+      return recording.timeOf(from + i - quiet + 1) - commandAt;
   }
   return NaN;
+}
+
+// The switch heard: from the play command to the first sound after the
+// silence that the stop left.
+function judgeSwitch(recording, stopAt, playAt) {
+  const from = recording.indexAt(stopAt);
+  const samples = recording.samples(from, recording.indexAt(playAt + 3000));
+  const window = RATE / 100;
+  let at = 0;
+  while (
+    at + window <= samples.length &&
+    samples.slice(at, at + window).some((x) => Math.abs(x) >= 0.002)
+  )
+    at += window;
+  while (at < samples.length && Math.abs(samples[at]) <= 0.02) at++;
+  return at < samples.length ? recording.timeOf(from + at) - playAt : NaN;
 }
 
 async function round(pulse, track) {
@@ -210,13 +225,14 @@ async function round(pulse, track) {
       {},
     ),
   ]);
-  let fadeAt = 0;
+  const at = {};
   await run(
     enginePlayer,
     [track, "3", String(FADE_S)],
     { ...env, PULSE_SINK: SINKS.engine },
     (line) => {
-      if (line.startsWith("fade ")) fadeAt = Number(line.slice(5));
+      const [what, ms] = line.split(" ");
+      at[what] = Number(ms);
     },
   );
   await sleep(500);
@@ -227,7 +243,8 @@ async function round(pulse, track) {
   return {
     engine,
     peer,
-    fadeMs: judgeFade(recordings.engine, fadeAt),
+    switchMs: judgeSwitch(recordings.engine, at.stop, at.play),
+    fadeMs: judgeFade(recordings.engine, at.fade),
     load: `${loadBefore}..${loadAfter}`,
   };
 }
@@ -277,6 +294,10 @@ console.log(
 );
 console.log(
   `  drift against the clock per minute: engine ${s(median(of("engine", "driftPerMin")))} (${range(of("engine", "driftPerMin"), s)}), paplay ${s(median(of("peer", "driftPerMin")))} (${range(of("peer", "driftPerMin"), s)})`,
+);
+const switches = results.map((r) => r.switchMs);
+console.log(
+  `  switch (stop, 100 ms, play): play command to the new sound heard: median ${ms(median(switches))} (${range(switches, ms)})`,
 );
 const fades = results.map((r) => r.fadeMs);
 console.log(
