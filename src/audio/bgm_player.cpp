@@ -6,8 +6,12 @@
 #include <cstdint>
 #include <thread>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include "audio/bgm_limits.hpp"
 #include "audio/playback_chain.hpp"
+#include "audio/realtime_thread.hpp"
 
 namespace audio {
 namespace {
@@ -125,6 +129,9 @@ void BgmPlayer::write_effective_volume() {
 
 void bgm_player_thread(BgmReceiver rx, shell::AppHandle app, std::shared_ptr<MeterState> meter,
                        OutputOpener open_output, FadeClock fade_clock) {
+  // Fade steps and the read-ahead then keep their times beside a busy machine.
+  ask_realtime_in_background(static_cast<pid_t>(syscall(SYS_gettid)), PLAYER_REALTIME_PRIORITY,
+                             RealtimeWay::direct_only);
   BgmPlayer player(std::move(app), std::move(meter), std::move(open_output), std::move(fade_clock));
   for (;;) {
     // While the output runs, a quiet spell is the moment to see whether it can rest.
