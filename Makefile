@@ -53,7 +53,8 @@ test-e2e:
 # build folder and temporary folders. The runs that start the app do so in a
 # network of their own (bench/with_display.sh), so they can run beside others.
 BENCH_PROGRAMS = src/tandrel-bench bench/bare-webview bench/chat/privmsg_bench bench/chat/relay_bench_server \
-	bench/chat/relay_load bench/chat/relay_app_bench tests/e2e/tools/x_close_windows src/tandrel-automation
+	bench/chat/relay_load bench/chat/relay_app_bench tests/e2e/tools/x_close_windows src/tandrel-automation \
+	bench/audio/engine_player
 bench:
 	@for p in $(BENCH_PROGRAMS); do [ -x $(BUILD)/$$p ] || { $(MAKE) native; break; }; done
 	BUILD_DIR=$(abspath $(BUILD)) bench/startup.sh
@@ -61,6 +62,7 @@ bench:
 	BUILD_DIR=$(abspath $(BUILD)) bench/music/browse.sh
 	BUILD_DIR=$(abspath $(BUILD)) bench/music/playing.sh
 	BUILD_DIR=$(abspath $(BUILD)) bench/player/run.sh
+	BUILD_DIR=$(abspath $(BUILD)) bench/heard/run.sh
 	BUILD_DIR=$(abspath $(BUILD)) bench/mixer/meters.sh
 	BUILD_DIR=$(abspath $(BUILD)) bench/chat/run.sh
 	BUILD_DIR=$(abspath $(BUILD)) bench/chat_view/run.sh

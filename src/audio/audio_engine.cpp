@@ -29,7 +29,7 @@ void start_audio_engine(const shell::AppHandle& app) {
   auto meter = std::make_shared<MeterState>();
   spawn_detached([app, meter] { bgm_meter_thread(app, meter); });
   spawn_detached([rx = std::move(rx), app, meter]() mutable {
-    bgm_player_thread(std::move(rx), app, meter, sdl_output_opener({}));
+    bgm_player_thread(std::move(rx), app, meter, sdl_output_opener({}), steady_fade_clock());
   });
   if (!app.manage(std::make_shared<BgmState>(BgmState{std::move(tx)}))) shell::fatal("audio state set up twice");
 }

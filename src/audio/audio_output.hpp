@@ -25,6 +25,9 @@ class AudioSink {
   // Lets the device rest (no callback, no wake-ups) when nothing is left to
   // play; answers whether it rests. play() wakes it again.
   virtual bool rest_if_idle() = 0;
+  // Lets the queued sources decode ahead of the output; answers whether one
+  // still wants more, so the caller knows to come back soon.
+  virtual bool refill() = 0;
 };
 
 // An opened output device; it pulls the samples of its sink on its own

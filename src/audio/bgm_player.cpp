@@ -6,8 +6,12 @@
 #include <cstdint>
 #include <thread>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include "audio/bgm_limits.hpp"
 #include "audio/playback_chain.hpp"
+#include "audio/realtime_thread.hpp"
 
 namespace audio {
 namespace {
@@ -25,14 +29,17 @@ uint32_t fade_steps(float secs) {
 
 }  // namespace
 
-void sleep_fade_step(std::chrono::milliseconds step) { std::this_thread::sleep_for(step); }
+FadeClock steady_fade_clock() {
+  return {[] { return std::chrono::steady_clock::now(); },
+          [](std::chrono::steady_clock::time_point t) { std::this_thread::sleep_until(t); }};
+}
 
 BgmPlayer::BgmPlayer(shell::AppHandle app, std::shared_ptr<MeterState> meter, OutputOpener open_output,
-                     FadeStepWait wait_fade_step)
+                     FadeClock fade_clock)
     : app_(std::move(app)),
       meter_(std::move(meter)),
       open_output_(std::move(open_output)),
-      wait_fade_step_(std::move(wait_fade_step)) {
+      fade_clock_(std::move(fade_clock)) {
   output_ = open_output_();
   if (output_) sink_ = output_->create_sink();
 }
@@ -63,14 +70,17 @@ void BgmPlayer::play(const bgm::Play& play) {
   if (!sink_) return fail(play.path);
   sink_->clear();  // whatever played stops at once, without a fade
   song_adjust_ = song_gain_of_db(play.volume_db);
-  auto chain = build_playback_chain(play, meter_);
+  auto chain = build_playback_chain(play, meter_, READ_AHEAD);
   if (!chain) return fail(play.path);
   if (!sink_->append(std::move(*chain))) return fail(play.path);
   write_effective_volume();
   if (!sink_->play()) return fail(play.path);
   output_resting_ = false;
+  reading_ahead_ = true;
   meter_->track_started.notify();
 }
+
+void BgmPlayer::refill() { reading_ahead_ = sink_ && sink_->refill(); }
 
 void BgmPlayer::fail(const std::string& path) {
   reopen_output();
@@ -81,15 +91,22 @@ void BgmPlayer::stop() {
   if (sink_) sink_->clear();
 }
 
+// Each step's level is set when its time on the clock has come: a late
+// wake-up (a busy machine) skips to the step that is due, so the fade still
+// ends on time.
 void BgmPlayer::fade_out_stop(float secs) {
   if (!sink_) return;
   const uint32_t steps = fade_steps(secs);
   const float step = master_volume_ / static_cast<float>(steps);
-  float level = master_volume_;
-  for (uint32_t i = 0; i < steps; ++i) {
-    level = std::max(level - step, 0.0f);
+  const auto step_length = std::chrono::milliseconds(FADE_STEP_MS);
+  const auto start = fade_clock_.now();
+  for (uint32_t done = 0; done < steps;) {
+    const auto elapsed = static_cast<uint64_t>(std::max<int64_t>((fade_clock_.now() - start) / step_length, 0));
+    done = static_cast<uint32_t>(std::min<uint64_t>(elapsed + 1, steps));
+    const float level = std::max(master_volume_ - step * static_cast<float>(done), 0.0f);
     sink_->set_volume(is_muted_ ? 0.0f : song_adjust_ * level);
-    wait_fade_step_(std::chrono::milliseconds(FADE_STEP_MS));
+    if (reading_ahead_) refill();
+    fade_clock_.sleep_until(start + done * step_length);
   }
   sink_->clear();
   write_effective_volume();  // the emptied sink is back at the set volume for the next track
@@ -111,18 +128,25 @@ void BgmPlayer::write_effective_volume() {
 }
 
 void bgm_player_thread(BgmReceiver rx, shell::AppHandle app, std::shared_ptr<MeterState> meter,
-                       OutputOpener open_output) {
-  BgmPlayer player(std::move(app), std::move(meter), std::move(open_output));
+                       OutputOpener open_output, FadeClock fade_clock) {
+  // Fade steps and the read-ahead then keep their times beside a busy machine.
+  ask_realtime_in_background(static_cast<pid_t>(syscall(SYS_gettid)), PLAYER_REALTIME_PRIORITY,
+                             RealtimeWay::direct_only);
+  BgmPlayer player(std::move(app), std::move(meter), std::move(open_output), std::move(fade_clock));
   for (;;) {
     // While the output runs, a quiet spell is the moment to see whether it can rest.
-    auto command = player.output_resting() ? rx.recv() : rx.recv_for(OUTPUT_REST_DELAY);
+    auto command = player.reading_ahead()    ? rx.recv_for(REFILL_INTERVAL)
+                   : player.output_resting() ? rx.recv()
+                                             : rx.recv_for(OUTPUT_REST_DELAY);
     if (command) {
       player.handle(*command);
-    } else if (rx.senders_left()) {
-      player.rest_output_if_idle();
-    } else {
+    } else if (!rx.senders_left()) {
       return;
+    } else if (!player.reading_ahead()) {
+      player.rest_output_if_idle();
     }
+    // A stream of commands (a fade of the master volume) must not starve the read-ahead.
+    if (player.reading_ahead()) player.refill();
   }
 }
 

@@ -22,6 +22,8 @@ class MeterSource final : public SampleSource {
   uint16_t channels() const override { return inner_->channels(); }
   uint32_t sample_rate() const override { return inner_->sample_rate(); }
   uint64_t length_frames() const override { return inner_->length_frames(); }
+  // Runs on the player thread: the read-ahead below is filled through here.
+  bool refill() override { return inner_->refill(); }
 
  private:
   // Set once.

@@ -7,6 +7,7 @@
 #include "audio/decoder.hpp"
 #include "audio/frame_count.hpp"
 #include "audio/meter_source.hpp"
+#include "audio/prefetch_source.hpp"
 #include "audio/source_adaptors.hpp"
 
 namespace audio {
@@ -34,7 +35,8 @@ uint64_t repeat_capacity(const SampleSource& source, uint64_t start_frame) {
 }  // namespace
 
 std::expected<std::unique_ptr<SampleSource>, std::string> build_playback_chain(const bgm::Play& play,
-                                                                               std::shared_ptr<MeterState> meter) {
+                                                                               std::shared_ptr<MeterState> meter,
+                                                                               ReadAhead read_ahead) {
   if (!is_valid_offset(play.start_secs)) return std::unexpected("start offset out of range");
   if (!is_valid_fade(play.fade_in_secs)) return std::unexpected("fade-in length out of range");
 
@@ -52,6 +54,15 @@ std::expected<std::unique_ptr<SampleSource>, std::string> build_playback_chain(c
       chain = std::make_unique<RepeatSource>(std::move(chain), capacity);
     } catch (const std::bad_alloc&) {
       return std::unexpected("no memory to keep the track for repeating");
+    }
+  }
+  if (read_ahead.secs > 0.0) {
+    const uint32_t rate = chain->sample_rate();
+    try {
+      chain = std::make_unique<PrefetchSource>(std::move(chain), frames_in(read_ahead.secs, rate),
+                                               frames_in(read_ahead.prime_secs, rate));
+    } catch (const std::bad_alloc&) {
+      return std::unexpected("no memory to decode ahead");
     }
   }
   return std::make_unique<MeterSource>(std::move(chain), std::move(meter), play.start_secs);

@@ -24,6 +24,11 @@ class SampleSource {
 
   // How many frames the whole stream holds, when the source knows; 0 otherwise.
   virtual uint64_t length_frames() const { return 0; }
+
+  // Reads ahead into a buffer the source keeps for the audio callback. Runs on
+  // the player thread, beside read() on the callback; answers whether the
+  // source still wants more. Only sources that read ahead (or wrap one) do so.
+  virtual bool refill() { return false; }
 };
 
 }  // namespace audio

@@ -1,6 +1,8 @@
 #include "audio/sdl_output.hpp"
 
 #include <SDL.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -9,6 +11,7 @@
 #include <thread>
 
 #include "audio/library_log.hpp"
+#include "audio/realtime_thread.hpp"
 #include "audio/sink_mixer.hpp"
 
 namespace audio {
@@ -51,13 +54,19 @@ struct SdlDevice {
   OutputFormat format{};
   // Player thread only; 0 while the device rests and once it is closed.
   SDL_AudioDeviceID id = 0;
+  bool realtime_asked = false;  // for the callback thread of this opening
   // Written by the player thread, read on the audio callback thread.
   std::atomic<SinkMixer*> mixer{nullptr};
+  // Written once per opening by the audio callback thread: its thread id.
+  std::atomic<pid_t> callback_tid{0};
 };
 
 // Runs on the audio callback thread.
 void SDLCALL pull_samples(void* user, Uint8* stream, int len) {
   auto* device = static_cast<SdlDevice*>(user);
+  if (device->callback_tid.load(std::memory_order_relaxed) == 0) {
+    device->callback_tid.store(static_cast<pid_t>(syscall(SYS_gettid)), std::memory_order_release);
+  }
   const size_t frames = static_cast<size_t>(len) / (sizeof(float) * device->format.channels);
   if (SinkMixer* mixer = device->mixer.load(std::memory_order_acquire)) {
     mixer->render(reinterpret_cast<float*>(stream), frames);
@@ -78,6 +87,8 @@ bool open_device(SdlDevice& device, bool first) {
   want.samples = device.options.buffer_frames;
   want.callback = pull_samples;
   want.userdata = &device;
+  device.callback_tid.store(0, std::memory_order_relaxed);
+  device.realtime_asked = false;
   SDL_AudioSpec have{};
   const int changes = first ? SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE : 0;
   const char* name = device.options.device.empty() ? nullptr : device.options.device.c_str();
@@ -123,6 +134,10 @@ class SdlSink final : public AudioSink {
 
   void clear() override {
     mixer_->release_finished();
+    if (mixer_->holds_nothing()) {
+      mixer_->set_paused(true);  // nothing for the callback to let go of, so no wait for it
+      return;
+    }
     const uint64_t ticket = mixer_->request_clear();
     if (device_->id != 0) {
       for (int i = 0; i < kClearPolls && !mixer_->clear_done(ticket); ++i) std::this_thread::sleep_for(kClearPoll);
@@ -136,6 +151,11 @@ class SdlSink final : public AudioSink {
     mixer_->release_finished();
   }
 
+  bool refill() override {
+    ask_realtime_once();
+    return mixer_->refill();
+  }
+
   bool rest_if_idle() override {
     mixer_->release_finished();
     if (!mixer_->idle()) return false;
@@ -144,6 +164,15 @@ class SdlSink final : public AudioSink {
   }
 
  private:
+  // The first refill after the callback ran asks for its thread to be real-time.
+  void ask_realtime_once() {
+    if (device_->realtime_asked || device_->id == 0) return;
+    const pid_t tid = device_->callback_tid.load(std::memory_order_acquire);
+    if (tid == 0) return;
+    device_->realtime_asked = true;
+    ask_realtime_in_background(tid);
+  }
+
   std::shared_ptr<SdlDevice> device_;
   std::unique_ptr<SinkMixer> mixer_;
 };

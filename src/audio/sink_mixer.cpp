@@ -105,8 +105,7 @@ bool SinkMixer::append(std::unique_ptr<SampleSource> source) {
   }
   voice->source = std::move(source);
   if (!incoming_.push(voice.get())) return false;
-  voice.release();
-  ++held_;
+  held_voices_[held_++] = voice.release();
   return true;
 }
 
@@ -124,9 +123,19 @@ void SinkMixer::clear_excluded() {
 
 void SinkMixer::release_finished() {
   finished_.consume_all([this](Voice* v) {
-    delete v;
+    const auto end = held_voices_.begin() + held_;
+    const auto at = std::find(held_voices_.begin(), end, v);
+    std::move(at + 1, end, at);
     --held_;
+    delete v;
   });
+}
+
+bool SinkMixer::refill() {
+  release_finished();
+  bool more = false;
+  for (size_t i = 0; i < held_; ++i) more = held_voices_[i]->source->refill() || more;
+  return more;
 }
 
 void SinkMixer::drop_all() {

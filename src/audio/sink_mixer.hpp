@@ -49,6 +49,12 @@ class SinkMixer {
   // Nothing left to play: paused, or every source handed back. Player thread,
   // after release_finished().
   bool idle() const { return paused_.load(std::memory_order_acquire) || held_ == 0; }
+  // No source held at all, so a clear has nothing to wait for. Player thread,
+  // after release_finished().
+  bool holds_nothing() const { return held_ == 0; }
+  // Player thread: lets every held source read ahead; answers whether one
+  // still wants more.
+  bool refill();
 
   // Runs on the audio callback thread: fills `frames` device frames.
   void render(float* out, size_t frames);
@@ -73,7 +79,8 @@ class SinkMixer {
   // Audio callback thread only (or the player while the callback is excluded).
   std::array<Voice*, kMaxSources> playing_{};
   size_t playing_count_ = 0;
-  // Player thread only.
+  // Player thread only: every voice made and not yet freed.
+  std::array<Voice*, kMaxSources> held_voices_{};
   size_t held_ = 0;
 };
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "audio/sound_server_latency.hpp"
 #include "chat/chat_monitor.hpp"
 #include "chat/chat_tx.hpp"
 #include "core/command_router.hpp"
@@ -60,6 +61,7 @@ shell::ApplicationContext build_context_on_own_thread() {
 }  // namespace
 
 void run() {
+  audio::prefer_sound_server_latency();  // first: it changes the environment
   chat::init_chat_tx();
   shell::App app;
   app.on_window_event(chat::close_monitor_on_main_destroyed).setup(setup_app).command_router(command_router);

@@ -117,6 +117,7 @@ std::vector<float> drain(audio::SampleSource& source, size_t max_frames, size_t 
   size_t frames = 0;
   while (frames < max_frames) {
     const size_t want = std::min(block, max_frames - frames);
+    source.refill();  // the player thread's part, for a chain that reads ahead
     const size_t got = source.read(buffer.data(), want);
     all.insert(all.end(), buffer.begin(), buffer.begin() + got * std::max<uint16_t>(source.channels(), 1));
     frames += got;

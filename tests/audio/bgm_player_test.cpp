@@ -2,11 +2,13 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
 #include <thread>
+#include <tuple>
 
 #include "audio/bgm_player.hpp"
 #include "audio_fixtures.hpp"
@@ -40,6 +42,23 @@ class Player : public ::testing::Test {
   std::string track = dir.file("track.wav");
   std::shared_ptr<audio::MeterState> meter = std::make_shared<audio::MeterState>();
   std::shared_ptr<test::FakeAudio> fake = std::make_shared<test::FakeAudio>();
+
+  // A clock whose waits move it instead of sleeping, so fades on a loaded
+  // machine take their steps as on an idle one; a fade that would hold the
+  // player past a minute and a second throws.
+  audio::FadeClock virtual_clock() {
+    return {[this] { return origin + waited; },
+            [this](std::chrono::steady_clock::time_point until) {
+              // A time already past returns at once; a wait comes back `late`.
+              const auto to = std::chrono::duration_cast<std::chrono::milliseconds>(until - origin);
+              if (to > waited) waited = to + late;
+              if (waited > std::chrono::seconds(61))
+                throw std::runtime_error("the fade-out held the player past a minute");
+            }};
+  }
+  const std::chrono::steady_clock::time_point origin{};
+  std::chrono::milliseconds waited{0};
+  std::chrono::milliseconds late{0};  // how late every wake-up comes
 };
 
 void expect_volumes(const std::vector<float>& got, const std::vector<float>& want) {
@@ -66,7 +85,15 @@ TEST_F(Player, VolumeCommandsWriteTheEffectiveVolume) {
   expect_volumes(fake->volumes(), want);
 }
 
-TEST_F(Player, FadeOutStepsDownEvery50msThenClearsAndRestores) {
+// A fade-out on the virtual clock.
+class PlayerOnVirtualClock : public Player {
+ protected:
+  std::unique_ptr<BgmPlayer> start_player() {
+    return std::make_unique<BgmPlayer>(app.handle(), meter, fake->opener(), virtual_clock());
+  }
+};
+
+TEST_F(PlayerOnVirtualClock, FadeOutStepsDownEvery50msThenClearsAndRestores) {
   auto player = start_player();
   player->handle(bgm::SetMasterVolume{0.8f});
   player->handle(play_of(track));
@@ -85,6 +112,31 @@ TEST_F(Player, FadeOutStepsDownEvery50msThenClearsAndRestores) {
   EXPECT_FLOAT_EQ(calls.back().value, 0.8f);
 }
 
+TEST_F(PlayerOnVirtualClock, LateWakeUpsSkipToTheStepThatIsDueAndTheFadeStillEndsOnTime) {
+  using std::chrono::milliseconds;
+  // How late each wake-up is, the levels set on the way down from 1, the clock when it clears.
+  const std::vector<std::tuple<milliseconds, std::vector<float>, milliseconds>> cases = {
+      {milliseconds(120), {0.95f, 0.8f, 0.65f, 0.5f, 0.35f, 0.2f, 0.05f, 0.0f}, milliseconds(1070)},
+      {milliseconds(400), {0.95f, 0.5f, 0.05f, 0.0f}, milliseconds(1350)},
+      {milliseconds(5000), {0.95f, 0.0f}, milliseconds(5050)},
+  };
+  for (const auto& [lateness, levels, cleared_at] : cases) {
+    fake = std::make_shared<test::FakeAudio>();
+    waited = milliseconds(0);
+    late = lateness;
+    auto player = start_player();
+    player->handle(play_of(track));
+    const size_t before = fake->volumes().size();
+    player->handle(bgm::FadeOutStop{1.0f});
+    std::vector<float> fade = fake->volumes();
+    fade.erase(fade.begin(), fade.begin() + static_cast<std::ptrdiff_t>(before));
+    fade.pop_back();  // the set volume again once cleared
+    expect_volumes(fade, levels);
+    EXPECT_EQ(waited, cleared_at) << lateness.count();
+    EXPECT_EQ(fake->ops().back(), "clear");
+  }
+}
+
 TEST_F(Player, ShortAndNonsenseFadeOutsTakeOneStep) {
   for (const float secs : {0.0f, -1.0f, NAN}) {
     fake = std::make_shared<test::FakeAudio>();
@@ -95,19 +147,6 @@ TEST_F(Player, ShortAndNonsenseFadeOutsTakeOneStep) {
     EXPECT_EQ(fake->ops().back(), "clear") << secs;
   }
 }
-
-// A fade-out on a clock of its own: the steps add up instead of sleeping, and
-// a fade that would hold the player past a minute and a second throws.
-class PlayerOnVirtualClock : public Player {
- protected:
-  std::unique_ptr<BgmPlayer> start_player() {
-    return std::make_unique<BgmPlayer>(app.handle(), meter, fake->opener(), [this](std::chrono::milliseconds step) {
-      waited += step;
-      if (waited > std::chrono::seconds(61)) throw std::runtime_error("the fade-out held the player past a minute");
-    });
-  }
-  std::chrono::milliseconds waited{0};
-};
 
 TEST_F(PlayerOnVirtualClock, AFadeOutLastsAMinuteAtMostAndThePlayAfterItIsHeard) {
   using std::chrono::milliseconds;
@@ -227,7 +266,7 @@ class PlayerThread : public Player {
  protected:
   void run(const std::vector<BgmCommand>& commands) {
     auto [tx, rx] = audio::BgmChannel::create();
-    std::thread thread(audio::bgm_player_thread, std::move(rx), app.handle(), meter, fake->opener());
+    std::thread thread(audio::bgm_player_thread, std::move(rx), app.handle(), meter, fake->opener(), virtual_clock());
     for (const auto& command : commands) tx.send(command);
     tx = audio::BgmSender();  // the last sender gone: the thread ends
     thread.join();

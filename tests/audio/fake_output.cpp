@@ -33,6 +33,11 @@ class FakeSink final : public audio::AudioSink {
     audio_->record("rest");
     return true;
   }
+  bool refill() override {
+    bool more = false;
+    for (auto& source : queue_) more = source->refill() || more;
+    return more;
+  }
   audio::SampleSource* last() { return queue_.empty() ? nullptr : queue_.back().get(); }
 
  private:

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "audio/decoder.hpp"
 #include "audio/meter_source.hpp"
@@ -32,6 +33,27 @@ class PlaybackChain : public ::testing::Test {
 
 // A 32 s mono ramp at 1000 Hz: each sample tells its own frame.
 float ramp(uint64_t frame, int) { return static_cast<float>(frame) / 32000.0f; }
+
+// Decoding ahead changes no frame, and the meter reports what was taken from
+// the ring, not what was decoded into it.
+TEST_F(PlaybackChain, ReadAheadKeepsTheFramesAndMetersWhatWasTaken) {
+  const std::string path = dir.file("ramp.wav");
+  test::write_sound_file(path, {kWavFloat, 1000, 1, 32000, ramp});
+  for (const bool repeat : {false, true}) {
+    auto built = audio::build_playback_chain({path, 10.0, 0.0f, 0.0f, repeat}, meter, {2.0, 0.25});
+    ASSERT_TRUE(built) << built.error();
+    audio::SampleSource& source = **built;
+    std::vector<float> out(700);
+    ASSERT_EQ(source.read(out.data(), 200), 200u);  // primed: a quarter second is there already
+    ASSERT_TRUE(source.refill());                   // tops the ring up to 2 s
+    ASSERT_EQ(source.read(out.data() + 200, 500), 500u);
+    for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], ramp(10000 + i, 0)) << i;
+    EXPECT_NEAR(meter->position_secs, 10.7, 1e-9) << repeat;
+    const auto rest = test::drain(source, 40000);
+    ASSERT_EQ(rest.size(), repeat ? 40000u : 32000u - 10700u) << repeat;
+    for (size_t i = 0; i < 21300; ++i) ASSERT_EQ(rest[i], ramp(10700 + i, 0)) << i;
+  }
+}
 
 TEST_F(PlaybackChain, RepeatStartsEveryPassAtTheOffsetWithANewFadeIn) {
   const std::string path = dir.file("ramp.wav");

@@ -26,7 +26,8 @@ class PlayerOnDisk : public ::testing::Test {
     auto [tx, rx] = audio::BgmChannel::create();
     this->tx = std::move(tx);
     thread = std::thread(audio::bgm_player_thread, std::move(rx), app.handle(), meter,
-                         audio::sdl_output_opener({"disk", output, static_cast<int>(kRate), 256}));
+                         audio::sdl_output_opener({"disk", output, static_cast<int>(kRate), 256}),
+                         audio::steady_fade_clock());
   }
   ~PlayerOnDisk() override {
     tx = audio::BgmSender();
