@@ -22,6 +22,7 @@ const WINDOW_S = Number(process.env.BENCH_MIXER_WINDOW_S ?? 10);
 const PAIRS = Number(process.env.BENCH_MIXER_PAIRS ?? 5);
 const GAP_WINDOW_MS = 5000;
 const GAP_PAIRS = 3;
+const HIDDEN_PAIRS = 3;
 const FRAME_GAP_GOAL_MS = 100;
 const RATIO_GOAL = 2;
 // OBS's collection plays steady sines, whose levels hardly move. Each of the
@@ -161,6 +162,13 @@ try {
     () => gaps(false),
     { pairs: GAP_PAIRS, warmup: 0 },
   );
+  // Another tab shown: the mixer draws nothing, the levels still arrive.
+  await session.execute(`document.querySelector("[data-tab=player]").click()`);
+  const hidden = await runPairs(
+    () => measure(true),
+    () => measure(false),
+    { pairs: HIDDEN_PAIRS },
+  );
 
   const percent = (share) => `${(share * 100).toFixed(1)} %`;
   const loads = (runs) => runs.map((r) => r.load.split(" ")[0]).join(", ");
@@ -188,6 +196,11 @@ try {
   );
   console.log(
     `  load average (1 min) at each CPU window: ${loads(cpu.a)} | ${loads(cpu.b)}; frame windows: ${loads(frames.a)}`,
+  );
+  const hiddenWeb = pairedRatio(hidden, "web");
+  console.log(
+    `  PLAYER tab shown instead: web process meters ${percent(hiddenWeb.a)}, without ${percent(hiddenWeb.b)}: ` +
+      `${formatRatio(hiddenWeb)}; load ${loads(hidden.a)} | ${loads(hidden.b)}`,
   );
 } finally {
   await session?.close().catch(() => {});
