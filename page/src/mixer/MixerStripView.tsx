@@ -29,6 +29,9 @@ const SMALL_BUTTON = cn(CONTROL, "rounded border border-edge bg-app text-[10px] 
 // A meter bar scales from the bottom. It does not ease: an easing animates
 // every frame, and every frame costs the web view a repaint of the window.
 const METER = "absolute bottom-0 h-full w-1.5 origin-bottom bg-emerald-400";
+// The knob's shadow has no blur: every meter frame repaints the rail around
+// the bars, and a blurred shadow there costs more than the bars themselves.
+const KNOB = "absolute -bottom-2 left-0 h-4 w-full rounded bg-slate-200 shadow-[0_1px_0_rgb(0_0_0/0.3)]";
 
 function fillColour(strip: MixerStrip): string {
   if (strip.isDisabled) return "bg-slate-600";
@@ -156,10 +159,7 @@ export default function MixerStripView({ strip, presetOn, audioInputs, attach, .
               className="pointer-events-none absolute inset-x-0 bottom-0 h-full"
               style={{ transform: "translateY(0%)" }}
             >
-              <div
-                data-fader-knob
-                className={cn("absolute -bottom-2 left-0 h-4 w-full rounded bg-slate-200 shadow", disabled && "hidden")}
-              />
+              <div data-fader-knob className={cn(KNOB, disabled && "hidden")} />
             </div>
           </div>
           <div

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { sendWindowEvent } from "../events";
 import GoLiveNotice from "../golive/GoLiveNotice";
 import GoLivePanel from "../golive/GoLivePanel";
@@ -19,6 +19,7 @@ export default function StreamMixer() {
   useEffect(() => () => notices.dispose(), [notices]);
   const { state, mixer, painter, audioInputs } = useStreamMixer(notices);
   const [menu, setMenu] = useState<{ top: number; left: number } | null>(null);
+  const stripsBox = useRef<HTMLDivElement>(null);
   const scene = state.presetSceneId;
   const hasPreset = Object.hasOwn(state.presets, scene);
 
@@ -29,6 +30,14 @@ export default function StreamMixer() {
     return byId;
     // The strip ids never change, so the first strips serve for good.
   }, [painter]);
+  // Another tab shown (or the strips scrolled away) stops the meter frames.
+  useEffect(() => {
+    const box = stripsBox.current;
+    if (!box) return;
+    const sight = new IntersectionObserver((entries) => painter.setInSight(entries.at(-1)!.isIntersecting));
+    sight.observe(box);
+    return () => sight.disconnect();
+  }, [painter]);
   const openMenu = useCallback((event: React.MouseEvent) => {
     event.preventDefault();
     setMenu(presetMenuPosition(event.clientX, event.clientY, window.innerWidth, window.innerHeight));
@@ -38,6 +47,7 @@ export default function StreamMixer() {
     <div className="relative flex min-h-full flex-col gap-3 p-3">
       {/* Six equal columns; a window too narrow for them scrolls them sideways. */}
       <div
+        ref={stripsBox}
         data-mixer-strips
         className="grid min-h-[260px] grid-cols-[repeat(6,minmax(88px,1fr))] no-scrollbar gap-2 overflow-x-auto"
         onContextMenu={openMenu}

@@ -94,6 +94,21 @@ describe("meter painting", () => {
     expect(writes).toEqual(["left scaleY(0.5)"]);
   });
 
+  it("asks for no frame while out of sight, and draws the latest levels when back", () => {
+    const { frames, painter, writes } = attached();
+    painter.paintMeter("mic", { left: 10, right: 10 });
+    painter.setInSight(false);
+    expect(frames.pending.size).toBe(0);
+    for (const level of [20, 30]) painter.paintMeter("mic", { left: level, right: level });
+    expect(frames.pending.size).toBe(0);
+    painter.setInSight(true);
+    frames.run();
+    expect(writes).toEqual(["left scaleY(0.3)", "right scaleY(0.3)"]);
+    painter.setInSight(false);
+    painter.setInSight(true);
+    expect(frames.pending.size).toBe(0);
+  });
+
   it("stops a pending frame when disposed", () => {
     const { frames, painter } = attached();
     painter.paintMeter("mic", { left: 50, right: 50 });

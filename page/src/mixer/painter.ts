@@ -3,7 +3,8 @@
 // METER_FRAME_MS: every frame of this window costs the web view a repaint
 // and composite far above what the bars themselves cost, so the OBS levels
 // and the music's 60 Hz levels share one modest frame rate. No frame is
-// asked for while nothing waits, so at rest nothing runs.
+// asked for while nothing waits, nor while the strips are out of sight
+// (another tab shown), so at rest nothing runs.
 import type { StripPainter } from "./mixer";
 import type { BarLevels } from "./meters";
 import type { StripId } from "./strips";
@@ -59,6 +60,7 @@ export class DomStripPainter implements StripPainter {
   private readonly painted = new Map<StripId, Painted>();
   private cancelFrame: (() => void) | null = null;
   private drawnAt = -Infinity;
+  private inSight = true;
 
   constructor(
     private readonly frames: FrameScheduler = animationFrames,
@@ -94,15 +96,28 @@ export class DomStripPainter implements StripPainter {
     const target = painted.wanted ?? painted.shown;
     if (target.left === wanted.left && target.right === wanted.right) return;
     painted.wanted = wanted;
-    if (this.cancelFrame) return;
-    const delay = Math.max(0, this.drawnAt + METER_FRAME_MS - this.now());
-    this.cancelFrame = this.frames(() => this.drawMeters(), delay);
+    this.askForFrame();
+  }
+
+  // The strips went out of sight or came back: out of sight the levels only
+  // wait; back in sight the latest of them are drawn.
+  setInSight(inSight: boolean): void {
+    if (this.inSight === inSight) return;
+    this.inSight = inSight;
+    if (!inSight) this.dispose();
+    else if ([...this.painted.values()].some((painted) => painted.wanted)) this.askForFrame();
   }
 
   // Stops a pending frame (the mixer is going).
   dispose(): void {
     this.cancelFrame?.();
     this.cancelFrame = null;
+  }
+
+  private askForFrame(): void {
+    if (this.cancelFrame || !this.inSight) return;
+    const delay = Math.max(0, this.drawnAt + METER_FRAME_MS - this.now());
+    this.cancelFrame = this.frames(() => this.drawMeters(), delay);
   }
 
   private drawMeters(): void {
