@@ -1,8 +1,8 @@
 import { Pin } from "lucide-react";
-import { useEffect, useRef } from "react";
+import { useEffect, useRef, useSyncExternalStore } from "react";
 import type { Platform } from "../events";
 import type { ChatMessage } from "../shell/commands";
-import type { ChatLists } from "./chatFeed";
+import type { ChatFeed, ChatLists } from "./chatFeed";
 import MessageRow from "./MessageRow";
 import { bodyHtml } from "./messageView";
 import type { ChatTab } from "./useChatViewer";
@@ -71,4 +71,11 @@ export default function ChatPane(props: Props) {
       </div>
     </div>
   );
+}
+
+// The pane fed by the feed's lists: only it draws again when a batch lands,
+// not the whole viewer.
+export function ChatFeedPane({ feed, ...props }: Omit<Props, "lists"> & { feed: ChatFeed }) {
+  const lists = useSyncExternalStore(feed.subscribe, feed.getLists, feed.getLists);
+  return <ChatPane {...props} lists={lists} />;
 }

@@ -1,6 +1,6 @@
 // The viewer's state: settings, platform, the followed video, the chat lists
 // and what the user did to them (tab, pin, highlights, context menu).
-import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { onWindowEvent, type Platform } from "../events";
 import { useOBS } from "../obs/OBSProvider";
 import { DEFAULT_CHAT_VIEWER_SETTINGS, readStoredSetting, type ChatViewerSettings } from "../settings/keys";
@@ -127,7 +127,6 @@ export function useChatViewer(stream: ActiveStream) {
   const platform = usePlatform();
   const { settings, latestSettings, saveChatSettings, applyChatSettings } = useChatSettings();
   const feed = useChatFeed();
-  const lists = useSyncExternalStore(feed.subscribe, feed.getLists, feed.getLists);
   const chatUrl = useActiveVideo(stream.streamUrl, feed);
   const [tab, setTab] = useState<ChatTab>("all");
   const [pinned, setPinned] = useState<ChatMessage | null>(null);
@@ -170,5 +169,5 @@ export function useChatViewer(stream: ActiveStream) {
     }),
     [feed],
   );
-  return { shared, lists, tab, pinned, highlighted, menu, actions };
+  return { shared, feed, tab, pinned, highlighted, menu, actions };
 }
