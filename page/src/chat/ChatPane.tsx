@@ -28,10 +28,13 @@ export default function ChatPane(props: Props) {
   const listRef = useRef<HTMLDivElement>(null);
   const noVideo = props.platform === "youtube" && !props.chatUrl;
 
-  // New lines of the main list, or another tab, bring the end into view.
+  // New lines of the main list, or another tab, bring the end into view. A
+  // full list that stays at its end has nowhere to go: no scroll is started.
   useEffect(() => {
     const list = listRef.current;
-    list?.scrollTo({ top: list.scrollHeight, behavior: "smooth" });
+    if (!list) return;
+    const end = list.scrollHeight - list.clientHeight;
+    if (Math.abs(list.scrollTop - end) > 1) list.scrollTo({ top: end, behavior: "smooth" });
   }, [lists.main, tab]);
 
   if (noVideo) return <VideoNotice isFixedKey={props.isFixedKey} />;
