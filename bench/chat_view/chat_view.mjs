@@ -3,7 +3,10 @@
 // the same time. Once the list is full (500 rows), for HOLD seconds: the CPU
 // share of the app's processes (ratio to the quiet tab), the gaps between
 // painted frames (median and worst) and the growth of the web process's
-// memory (PSS), with the machine's load beside each figure.
+// memory (PSS), with the machine's load beside each figure. Up to 20,000
+// received messages wait their turn at 12 a second, so the memory grows by
+// design until that queue is at its bound; the last half of a 5-minute hold
+// shows what grows beyond it.
 // Usage: node chat_view.mjs APP WEBDRIVER_URL WEBDRIVER_PID  (from run.sh)
 import { appWithLocalHosts } from "./local_hosts.mjs";
 import { FakeIrc } from "../../tests/e2e/chat_view/fake_irc.mjs";
@@ -177,6 +180,8 @@ async function measure(irc, rate, fillS) {
       medianGap: frames.medianMs,
       worstGap: frames.longest,
       growth: memory.at(-1) - memory[0],
+      // At 200/s the waiting queue reaches its bound about two minutes in.
+      lateGrowth: memory.at(-1) - memory[Math.floor(memory.length / 2)],
       peakGrowth: Math.max(...memory) - memory[0],
       startMiB: memory[0],
       load: median(loads),
@@ -221,7 +226,8 @@ try {
   );
   console.log(
     `  web process PSS growth: ${side("growth", 1, " MiB")} busy (peak ${side("peakGrowth", 1, " MiB")}), ` +
-      `${side("growth", 1, " MiB", "b")} quiet, from ${side("startMiB", 0, " MiB")} (goal: within 5 MiB)`,
+      `${side("growth", 1, " MiB", "b")} quiet, from ${side("startMiB", 0, " MiB")} (goal: within 5 MiB); ` +
+      `over the last half: ${side("lateGrowth", 1, " MiB")} busy, ${side("lateGrowth", 1, " MiB", "b")} quiet`,
   );
 } finally {
   await irc.stop();
