@@ -51,15 +51,12 @@ TEST(EventBatch, EveryEventFromManyThreadsIsTakenOnceInItsThreadsOrder) {
   EXPECT_EQ(next, std::vector<int>(kThreads, kEach));
 }
 
-TEST(EventBatchScript, CarriesEachNameAndPayloadAsAStringInOrder) {
+TEST(DeliverEventsArgument, NamesAndPayloadsInTurnInOrderAsValidUtf8) {
   const PendingEvent first{"chat-message-received", R"({"__proto__":1,"t":"</script>"})"};
   const PendingEvent second{"other", "[\"\xff\"]"};
-  const std::string script = shell::event_batch_script({&first, &second});
-  EXPECT_NE(script.find(R"(["chat-message-received","{\"__proto__\":1,\"t\":\"</script>\"}"],)"
-                        R"(["other","[\"�\"]"],)"),
-            std::string::npos)
-      << script;
-  EXPECT_NE(script.find("globalThis.__tandrelDeliver"), std::string::npos);
+  EXPECT_EQ(shell::deliver_events_argument({&first, &second}),
+            (std::vector<std::string>{"chat-message-received", R"({"__proto__":1,"t":"</script>"})", "other",
+                                      "[\"\xef\xbf\xbd\"]"}));
 }
 
 }  // namespace

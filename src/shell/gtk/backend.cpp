@@ -137,7 +137,8 @@ void Backend::deliver_pending_events() {
     std::vector<const PendingEvent*> heard;
     for (const PendingEvent& event : batch)
       if (events.listens(label, event.name)) heard.push_back(&event);
-    if (!heard.empty()) run_script_in_world(entry->view, event_batch_script(heard), kBridgeWorld);
+    if (!heard.empty())
+      call_in_world(entry->view, kDeliverEventsBody, "events", deliver_events_argument(heard), kBridgeWorld);
   }
 }
 
@@ -145,7 +146,7 @@ void Backend::emit_to_window(const std::string& label, std::string_view event, c
   WindowEntry* entry = find(label);
   if (entry && events.listens(label, std::string(event))) {
     const PendingEvent one{std::string(event), payload_json};
-    run_script_in_world(entry->view, event_batch_script({&one}), kBridgeWorld);
+    call_in_world(entry->view, kDeliverEventsBody, "events", deliver_events_argument({&one}), kBridgeWorld);
   }
 }
 
