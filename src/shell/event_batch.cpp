@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "text/utf8_lossy.hpp"
+#include <nlohmann/json.hpp>
 
 namespace shell {
 
@@ -17,14 +17,23 @@ std::vector<PendingEvent> EventBatch::take() {
   return std::exchange(events_, {});
 }
 
-std::vector<std::string> deliver_events_argument(const std::vector<const PendingEvent*>& events) {
-  std::vector<std::string> texts;
-  texts.reserve(events.size() * 2);
+// The payload travels as a JSON string that the bridge parses: evaluated as an
+// object literal, a "__proto__" key would set the prototype instead of a key.
+std::string event_batch_script(const std::vector<const PendingEvent*>& events) {
+  const auto append_js_string = [](std::string& out, std::string_view text) {
+    out += nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  };
+  std::string script =
+      "(() => { const deliver = globalThis.__tandrelDeliver; if (!deliver) return; for (const [e, p] of [";
   for (const PendingEvent* event : events) {
-    texts.push_back(text::utf8_lossy(event->name));
-    texts.push_back(text::utf8_lossy(event->payload_json));
+    script += '[';
+    append_js_string(script, event->name);
+    script += ',';
+    append_js_string(script, event->payload_json);
+    script += "],";
   }
-  return texts;
+  script += "]) try { deliver(e, p); } catch (error) { console.error(error); } })();";
+  return script;
 }
 
 }  // namespace shell

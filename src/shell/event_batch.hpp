@@ -29,16 +29,8 @@ class EventBatch {
   std::vector<PendingEvent> events_;
 };
 
-// The function body that hands each event to the page bridge in order; a
-// listener that throws does not keep the later events from their pages. Its
-// one argument `events` holds name, payload, name, payload... The body is the
-// same text for every call, so the page compiles it once.
-inline constexpr const char* kDeliverEventsBody =
-    "const deliver = globalThis.__tandrelDeliver; if (!deliver) return;"
-    " for (let i = 0; i + 1 < events.length; i += 2)"
-    " try { deliver(events[i], events[i + 1]); } catch (error) { console.error(error); }";
-
-// The `events` argument for kDeliverEventsBody, each text made valid UTF-8.
-std::vector<std::string> deliver_events_argument(const std::vector<const PendingEvent*>& events);
+// The script that hands each event to the page bridge in order; a listener
+// that throws does not keep the later events from their pages.
+std::string event_batch_script(const std::vector<const PendingEvent*>& events);
 
 }  // namespace shell

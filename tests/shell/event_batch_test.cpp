@@ -51,12 +51,15 @@ TEST(EventBatch, EveryEventFromManyThreadsIsTakenOnceInItsThreadsOrder) {
   EXPECT_EQ(next, std::vector<int>(kThreads, kEach));
 }
 
-TEST(DeliverEventsArgument, NamesAndPayloadsInTurnInOrderAsValidUtf8) {
+TEST(EventBatchScript, CarriesEachNameAndPayloadAsAStringInOrder) {
   const PendingEvent first{"chat-message-received", R"({"__proto__":1,"t":"</script>"})"};
   const PendingEvent second{"other", "[\"\xff\"]"};
-  EXPECT_EQ(shell::deliver_events_argument({&first, &second}),
-            (std::vector<std::string>{"chat-message-received", R"({"__proto__":1,"t":"</script>"})", "other",
-                                      "[\"\xef\xbf\xbd\"]"}));
+  const std::string script = shell::event_batch_script({&first, &second});
+  EXPECT_NE(script.find(R"(["chat-message-received","{\"__proto__\":1,\"t\":\"</script>\"}"],)"
+                        R"(["other","[\"�\"]"],)"),
+            std::string::npos)
+      << script;
+  EXPECT_NE(script.find("globalThis.__tandrelDeliver"), std::string::npos);
 }
 
 }  // namespace

@@ -137,8 +137,7 @@ void Backend::deliver_pending_events() {
     std::vector<const PendingEvent*> heard;
     for (const PendingEvent& event : batch)
       if (events.listens(label, event.name)) heard.push_back(&event);
-    if (!heard.empty())
-      call_in_world(entry->view, kDeliverEventsBody, "events", deliver_events_argument(heard), kBridgeWorld);
+    if (!heard.empty()) run_script_in_world(entry->view, event_batch_script(heard), kBridgeWorld);
   }
 }
 
@@ -146,7 +145,7 @@ void Backend::emit_to_window(const std::string& label, std::string_view event, c
   WindowEntry* entry = find(label);
   if (entry && events.listens(label, std::string(event))) {
     const PendingEvent one{std::string(event), payload_json};
-    call_in_world(entry->view, kDeliverEventsBody, "events", deliver_events_argument({&one}), kBridgeWorld);
+    run_script_in_world(entry->view, event_batch_script({&one}), kBridgeWorld);
   }
 }
 

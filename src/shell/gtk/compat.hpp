@@ -3,7 +3,6 @@
 // GTK / WebKitGTK version quirks live here, not in the backend.
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -21,22 +20,6 @@ namespace shell::gtk {
 inline void run_script_in_world(WebKitWebView* view, const std::string& script, const char* world) {
   webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()), world, nullptr, nullptr,
                                       nullptr, nullptr);
-}
-
-// Calls a function body in a named script world of the view's main frame
-// with one argument, an array of texts (each valid UTF-8), ignoring the
-// result. A body of the same text each time is compiled once by the page.
-inline void call_in_world(WebKitWebView* view, const char* body, const char* argument,
-                          const std::vector<std::string>& texts, const char* world) {
-  GVariantBuilder array;
-  g_variant_builder_init(&array, G_VARIANT_TYPE_STRING_ARRAY);
-  for (const std::string& text : texts) g_variant_builder_add(&array, "s", text.c_str());
-  GVariantBuilder arguments;
-  g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
-  g_variant_builder_add(&arguments, "{sv}", argument, g_variant_builder_end(&array));
-  GVariant* packed = g_variant_ref_sink(g_variant_builder_end(&arguments));
-  webkit_web_view_call_async_javascript_function(view, body, -1, packed, world, nullptr, nullptr, nullptr, nullptr);
-  g_variant_unref(packed);
 }
 
 // WebKit slows and then stops the timers of a page that is not on screen;
