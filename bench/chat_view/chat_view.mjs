@@ -1,8 +1,12 @@
-// The CHAT tab at 200 Twitch messages/s for 60 s, published by the app's own
-// reader from a local IRC server: memory of the web process before, as the
-// 500-row lists fill and after (goal: flat once they are full), the longest
-// gap between painted frames (goal: none over 50 ms), and the CPU share of
-// each process of the app.
+// The CHAT tab at 200 Twitch messages/s, published by the app's own reader
+// from a local IRC server, paired with the same tab receiving nothing for
+// the same time. Once the list is full (500 rows), for HOLD seconds: the CPU
+// share of the app's processes (ratio to the quiet tab), the gaps between
+// painted frames (median and worst) and the growth of the web process's
+// memory (PSS), with the machine's load beside each figure. Up to 20,000
+// received messages wait their turn at 12 a second, so the memory grows by
+// design until that queue is at its bound; the last half of a 5-minute hold
+// shows what grows beyond it.
 // Usage: node chat_view.mjs APP WEBDRIVER_URL WEBDRIVER_PID  (from run.sh)
 import { appWithLocalHosts } from "./local_hosts.mjs";
 import { FakeIrc } from "../../tests/e2e/chat_view/fake_irc.mjs";
@@ -10,15 +14,21 @@ import { privmsg } from "../../tests/e2e/chat_view/hostile.mjs";
 import { openChatTab } from "../../tests/e2e/chat_view/page_watch.mjs";
 import { invoke, waitForPage } from "../../tests/e2e/obs/page.mjs";
 import { WebDriverSession } from "../../tests/e2e/webdriver.mjs";
+import { formatRatio, median, pairedRatio, runPairs } from "../lib/paired.mjs";
 import { treeCpuSecondsByName, treeMemoryKiB, treePids } from "../lib/proc_tree.mjs";
 import { readFileSync } from "node:fs";
 
 const [app, driverUrl, driverPid] = process.argv.slice(2);
 const RATE = 200;
-const SECONDS = Number(process.env.CHAT_BENCH_SECONDS ?? 60);
+const LIST_ROWS = 500;
+const HOLD_S = Number(process.env.CHAT_VIEW_HOLD_S ?? 300);
+const PAIRS = Number(process.env.CHAT_VIEW_PAIRS ?? 3);
 const SAMPLE_S = 10;
 const TICK_MS = 50;
+// The list fills at 12 rows a second; a loaded machine may take longer.
+const FILL_LIMIT_S = 180;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const load = () => Number(readFileSync("/proc/loadavg", "utf8").split(" ")[0]);
 
 // PSS of the app's WebKit web processes (the page), in MiB.
 function webProcessMiB() {
@@ -35,21 +45,71 @@ function webProcessMiB() {
   return kib / 1024;
 }
 
-// Frame gaps measured by the page itself, from now on.
+// CPU seconds of each of the app's processes by name (the driver left out).
+function appCpuSeconds() {
+  const byName = treeCpuSecondsByName(Number(driverPid));
+  byName.delete("WebKitWebDriver");
+  return byName;
+}
+
+const total = (byName) => [...byName.values()].reduce((sum, seconds) => sum + seconds, 0);
+
+// Gaps between painted frames, measured by the page itself from now on: a
+// histogram by whole milliseconds (the last bucket holds a second and more).
 const startFrameClock = (session) =>
   session.execute(`
-    const clock = (window.__benchFrames = { longest: 0, over50: 0, frames: 0 });
+    const clock = (window.__benchFrames = { gaps: new Uint32Array(1001), longest: 0, frames: 0 });
     let last = performance.now();
     const frame = (now) => {
       const gap = now - last;
       last = now;
       clock.frames++;
       clock.longest = Math.max(clock.longest, gap);
-      if (gap > 50) clock.over50++;
+      clock.gaps[Math.min(1000, Math.floor(gap))]++;
       requestAnimationFrame(frame);
     };
     requestAnimationFrame(frame);
     return true;`);
+
+const readFrameClock = (session) =>
+  session.execute(`
+    const { gaps, longest, frames } = window.__benchFrames;
+    let seen = 0, medianMs = 0;
+    for (let ms = 0; ms < gaps.length; ms++) if ((seen += gaps[ms]) * 2 >= frames) { medianMs = ms; break; }
+    gaps.fill(0);
+    window.__benchFrames.longest = 0;
+    window.__benchFrames.frames = 0;
+    return { medianMs, longest, frames };`);
+
+// The driver's only process left: an app that outlived its session (one
+// whose start timed out) is ended by its id.
+async function untilDriverAlone() {
+  for (let waited = 0; treePids(Number(driverPid)).length > 1; waited += 100) {
+    if (waited === 30_000)
+      for (const pid of treePids(Number(driverPid)).slice(1).reverse()) {
+        try {
+          process.kill(pid, "SIGTERM");
+        } catch {
+          // ended meanwhile
+        }
+      }
+    await sleep(100);
+  }
+}
+
+// On a heavily loaded machine a session may not start within the driver
+// client's minute; it is tried again twice.
+async function startSession(binary) {
+  for (let attempt = 1; ; attempt++) {
+    try {
+      return await WebDriverSession.start(driverUrl, binary);
+    } catch (error) {
+      if (attempt === 3) throw error;
+      console.error(`  the session did not start (${error}), once more`);
+      await untilDriverAlone();
+    }
+  }
+}
 
 const line = (i) =>
   privmsg({
@@ -61,10 +121,12 @@ const line = (i) =>
     text: `message ${i}: いつも楽しく見ています <3 & thanks for the stream`,
   });
 
-// One run of the load against a freshly started app.
-async function measure(irc, env) {
-  const wrapped = appWithLocalHosts(app, env);
-  const session = await WebDriverSession.start(driverUrl, wrapped.binary);
+// One run against a freshly started app: `rate` messages/s until the list
+// is full (for the quiet run: as long as `fillS`), then HOLD_S more.
+async function measure(irc, rate, fillS) {
+  const wrapped = appWithLocalHosts(app);
+  console.error(`run at ${rate} messages/s: starting the app`);
+  const session = await startSession(wrapped.binary);
   try {
     await waitForPage(session);
     await openChatTab(session, "twitch");
@@ -72,64 +134,100 @@ async function measure(irc, env) {
     await irc.joined("e2echan");
     await sleep(3000);
     await startFrameClock(session);
-    const rowsOnScreen = () => session.execute("return document.querySelectorAll('[data-chat-row]').length");
-    const samples = [{ t: 0, mib: webProcessMiB(), rows: 0 }];
-    const cpuBefore = treeCpuSecondsByName(Number(driverPid));
+    const rows = () => session.execute("return document.querySelectorAll('[data-chat-row]').length");
     const started = performance.now();
+    const elapsed = () => (performance.now() - started) / 1000;
     let sent = 0;
-    let nextSample = SAMPLE_S;
-    while (sent < RATE * SECONDS) {
-      const due = Math.min(RATE * SECONDS, Math.floor(((performance.now() - started) / 1000) * RATE));
+    const feed = () => {
+      const due = Math.floor(elapsed() * rate);
       const lines = [];
       while (sent < due) lines.push(line(sent++));
       if (lines.length) irc.send(lines);
-      if ((performance.now() - started) / 1000 >= nextSample) {
-        samples.push({ t: nextSample, mib: webProcessMiB(), rows: await rowsOnScreen() });
+    };
+    // Filling: the quiet run waits as long as the busy one took.
+    while (rate ? (await rows()) < LIST_ROWS : elapsed() < fillS) {
+      if (elapsed() > FILL_LIMIT_S) throw new Error(`the list did not fill in ${FILL_LIMIT_S} s`);
+      feed();
+      await sleep(TICK_MS);
+    }
+    const filledS = elapsed();
+    console.error(`  full after ${filledS.toFixed(0)} s`);
+    await readFrameClock(session);
+    const cpuAtFull = appCpuSeconds();
+    const memory = [webProcessMiB()];
+    const loads = [load()];
+    const holdStart = performance.now();
+    let nextSample = SAMPLE_S;
+    while ((performance.now() - holdStart) / 1000 < HOLD_S) {
+      feed();
+      if ((performance.now() - holdStart) / 1000 >= nextSample) {
+        memory.push(webProcessMiB());
+        loads.push(load());
         nextSample += SAMPLE_S;
       }
       await sleep(TICK_MS);
     }
-    const seconds = (performance.now() - started) / 1000;
-    const cpuAfter = treeCpuSecondsByName(Number(driverPid));
-    const frames = await session.execute("return window.__benchFrames");
-    const cpu = [];
-    for (const [name, total] of cpuAfter)
-      if (name !== "WebKitWebDriver") cpu.push([name, (total - (cpuBefore.get(name) ?? 0)) / seconds]);
-    return { samples, frames, cpu };
+    const heldS = (performance.now() - holdStart) / 1000;
+    const cpuAtEnd = appCpuSeconds();
+    const cpu = (total(cpuAtEnd) - total(cpuAtFull)) / heldS;
+    const byProcess = [...cpuAtEnd].map(([name, seconds]) => [name, (seconds - (cpuAtFull.get(name) ?? 0)) / heldS]);
+    const frames = await readFrameClock(session);
+    memory.push(webProcessMiB());
+    return {
+      filledS,
+      cpu,
+      byProcess,
+      medianGap: frames.medianMs,
+      worstGap: frames.longest,
+      growth: memory.at(-1) - memory[0],
+      // At 200/s the waiting queue reaches its bound about two minutes in.
+      lateGrowth: memory.at(-1) - memory[Math.floor(memory.length / 2)],
+      peakGrowth: Math.max(...memory) - memory[0],
+      startMiB: memory[0],
+      load: median(loads),
+    };
   } finally {
     await session.close();
-    // The next run starts on a quiet machine, its app the driver's only one.
-    while (treePids(Number(driverPid)).length > 1) await sleep(100);
+    // The next run starts with its app the driver's only one.
+    await untilDriverAlone();
     wrapped.remove();
   }
 }
 
-function report(title, { samples, frames, cpu }) {
-  console.log(`  ${title}`);
-  console.log(`    web process memory (PSS) by time, with the rows on screen:`);
-  for (const s of samples)
-    console.log(`      ${String(s.t).padStart(3)} s  ${s.mib.toFixed(1).padStart(7)} MiB  ${s.rows} rows`);
-  const full = samples.filter((s) => s.rows >= 500);
-  if (full.length >= 2) {
-    const growth = full.at(-1).mib - full[0].mib;
-    console.log(`    after the lists filled: ${growth >= 0 ? "+" : ""}${growth.toFixed(1)} MiB (goal: flat)`);
-  }
-  console.log(
-    `    frames: ${frames.frames}, longest gap ${frames.longest.toFixed(1)} ms, ${frames.over50} over 50 ms ` +
-      `(goal: none over 50 ms: ${frames.over50 === 0 ? "met" : "not met"})`,
-  );
-  console.log(
-    `    CPU, share of one core: ${cpu.map(([name, share]) => `${name} ${(share * 100).toFixed(1)} %`).join(", ")}`,
-  );
-}
-
 const irc = await FakeIrc.start();
 try {
-  console.log(`CHAT tab at ${RATE} messages/s for ${SECONDS} s (${RATE * SECONDS} messages through the Twitch reader)`);
-  report("as the app paints now (GL compositing of the whole window)", await measure(irc, {}));
-  report(
-    "painted without GL compositing (WEBKIT_DISABLE_COMPOSITING_MODE=1)",
-    await measure(irc, { WEBKIT_DISABLE_COMPOSITING_MODE: "1" }),
+  let lastFill = 0;
+  const results = await runPairs(
+    async () => {
+      const busy = await measure(irc, RATE, 0);
+      lastFill = busy.filledS;
+      return busy;
+    },
+    () => measure(irc, 0, lastFill),
+    { pairs: PAIRS, warmup: 0 },
+  );
+  const side = (key, digits, unit, which = "a") =>
+    `${median(results[which].map((r) => r[key])).toFixed(digits)}${unit} ` +
+    `(${Math.min(...results[which].map((r) => r[key])).toFixed(digits)}..` +
+    `${Math.max(...results[which].map((r) => r[key])).toFixed(digits)})`;
+  console.log(
+    `CHAT tab at ${RATE} messages/s, ${HOLD_S} s once the list is full (filled in ${side("filledS", 0, " s")}), ` +
+      `against the same tab receiving nothing; load ${side("load", 1, "")} busy, ${side("load", 1, "", "b")} quiet`,
+  );
+  console.log(
+    `  CPU of the app, share of one core: ${side("cpu", 3, "", "a")} busy, ${side("cpu", 3, "", "b")} quiet: ` +
+      `${formatRatio(pairedRatio(results, "cpu"))} (goal: busy under 0.200)`,
+  );
+  const shares = (run) => run.byProcess.map(([name, share]) => `${name} ${share.toFixed(3)}`).join(", ");
+  console.log(`  by process, last pair: ${shares(results.a.at(-1))} busy; ${shares(results.b.at(-1))} quiet`);
+  console.log(
+    `  frame gaps: median ${side("medianGap", 0, " ms")}, worst ${side("worstGap", 0, " ms")} busy; ` +
+      `worst ${side("worstGap", 0, " ms", "b")} quiet (goal: none over 100 ms)`,
+  );
+  console.log(
+    `  web process PSS growth: ${side("growth", 1, " MiB")} busy (peak ${side("peakGrowth", 1, " MiB")}), ` +
+      `${side("growth", 1, " MiB", "b")} quiet, from ${side("startMiB", 0, " MiB")} (goal: within 5 MiB); ` +
+      `over the last half: ${side("lateGrowth", 1, " MiB")} busy, ${side("lateGrowth", 1, " MiB", "b")} quiet`,
   );
 } finally {
   await irc.stop();

@@ -1,8 +1,8 @@
 import { Pin } from "lucide-react";
-import { useEffect, useRef } from "react";
+import { useEffect, useRef, useSyncExternalStore } from "react";
 import type { Platform } from "../settings/keys";
 import type { ChatMessage } from "../shell/commands";
-import type { ChatLists } from "./chatFeed";
+import type { ChatFeed, ChatLists } from "./chatFeed";
 import MessageRow from "./MessageRow";
 import { bodyHtml } from "./messageView";
 import type { ChatTab } from "./useChatViewer";
@@ -28,10 +28,13 @@ export default function ChatPane(props: Props) {
   const listRef = useRef<HTMLDivElement>(null);
   const noVideo = props.platform === "youtube" && !props.chatUrl;
 
-  // New lines of the main list, or another tab, bring the end into view.
+  // New lines of the main list, or another tab, bring the end into view. A
+  // full list that stays at its end has nowhere to go: no scroll is started.
   useEffect(() => {
     const list = listRef.current;
-    list?.scrollTo({ top: list.scrollHeight, behavior: "smooth" });
+    if (!list) return;
+    const end = list.scrollHeight - list.clientHeight;
+    if (Math.abs(list.scrollTop - end) > 1) list.scrollTo({ top: end, behavior: "smooth" });
   }, [lists.main, tab]);
 
   if (noVideo) return <VideoNotice isFixedKey={props.isFixedKey} />;
@@ -71,4 +74,11 @@ export default function ChatPane(props: Props) {
       </div>
     </div>
   );
+}
+
+// The pane fed by the feed's lists: only it draws again when a batch lands,
+// not the whole viewer.
+export function ChatFeedPane({ feed, ...props }: Omit<Props, "lists"> & { feed: ChatFeed }) {
+  const lists = useSyncExternalStore(feed.subscribe, feed.getLists, feed.getLists);
+  return <ChatPane {...props} lists={lists} />;
 }

@@ -3,7 +3,7 @@
 import "./chat.css";
 import { useOBS } from "../obs/OBSProvider";
 import ChatContextMenu from "./ChatContextMenu";
-import ChatPane from "./ChatPane";
+import { ChatFeedPane } from "./ChatPane";
 import ChatSidebar from "./ChatSidebar";
 import { useActiveStream } from "./useActiveStream";
 import { useChatViewer } from "./useChatViewer";
@@ -12,7 +12,7 @@ import { useOverlayControl } from "./useOverlayControl";
 export default function ChatViewer() {
   const stream = useActiveStream();
   const { isConnected } = useOBS();
-  const { shared, lists, tab, pinned, highlighted, menu, actions } = useChatViewer(stream);
+  const { shared, feed, tab, pinned, highlighted, menu, actions } = useChatViewer(stream);
   const overlay = useOverlayControl(shared);
   const { settings, platform, chatUrl } = shared;
 
@@ -29,12 +29,12 @@ export default function ChatViewer() {
         onClear={actions.clearChat}
       />
       <div className="min-w-0 flex-1">
-        <ChatPane
+        <ChatFeedPane
+          feed={feed}
           platform={platform}
           chatUrl={chatUrl}
           isFixedKey={stream.isFixedKey}
           tab={tab}
-          lists={lists}
           pinned={pinned}
           highlighted={highlighted}
           fontScale={settings.fontScale}

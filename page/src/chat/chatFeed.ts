@@ -1,6 +1,7 @@
 // The chat as the viewer shows it: every received message waits in a queue
 // and reaches its list a few at a time, so a burst never floods the screen.
 import type { ChatMessage } from "../shell/commands";
+import { SharedTexts } from "./sharedTexts";
 import { WaitingQueue } from "./waitingQueue";
 
 export const CHAT_DRAIN_INTERVAL_MS = 250;
@@ -8,6 +9,8 @@ export const CHAT_HISTORY_LIMIT = 500;
 // Every message of a burst waits its turn; only a runaway feed, close to
 // half an hour ahead of the screen at 12 a second, loses its oldest.
 export const CHAT_WAITING_LIMIT = 20_000;
+// Distinct names, colours and icons shared among the waiting messages.
+const SHARED_TEXTS_LIMIT = 4096;
 
 // A received message with the key of its row: ids may repeat (two taken in
 // one batch are both listed), keys never do.
@@ -50,6 +53,7 @@ export interface ChatFeedDeps {
 export class ChatFeed {
   private readonly mainQueue = new WaitingQueue<ChatEntry>(CHAT_WAITING_LIMIT);
   private readonly paidQueue = new WaitingQueue<ChatEntry>(CHAT_WAITING_LIMIT);
+  private readonly sharedTexts = new SharedTexts(SHARED_TEXTS_LIMIT);
   private lists: ChatLists = { main: [], paid: [] };
   private received = 0;
   private stopTimer: (() => void) | null = null;
@@ -64,7 +68,15 @@ export class ChatFeed {
 
   readonly getLists = (): ChatLists => this.lists;
 
-  receive(message: ChatMessage): void {
+  receive(received: ChatMessage): void {
+    const texts = this.sharedTexts;
+    const message: ChatMessage = {
+      ...received,
+      platform: texts.of(received.platform),
+      author_name: texts.of(received.author_name),
+      author_icon: texts.of(received.author_icon),
+      author_color: texts.of(received.author_color),
+    };
     const entry = { key: this.received++, message };
     this.mainQueue.push(entry);
     if (message.superchat != null) this.paidQueue.push(entry);

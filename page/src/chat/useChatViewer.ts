@@ -79,7 +79,6 @@ export function useChatViewer(stream: ActiveStream) {
   const platform = useSetting("activePlatform");
   const { settings, latestSettings, saveChatSettings } = useChatSettings();
   const feed = useChatFeed();
-  const lists = useSyncExternalStore(feed.subscribe, feed.getLists, feed.getLists);
   const chatUrl = useActiveVideo(stream.streamUrl, feed);
   const [tab, setTab] = useState<ChatTab>("all");
   const [pinned, setPinned] = useState<ChatMessage | null>(null);
@@ -121,5 +120,5 @@ export function useChatViewer(stream: ActiveStream) {
     }),
     [feed],
   );
-  return { shared, lists, tab, pinned, highlighted, menu, actions };
+  return { shared, feed, tab, pinned, highlighted, menu, actions };
 }

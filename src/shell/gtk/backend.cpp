@@ -19,16 +19,6 @@
 namespace shell::gtk {
 namespace {
 
-// The payload travels as a JSON string that the bridge parses: evaluated as an
-// object literal, a "__proto__" key would set the prototype instead of a key.
-std::string event_script(std::string_view event, const std::string& payload_json) {
-  const auto as_js_string = [](std::string_view text) {
-    return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  };
-  return "globalThis.__tandrelDeliver && globalThis.__tandrelDeliver(" + as_js_string(event) + "," +
-         as_js_string(payload_json) + ");";
-}
-
 void on_page_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   auto* backend = static_cast<Backend*>(data);
   const PageResponse page =
@@ -137,18 +127,25 @@ Backend::Backend(const App& app, ApplicationContext ctx)
 }
 
 void Backend::emit_to_all(std::string_view event, std::string payload_json) {
-  dispatch([this, event = std::string(event), payload_json = std::move(payload_json)] {
-    for (const auto& [label, entry] : windows) {
-      if (events.listens(label, event))
-        run_script_in_world(entry->view, event_script(event, payload_json), kBridgeWorld);
-    }
-  });
+  // The first event of a batch schedules its delivery; the rest join it.
+  if (pending_events.add(event, std::move(payload_json))) dispatch([this] { deliver_pending_events(); });
+}
+
+void Backend::deliver_pending_events() {
+  const std::vector<PendingEvent> batch = pending_events.take();
+  for (const auto& [label, entry] : windows) {
+    std::vector<const PendingEvent*> heard;
+    for (const PendingEvent& event : batch)
+      if (events.listens(label, event.name)) heard.push_back(&event);
+    if (!heard.empty()) run_script_in_world(entry->view, event_batch_script(heard), kBridgeWorld);
+  }
 }
 
 void Backend::emit_to_window(const std::string& label, std::string_view event, const std::string& payload_json) {
   WindowEntry* entry = find(label);
   if (entry && events.listens(label, std::string(event))) {
-    run_script_in_world(entry->view, event_script(event, payload_json), kBridgeWorld);
+    const PendingEvent one{std::string(event), payload_json};
+    run_script_in_world(entry->view, event_batch_script({&one}), kBridgeWorld);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "shell/app.hpp"
+#include "shell/event_batch.hpp"
 #include "shell/gtk/compat.hpp"
 #include "shell/gtk/runtime_windows.hpp"
 #include "shell/gtk/service_backends.hpp"
@@ -52,11 +53,13 @@ struct Backend : PageEvents {
   GioOpener opener_backend;
   SecretCredentials credential_store;
   GtkClipboardText clipboard_backend;
-  ServiceHost services;  // what the service table's operations work on
+  ServiceHost services;       // what the service table's operations work on
+  EventBatch pending_events;  // filled from any thread, delivered on the UI thread
 
   // Any thread: to every window whose page listens to `event`.
   void emit_to_all(std::string_view event, std::string payload_json) override;
   void emit_to_window(const std::string& label, std::string_view event, const std::string& payload_json) override;
+  void deliver_pending_events();
   void window_event(const std::string& label, WindowEventKind kind);
   WindowEntry* find(const std::string& label);
   AppHandle handle() { return AppHandle(core); }

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "shell/event_batch.hpp"
+
+namespace {
+
+using shell::EventBatch;
+using shell::PendingEvent;
+
+TEST(EventBatch, OnlyTheFirstAddOfABatchSchedulesItsDelivery) {
+  EventBatch batch;
+  EXPECT_TRUE(batch.add("a", "1"));
+  EXPECT_FALSE(batch.add("b", "2"));
+  const auto taken = batch.take();
+  ASSERT_EQ(taken.size(), 2u);
+  EXPECT_EQ(taken[0].name, "a");
+  EXPECT_EQ(taken[1].payload_json, "2");
+  EXPECT_TRUE(batch.take().empty());
+  EXPECT_TRUE(batch.add("c", "3"));
+}
+
+// Events from several threads: each delivered once, each thread's in order,
+// and every event arrives with a take scheduled at or after its add.
+TEST(EventBatch, EveryEventFromManyThreadsIsTakenOnceInItsThreadsOrder) {
+  EventBatch batch;
+  constexpr int kThreads = 4;
+  constexpr int kEach = 5000;
+  std::atomic<int> scheduled{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kEach; ++i)
+        if (batch.add(std::to_string(t), std::to_string(i))) scheduled.fetch_add(1);
+    });
+  std::vector<PendingEvent> taken;
+  int takes = 0;
+  const auto take_scheduled = [&] {
+    for (; takes < scheduled.load(); ++takes)
+      for (auto& event : batch.take()) taken.push_back(std::move(event));
+  };
+  while (taken.size() < kThreads * kEach) take_scheduled();
+  for (auto& thread : threads) thread.join();
+  take_scheduled();
+  std::vector<int> next(kThreads, 0);
+  for (const auto& event : taken) EXPECT_EQ(std::stoi(event.payload_json), next[std::stoi(event.name)]++);
+  EXPECT_EQ(next, std::vector<int>(kThreads, kEach));
+}
+
+TEST(EventBatchScript, CarriesEachNameAndPayloadAsAStringInOrder) {
+  const PendingEvent first{"chat-message-received", R"({"__proto__":1,"t":"</script>"})"};
+  const PendingEvent second{"other", "[\"\xff\"]"};
+  const std::string script = shell::event_batch_script({&first, &second});
+  EXPECT_NE(script.find(R"(["chat-message-received","{\"__proto__\":1,\"t\":\"</script>\"}"],)"
+                        R"(["other","[\"�\"]"],)"),
+            std::string::npos)
+      << script;
+  EXPECT_NE(script.find("globalThis.__tandrelDeliver"), std::string::npos);
+}
+
+}  // namespace
