@@ -1,13 +1,14 @@
 // The overlay half of the chat viewer: ON/OFF, the settings dialog, the
 // synchronisation with OBS and the clean-up at the end of a stream.
-import { createElement, useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { createElement, useCallback, useEffect, useMemo, useState } from "react";
 import { onWindowEvent } from "../../events";
-import { useOBS } from "../../obs/OBSProvider";
+import { useOBS, type ObsContextValue } from "../../obs/OBSProvider";
 import type { ChatViewerSettings } from "../../settings/keys";
 import { useSettingsStore } from "../../settings/useSetting";
 import { invokeCommand } from "../../shell/commands";
 import { open as openDialog } from "../../shell/dialog";
 import { readTextFile } from "../../shell/fs";
+import { useLatest } from "../../ui/useLatest";
 import { storeChatSettings } from "../chatSettings";
 import type { ChatViewerShared, OverlayControl } from "../shared";
 import { fetchOverlayPositionFromObs } from "./fetchPosition";
@@ -23,45 +24,43 @@ const DIALOG_STATUS_MS = 3000;
 const pickHtmlFile = () =>
   openDialog({ multiple: false, directory: false, filters: [{ name: "HTML Files", extensions: ["html", "htm"] }] });
 
+function syncContextOf(obs: ObsContextValue, shared: ChatViewerShared): SyncContext {
+  return {
+    isConnected: obs.isConnected,
+    currentScene: obs.currentScene,
+    platform: shared.platform,
+    chatUrl: shared.chatUrl,
+    streamUrl: shared.streamUrl,
+  };
+}
+
 export function useOverlayControl(shared: ChatViewerShared): OverlayControl {
   const obs = useOBS();
   const store = useSettingsStore();
-  const latest = useRef({ obs, shared });
-  latest.current = { obs, shared };
+  const latest = useLatest({ obs, shared });
   const [status, showStatus] = useTimedStatus(OVERLAY_STATUS_MS);
   const [dialogStatus, showDialogStatus] = useTimedStatus(DIALOG_STATUS_MS);
   const [copy, setCopy] = useState<ChatViewerSettings | null>(null);
   const [sceneNames, setSceneNames] = useState<string[]>([]);
 
-  const syncContext = useCallback((): SyncContext => {
-    const { obs, shared } = latest.current;
-    const { isConnected, currentScene } = obs;
-    return {
-      isConnected,
-      currentScene,
-      platform: shared.platform,
-      chatUrl: shared.chatUrl,
-      streamUrl: shared.streamUrl,
-    };
-  }, []);
-  const tasks = useMemo(
+  const [tasks] = useState(
     () =>
       new OverlayTasks({
         obs: () => latest.current.obs,
-        context: syncContext,
+        context: () => syncContextOf(latest.current.obs, latest.current.shared),
         generateOverlayHtml: (templatePath, videoId) =>
           invokeCommand("generate_overlay_html", { templatePath, videoId }),
         showStatus,
       }),
-    [syncContext, showStatus],
   );
 
   // Every scene change, connect and change of the followed chat puts the
   // overlay in place again while it is on; never with a refresh.
   useEffect(() => {
-    const settings = latest.current.shared.latestSettings();
-    if (settings.overlay.enabled && canSync(syncContext())) void tasks.sync(settings);
-  }, [obs.currentScene, obs.isConnected, shared.chatUrl, shared.platform, tasks, syncContext]);
+    const { obs, shared } = latest.current;
+    const settings = shared.latestSettings();
+    if (settings.overlay.enabled && canSync(syncContextOf(obs, shared))) void tasks.sync(settings);
+  }, [obs.currentScene, obs.isConnected, shared.chatUrl, shared.platform, tasks, latest]);
 
   useEffect(
     () =>

@@ -1,13 +1,13 @@
 // Wires the scene-following player to the page: native commands and events,
 // the scene window event, the automation settings, the library, and the playing title.
-import { useEffect, useRef, useState, useSyncExternalStore } from "react";
+import { useEffect, useState, useSyncExternalStore } from "react";
 import { onWindowEvent, sendWindowEvent } from "../../events";
 import { useSettingsStore } from "../../settings/useSetting";
 import { invokeCommand } from "../../shell/commands";
 import { useNativeEvent } from "../../shell/useNativeEvent";
 import { loadTrackItems } from "../listing";
-import type { TrackData } from "../trackData";
 import { useTrack } from "../TrackProvider";
+import { useLatest } from "../../ui/useLatest";
 import { randomDraw } from "./rules";
 import { ScenePlayer } from "./scenePlayer";
 import { playingTitle } from "./playingTitle";
@@ -15,10 +15,8 @@ import { statusTitle } from "./statusTitle";
 
 export function useScenePlayer() {
   const { trackData, updateSceneAssignment } = useTrack();
-  const library = useRef<TrackData>(trackData);
-  library.current = trackData;
-  const assign = useRef(updateSceneAssignment);
-  assign.current = updateSceneAssignment;
+  const library = useLatest(trackData);
+  const assign = useLatest(updateSceneAssignment);
 
   const [player] = useState(
     () =>
