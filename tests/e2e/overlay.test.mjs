@@ -437,6 +437,12 @@ describe("the chat overlay", () => {
     it("shows the not-found text for a scene without the item, then clears it", async () => {
       await setProgram("STANDBY");
       await openDialog();
+      // A status shown by the case before empties whatever text is up when its
+      // own timer fires: start once it has.
+      await until(
+        "return !document.querySelector('[data-overlay-status]')?.textContent",
+        "the earlier status text cleared",
+      );
       const fields = await fieldValues();
       // Each status text the dialog shows, timed on the page's own clock.
       await exec(`
