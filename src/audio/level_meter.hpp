@@ -15,6 +15,9 @@ inline constexpr int METER_INTERVAL_MS = 16;
 inline constexpr float METER_EXPONENT = 0.8f;
 inline constexpr float METER_FULL_SCALE = 100.0f;
 inline constexpr uint32_t METER_IDLE_FRAMES = 30;
+// How long after a track starts the meter waits for its first sound: an
+// output that opens slowly on a busy machine takes well over a second.
+inline constexpr uint32_t METER_START_GRACE_TICKS = 5000 / METER_INTERVAL_MS;
 
 // The payload of "bgm-meter-update".
 struct BgmMeterUpdate {
@@ -42,6 +45,20 @@ class MeterReporter {
   // Meter thread only.
   uint32_t idle_frames_ = 0;
   double last_emitted_pos_ = 0.0;
+};
+
+// When the meter thread may sleep: once a new track's sound has come and
+// gone quiet again, or once METER_START_GRACE_TICKS passed without any sound
+// (a start offset past the end). Meter thread only.
+class MeterRest {
+ public:
+  // The player started a track.
+  void woken() { grace_ticks_ = METER_START_GRACE_TICKS; }
+  // After one tick; `silent` as MeterReporter::silent().
+  bool may_sleep(bool silent);
+
+ private:
+  uint32_t grace_ticks_ = 0;
 };
 
 // The meter thread's body: every METER_INTERVAL_MS, one frame to the pages

@@ -10,7 +10,10 @@
 
 namespace {
 
+using audio::METER_IDLE_FRAMES;
+using audio::METER_START_GRACE_TICKS;
 using audio::MeterReporter;
+using audio::MeterRest;
 using audio::MeterSource;
 using audio::MeterState;
 
@@ -153,6 +156,53 @@ TEST(MeterReporter, AHeldLockGivesAZeroFrameAndKeepsThePeaks) {
   EXPECT_NEAR(next->r, 57.435f, 0.001f);
   EXPECT_EQ(next->pos, 3.0);
   EXPECT_EQ(meter.left_peak, 0.0f);  // read and reset
+}
+
+// Ticks until the thread may sleep, for a track whose sound reaches the
+// meter after `quiet_ticks` and then lasts `sound_ticks`.
+uint32_t ticks_until_sleep(uint32_t quiet_ticks, uint32_t sound_ticks) {
+  MeterState meter;
+  MeterReporter reporter;
+  MeterRest rest;
+  for (uint32_t i = 0; i <= METER_IDLE_FRAMES; ++i) (void)reporter.next_frame(meter);  // at rest
+  rest.woken();
+  for (uint32_t tick = 1; tick < 100000; ++tick) {
+    if (tick > quiet_ticks && tick <= quiet_ticks + sound_ticks) meter.left_peak = 0.5f;
+    (void)reporter.next_frame(meter);
+    if (rest.may_sleep(reporter.silent())) return tick;
+  }
+  return 0;
+}
+
+TEST(MeterRest, WaitsForASlowStartThenSleepsAfterTheIdleFrames) {
+  struct Case {
+    uint32_t quiet_ticks;
+    uint32_t sound_ticks;
+    uint32_t sleeps_at;
+  };
+  const Case cases[] = {
+      {0, 100, 100 + METER_IDLE_FRAMES + 1},   // sound at once
+      {100, 50, 150 + METER_IDLE_FRAMES + 1},  // an output that opened late (1.6 s)
+      {METER_START_GRACE_TICKS - 1, 10, METER_START_GRACE_TICKS + 9 + METER_IDLE_FRAMES + 1},
+      {100000, 0, METER_START_GRACE_TICKS + 1},  // no sound ever: the grace runs out
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ticks_until_sleep(c.quiet_ticks, c.sound_ticks), c.sleeps_at)
+        << "quiet " << c.quiet_ticks << ", sound " << c.sound_ticks;
+  }
+}
+
+TEST(MeterRest, AtStartUpSleepsAfterTheFramesAtPositionZero) {
+  MeterState meter;
+  MeterReporter reporter;
+  MeterRest rest;
+  uint32_t tick = 0;
+  while (tick < 1000) {
+    ++tick;
+    (void)reporter.next_frame(meter);
+    if (rest.may_sleep(reporter.silent())) break;
+  }
+  EXPECT_EQ(tick, METER_IDLE_FRAMES + 1);
 }
 
 }  // namespace
