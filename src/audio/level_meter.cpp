@@ -55,9 +55,13 @@ bool MeterRest::may_sleep(bool silent) {
 void bgm_meter_thread(shell::AppHandle app, std::shared_ptr<MeterState> meter) {
   MeterReporter reporter;
   MeterRest rest;
+  std::optional<BgmMeterUpdate> sent;
   for (;;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(METER_INTERVAL_MS));
-    if (auto frame = reporter.next_frame(*meter)) app.emit("bgm-meter-update", to_json(*frame));
+    if (auto frame = reporter.next_frame(*meter); frame && frame != sent) {
+      app.emit_latest("bgm-meter-update", to_json(*frame));
+      sent = frame;
+    }
     if (!rest.may_sleep(reporter.silent())) continue;
     meter->track_started.wait();  // at rest nothing plays, so nothing would be sent
     rest.woken();

@@ -24,6 +24,8 @@ struct BgmMeterUpdate {
   float l;     // left level, 0 to 100
   float r;     // right level, 0 to 100
   double pos;  // play position in seconds
+
+  bool operator==(const BgmMeterUpdate&) const = default;
 };
 
 nlohmann::json to_json(const BgmMeterUpdate& update);
@@ -63,7 +65,9 @@ class MeterRest {
 
 // The meter thread's body: every METER_INTERVAL_MS, one frame to the pages
 // as "bgm-meter-update", while music plays and for METER_IDLE_FRAMES after;
-// then it sleeps until the player starts a track. Never returns.
+// then it sleeps until the player starts a track. A frame equal to the one
+// sent before is left out (it would show nothing new), and one that the UI
+// thread has not delivered yet gives way to the next. Never returns.
 [[noreturn]] void bgm_meter_thread(shell::AppHandle app, std::shared_ptr<MeterState> meter);
 
 }  // namespace audio

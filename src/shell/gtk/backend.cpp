@@ -145,6 +145,17 @@ void Backend::emit_to_all(std::string_view event, std::string payload_json) {
   });
 }
 
+void Backend::emit_latest_to_all(std::string_view event, std::string payload_json) {
+  if (!latest_events.offer(event, std::move(payload_json))) return;  // the pending delivery takes this one
+  dispatch([this, event = std::string(event)] {
+    const std::optional<std::string> payload = latest_events.take(event);
+    if (!payload) return;
+    for (const auto& [label, entry] : windows) {
+      if (events.listens(label, event)) run_script_in_world(entry->view, event_script(event, *payload), kBridgeWorld);
+    }
+  });
+}
+
 void Backend::emit_to_window(const std::string& label, std::string_view event, const std::string& payload_json) {
   WindowEntry* entry = find(label);
   if (entry && events.listens(label, std::string(event))) {
