@@ -152,6 +152,11 @@ try {
     "document.querySelector('[data-track=\"tone.mp3\"]').dispatchEvent(new MouseEvent('dblclick', { bubbles: true }))",
   );
   await transport("playing");
+  // A figure taken while no sound flows (an output that failed to open) would mean nothing.
+  await until(
+    "return !/scaleY\\(0(\\.0+)?\\)/.test(document.querySelector('[data-master-meter]').style.transform || 'scaleY(0)')",
+    "the level bars to move",
+  );
   const pid = appPid();
   const player = { a: [], b: [] };
   const mixer = { a: [], b: [] };
