@@ -42,8 +42,8 @@ std::optional<BgmMeterUpdate> MeterReporter::next_frame(MeterState& meter) {
   return frame;
 }
 
-bool MeterRest::may_sleep(bool silent) {
-  if (!silent) {
+bool MeterRest::may_sleep(bool silent, uint32_t sources_playing) {
+  if (!silent || sources_playing > 0) {
     grace_ticks_ = 0;  // the sound came: from now on the idle frames decide
     return false;
   }
@@ -62,7 +62,7 @@ void bgm_meter_thread(shell::AppHandle app, std::shared_ptr<MeterState> meter) {
       app.emit_latest("bgm-meter-update", to_json(*frame));
       sent = frame;
     }
-    if (!rest.may_sleep(reporter.silent())) continue;
+    if (!rest.may_sleep(reporter.silent(), meter->sources_playing.load())) continue;
     meter->track_started.wait();  // at rest nothing plays, so nothing would be sent
     rest.woken();
   }

@@ -49,15 +49,18 @@ class MeterReporter {
   double last_emitted_pos_ = 0.0;
 };
 
-// When the meter thread may sleep: once a new track's sound has come and
-// gone quiet again, or once METER_START_GRACE_TICKS passed without any sound
-// (a start offset past the end). Meter thread only.
+// When the meter thread may sleep: while no metering source plays on, once a
+// new track's sound has come and gone quiet again, or once
+// METER_START_GRACE_TICKS passed without any sound (a start offset past the
+// end). An output that falls behind on a busy machine pauses the sound but
+// not the sources, so the meter stays awake for its return. Meter thread only.
 class MeterRest {
  public:
   // The player started a track.
   void woken() { grace_ticks_ = METER_START_GRACE_TICKS; }
-  // After one tick; `silent` as MeterReporter::silent().
-  bool may_sleep(bool silent);
+  // After one tick; `silent` as MeterReporter::silent(), `sources_playing`
+  // as MeterState's.
+  bool may_sleep(bool silent, uint32_t sources_playing);
 
  private:
   uint32_t grace_ticks_ = 0;
