@@ -1,8 +1,9 @@
-import { useCallback, useEffect, useMemo, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { sendWindowEvent } from "../events";
 import GoLiveNotice from "../golive/GoLiveNotice";
 import GoLivePanel from "../golive/GoLivePanel";
 import { NoticeSlot } from "../golive/noticeSlot";
+import { watchShown } from "../layout/shownOnScreen";
 import { presetMenuPosition } from "./geometry";
 import MixerStripView from "./MixerStripView";
 import type { StripElements } from "./painter";
@@ -29,13 +30,18 @@ export default function StreamMixer() {
     return byId;
     // The strip ids never change, so the first strips serve for good.
   }, [painter]);
+  const root = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    const element = root.current;
+    return element ? watchShown(element, (shown) => painter.setShown(shown)) : undefined;
+  }, [painter]);
   const openMenu = useCallback((event: React.MouseEvent) => {
     event.preventDefault();
     setMenu(presetMenuPosition(event.clientX, event.clientY, window.innerWidth, window.innerHeight));
   }, []);
 
   return (
-    <div className="relative flex min-h-full flex-col gap-3 p-3">
+    <div ref={root} className="relative flex min-h-full flex-col gap-3 p-3">
       {/* Six equal columns; a window too narrow for them scrolls them sideways. */}
       <div
         data-mixer-strips

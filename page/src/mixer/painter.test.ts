@@ -94,6 +94,21 @@ describe("meter painting", () => {
     expect(writes).toEqual(["left scaleY(0.5)"]);
   });
 
+  it("asks for no frame while hidden and draws the newest levels once shown", () => {
+    const { frames, painter, writes } = attached();
+    painter.paintMeter("mic", { left: 10, right: 10 });
+    painter.setShown(false);
+    expect(frames.pending.size).toBe(0); // the pending frame is given up
+    painter.paintMeter("mic", { left: 30, right: 20 });
+    expect(frames.pending.size).toBe(0);
+    painter.setShown(true);
+    frames.run();
+    expect(writes).toEqual(["left scaleY(0.3)", "right scaleY(0.2)"]);
+    painter.setShown(false);
+    painter.setShown(true);
+    expect(frames.pending.size).toBe(0); // nothing new waits
+  });
+
   it("stops a pending frame when disposed", () => {
     const { frames, painter } = attached();
     painter.paintMeter("mic", { left: 50, right: 50 });

@@ -3,7 +3,7 @@
 // METER_FRAME_MS: every frame of this window costs the web view a repaint
 // and composite far above what the bars themselves cost, so the OBS levels
 // and the music's 60 Hz levels share one modest frame rate. No frame is
-// asked for while nothing waits, so at rest nothing runs.
+// asked for while nothing waits or the tab is hidden, so at rest nothing runs.
 import type { StripPainter } from "./mixer";
 import type { BarLevels } from "./meters";
 import type { StripId } from "./strips";
@@ -59,6 +59,7 @@ export class DomStripPainter implements StripPainter {
   private readonly painted = new Map<StripId, Painted>();
   private cancelFrame: (() => void) | null = null;
   private drawnAt = -Infinity;
+  private shown = true;
 
   constructor(
     private readonly frames: FrameScheduler = animationFrames,
@@ -94,15 +95,26 @@ export class DomStripPainter implements StripPainter {
     const target = painted.wanted ?? painted.shown;
     if (target.left === wanted.left && target.right === wanted.right) return;
     painted.wanted = wanted;
-    if (this.cancelFrame) return;
-    const delay = Math.max(0, this.drawnAt + METER_FRAME_MS - this.now());
-    this.cancelFrame = this.frames(() => this.drawMeters(), delay);
+    this.askForFrame();
+  }
+
+  // The mixer's tab was shown or hidden: hidden bars wait, and get the newest levels once shown.
+  setShown(shown: boolean): void {
+    this.shown = shown;
+    if (!shown) this.dispose();
+    else if ([...this.painted.values()].some((painted) => painted.wanted)) this.askForFrame();
   }
 
   // Stops a pending frame (the mixer is going).
   dispose(): void {
     this.cancelFrame?.();
     this.cancelFrame = null;
+  }
+
+  private askForFrame(): void {
+    if (this.cancelFrame || !this.shown) return;
+    const delay = Math.max(0, this.drawnAt + METER_FRAME_MS - this.now());
+    this.cancelFrame = this.frames(() => this.drawMeters(), delay);
   }
 
   private drawMeters(): void {
