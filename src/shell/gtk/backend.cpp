@@ -29,6 +29,9 @@ std::string event_script(std::string_view event, const std::string& payload_json
          as_js_string(payload_json) + ");";
 }
 
+// The same delivery as event_script's, as a function body with arguments.
+constexpr const char* kDeliverBody = "globalThis.__tandrelDeliver && globalThis.__tandrelDeliver(event, payload);";
+
 void on_page_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   auto* backend = static_cast<Backend*>(data);
   const PageResponse page =
@@ -150,8 +153,10 @@ void Backend::emit_latest_to_all(std::string_view event, std::string payload_jso
   dispatch([this, event = std::string(event)] {
     const std::optional<std::string> payload = latest_events.take(event);
     if (!payload) return;
+    // Payloads of this path are JSON text from nlohmann, so valid UTF-8.
     for (const auto& [label, entry] : windows) {
-      if (events.listens(label, event)) run_script_in_world(entry->view, event_script(event, *payload), kBridgeWorld);
+      if (events.listens(label, event))
+        call_in_world(entry->view, kDeliverBody, {{"event", &event}, {"payload", &*payload}}, kBridgeWorld);
     }
   });
 }
