@@ -61,6 +61,7 @@ bench:
 	BUILD_DIR=$(abspath $(BUILD)) bench/idle.sh
 	BUILD_DIR=$(abspath $(BUILD)) bench/music/browse.sh
 	BUILD_DIR=$(abspath $(BUILD)) bench/music/playing.sh
+	BUILD_DIR=$(abspath $(BUILD)) bench/music/against_ffplay.sh
 	BUILD_DIR=$(abspath $(BUILD)) bench/player/run.sh
 	BUILD_DIR=$(abspath $(BUILD)) bench/heard/run.sh
 	BUILD_DIR=$(abspath $(BUILD)) bench/mixer/meters.sh

@@ -42,21 +42,29 @@ std::optional<BgmMeterUpdate> MeterReporter::next_frame(MeterState& meter) {
   return frame;
 }
 
+bool MeterRest::may_sleep(bool silent, uint32_t sources_playing) {
+  if (!silent || sources_playing > 0) {
+    grace_ticks_ = 0;  // the sound came: from now on the idle frames decide
+    return false;
+  }
+  if (grace_ticks_ == 0) return true;
+  --grace_ticks_;
+  return false;
+}
+
 void bgm_meter_thread(shell::AppHandle app, std::shared_ptr<MeterState> meter) {
   MeterReporter reporter;
-  // Ticks still owed after a wake-up: the new track's first samples may take
-  // a few callbacks to reach the meter.
-  uint32_t grace_ticks = 0;
+  MeterRest rest;
+  std::optional<BgmMeterUpdate> sent;
   for (;;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(METER_INTERVAL_MS));
-    if (auto frame = reporter.next_frame(*meter)) app.emit("bgm-meter-update", to_json(*frame));
-    if (!reporter.silent()) continue;
-    if (grace_ticks > 0) {
-      --grace_ticks;
-      continue;
+    if (auto frame = reporter.next_frame(*meter); frame && frame != sent) {
+      app.emit_latest("bgm-meter-update", to_json(*frame));
+      sent = frame;
     }
+    if (!rest.may_sleep(reporter.silent(), meter->sources_playing.load())) continue;
     meter->track_started.wait();  // at rest nothing plays, so nothing would be sent
-    grace_ticks = METER_IDLE_FRAMES;
+    rest.woken();
   }
 }
 

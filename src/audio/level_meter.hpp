@@ -15,12 +15,17 @@ inline constexpr int METER_INTERVAL_MS = 16;
 inline constexpr float METER_EXPONENT = 0.8f;
 inline constexpr float METER_FULL_SCALE = 100.0f;
 inline constexpr uint32_t METER_IDLE_FRAMES = 30;
+// How long after a track starts the meter waits for its first sound: an
+// output that opens slowly on a busy machine takes well over a second.
+inline constexpr uint32_t METER_START_GRACE_TICKS = 5000 / METER_INTERVAL_MS;
 
 // The payload of "bgm-meter-update".
 struct BgmMeterUpdate {
   float l;     // left level, 0 to 100
   float r;     // right level, 0 to 100
   double pos;  // play position in seconds
+
+  bool operator==(const BgmMeterUpdate&) const = default;
 };
 
 nlohmann::json to_json(const BgmMeterUpdate& update);
@@ -44,9 +49,28 @@ class MeterReporter {
   double last_emitted_pos_ = 0.0;
 };
 
+// When the meter thread may sleep: while no metering source plays on, once a
+// new track's sound has come and gone quiet again, or once
+// METER_START_GRACE_TICKS passed without any sound (a start offset past the
+// end). An output that falls behind on a busy machine pauses the sound but
+// not the sources, so the meter stays awake for its return. Meter thread only.
+class MeterRest {
+ public:
+  // The player started a track.
+  void woken() { grace_ticks_ = METER_START_GRACE_TICKS; }
+  // After one tick; `silent` as MeterReporter::silent(), `sources_playing`
+  // as MeterState's.
+  bool may_sleep(bool silent, uint32_t sources_playing);
+
+ private:
+  uint32_t grace_ticks_ = 0;
+};
+
 // The meter thread's body: every METER_INTERVAL_MS, one frame to the pages
 // as "bgm-meter-update", while music plays and for METER_IDLE_FRAMES after;
-// then it sleeps until the player starts a track. Never returns.
+// then it sleeps until the player starts a track. A frame equal to the one
+// sent before is left out (it would show nothing new), and one that the UI
+// thread has not delivered yet gives way to the next. Never returns.
 [[noreturn]] void bgm_meter_thread(shell::AppHandle app, std::shared_ptr<MeterState> meter);
 
 }  // namespace audio

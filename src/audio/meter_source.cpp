@@ -21,10 +21,20 @@ MeterSource::MeterSource(std::unique_ptr<SampleSource> inner, std::shared_ptr<Me
       meter_(std::move(meter)),
       sample_rate_(inner_->sample_rate()),
       channels_(inner_->channels()),
-      samples_played_(saturating_mul(frames_in(start_secs, sample_rate_), channels_ < 1 ? 1 : channels_)) {}
+      samples_played_(saturating_mul(frames_in(start_secs, sample_rate_), channels_ < 1 ? 1 : channels_)) {
+  meter_->sources_playing.fetch_add(1);
+}
+
+MeterSource::~MeterSource() {
+  if (playing_) meter_->sources_playing.fetch_sub(1);
+}
 
 size_t MeterSource::read(float* out, size_t frames) {
   const size_t got = inner_->read(out, frames);
+  if (got < frames && playing_) {  // a short read is the end
+    playing_ = false;
+    meter_->sources_playing.fetch_sub(1);
+  }
   if (got == 0) return 0;
   const size_t width = channels_ < 1 ? 1 : channels_;
 

@@ -15,6 +15,9 @@ class MeterSource final : public SampleSource {
   // For a chain whose sound begins start_secs into the file; reads the rate
   // and channel count of inner now. Runs on the player thread.
   MeterSource(std::unique_ptr<SampleSource> inner, std::shared_ptr<MeterState> meter, double start_secs);
+  ~MeterSource() override;
+  MeterSource(const MeterSource&) = delete;
+  MeterSource& operator=(const MeterSource&) = delete;
 
   // Runs on the audio callback thread: no allocation, the lock only tried.
   size_t read(float* out, size_t frames) override;
@@ -33,6 +36,7 @@ class MeterSource final : public SampleSource {
   uint16_t channels_;
   // Audio callback thread only.
   uint64_t samples_played_;  // all channels, counted from the start of the file
+  bool playing_ = true;      // counted in meter_->sources_playing until the inner source runs out
 };
 
 }  // namespace audio

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 
 #include "audio/wake_signal.hpp"
@@ -14,6 +16,9 @@ struct MeterState {
   float left_peak = 0.0f;   // left (or only) channel, since the meter last read it
   float right_peak = 0.0f;  // stays 0 unless the source has exactly two channels
   double position_secs = 0.0;
+  // Shared, no lock: metering sources that exist and have not run out. While
+  // one does, a pause in the sound is an output that fell behind, not the end.
+  std::atomic<uint32_t> sources_playing = 0;
   // Player thread -> meter thread: a track started, so the resting meter
   // ticks again. Its own lock; the audio callback never touches it.
   WakeSignal track_started;

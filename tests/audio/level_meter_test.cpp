@@ -10,7 +10,10 @@
 
 namespace {
 
+using audio::METER_IDLE_FRAMES;
+using audio::METER_START_GRACE_TICKS;
 using audio::MeterReporter;
+using audio::MeterRest;
 using audio::MeterSource;
 using audio::MeterState;
 
@@ -104,6 +107,24 @@ TEST(MeterSource, KeepsCountingAcrossRepeatPasses) {
   EXPECT_NEAR(meter->position_secs, 60.5, 1e-9);
 }
 
+TEST(MeterSource, CountedAsPlayingUntilItRunsOutOrGoes) {
+  auto meter = std::make_shared<MeterState>();
+  {
+    MeterSource source(std::make_unique<test::MemorySource>(frames_of(100, {0.2f}), 1, 100), meter, 0.0);
+    EXPECT_EQ(meter->sources_playing.load(), 1u);
+    test::drain(source, 60);
+    EXPECT_EQ(meter->sources_playing.load(), 1u);
+    test::drain(source, 60);  // the short read
+    EXPECT_EQ(meter->sources_playing.load(), 0u);
+  }
+  EXPECT_EQ(meter->sources_playing.load(), 0u);  // not counted off twice
+  {
+    MeterSource stopped(std::make_unique<test::MemorySource>(frames_of(100, {0.2f}), 1, 100), meter, 0.0);
+    EXPECT_EQ(meter->sources_playing.load(), 1u);
+  }
+  EXPECT_EQ(meter->sources_playing.load(), 0u);  // dropped from the sink before its end
+}
+
 TEST(MeterReporter, ThirtyIdleFramesThenSilenceUntilSoundReturns) {
   MeterState meter;
   meter.position_secs = 42.0;
@@ -153,6 +174,59 @@ TEST(MeterReporter, AHeldLockGivesAZeroFrameAndKeepsThePeaks) {
   EXPECT_NEAR(next->r, 57.435f, 0.001f);
   EXPECT_EQ(next->pos, 3.0);
   EXPECT_EQ(meter.left_peak, 0.0f);  // read and reset
+}
+
+// Ticks until the thread may sleep, for a track whose sound reaches the
+// meter after `quiet_ticks` and then lasts `sound_ticks`.
+uint32_t ticks_until_sleep(uint32_t quiet_ticks, uint32_t sound_ticks, uint32_t stall_ticks = 0) {
+  MeterState meter;
+  MeterReporter reporter;
+  MeterRest rest;
+  for (uint32_t i = 0; i <= METER_IDLE_FRAMES; ++i) (void)reporter.next_frame(meter);  // at rest
+  rest.woken();
+  for (uint32_t tick = 1; tick < 100000; ++tick) {
+    // The sound comes after `quiet_ticks`; its source plays on through a stall of `stall_ticks` in the middle.
+    const uint32_t stall_from = quiet_ticks + sound_ticks / 2;
+    const bool stalled = tick > stall_from && tick <= stall_from + stall_ticks;
+    const uint32_t end = quiet_ticks + sound_ticks + stall_ticks;
+    if (tick > quiet_ticks && tick <= end && !stalled) meter.left_peak = 0.5f;
+    (void)reporter.next_frame(meter);
+    const uint32_t playing = tick > quiet_ticks && tick <= end ? 1 : 0;
+    if (rest.may_sleep(reporter.silent(), playing)) return tick;
+  }
+  return 0;
+}
+
+TEST(MeterRest, WaitsForASlowStartThenSleepsAfterTheIdleFrames) {
+  struct Case {
+    uint32_t quiet_ticks;
+    uint32_t sound_ticks;
+    uint32_t sleeps_at;
+    uint32_t stall_ticks = 0;
+  };
+  const Case cases[] = {
+      {0, 100, 100 + METER_IDLE_FRAMES + 1},   // sound at once
+      {100, 50, 150 + METER_IDLE_FRAMES + 1},  // an output that opened late (1.6 s)
+      {METER_START_GRACE_TICKS - 1, 10, METER_START_GRACE_TICKS + 9 + METER_IDLE_FRAMES + 1},
+      {100000, 0, METER_START_GRACE_TICKS + 1},  // no sound ever: the grace runs out
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ticks_until_sleep(c.quiet_ticks, c.sound_ticks), c.sleeps_at)
+        << "quiet " << c.quiet_ticks << ", sound " << c.sound_ticks;
+  }
+}
+
+TEST(MeterRest, AtStartUpSleepsAfterTheFramesAtPositionZero) {
+  MeterState meter;
+  MeterReporter reporter;
+  MeterRest rest;
+  uint32_t tick = 0;
+  while (tick < 1000) {
+    ++tick;
+    (void)reporter.next_frame(meter);
+    if (rest.may_sleep(reporter.silent(), 0)) break;
+  }
+  EXPECT_EQ(tick, METER_IDLE_FRAMES + 1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@ import { sendWindowEvent } from "../events";
 import GoLiveNotice from "../golive/GoLiveNotice";
 import GoLivePanel from "../golive/GoLivePanel";
 import { NoticeSlot } from "../golive/noticeSlot";
+import { watchShown } from "../layout/shownOnScreen";
 import { presetMenuPosition } from "./geometry";
 import MixerStripView from "./MixerStripView";
 import type { StripElements } from "./painter";
@@ -33,10 +34,7 @@ export default function StreamMixer() {
   // Another tab shown (or the strips scrolled away) stops the meter frames.
   useEffect(() => {
     const box = stripsBox.current;
-    if (!box) return;
-    const sight = new IntersectionObserver((entries) => painter.setInSight(entries.at(-1)!.isIntersecting));
-    sight.observe(box);
-    return () => sight.disconnect();
+    return box ? watchShown(box, (shown) => painter.setInSight(shown)) : undefined;
   }, [painter]);
   const openMenu = useCallback((event: React.MouseEvent) => {
     event.preventDefault();

@@ -123,7 +123,7 @@ export default function BgmPlayer() {
   const memoClass = MEMO_CLASSES[settings.memoSize];
   const current = playback.currentTrack;
   return (
-    <div data-bgm-player className="relative flex h-full min-w-0">
+    <div ref={frames.root} data-bgm-player className="relative flex h-full min-w-0">
       <div className="flex min-w-0 flex-1 flex-col">
         <TransportBar
           title={current ? displayTitle(current, data.songs[current.id]) : "Standby"}

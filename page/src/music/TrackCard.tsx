@@ -62,8 +62,9 @@ export default function TrackCard(props: Props) {
       onDragEnd={props.onDragEnd}
     >
       <div className="flex min-w-0 items-start gap-2">
+        {/* The lamps' two-step blink: a smooth pulse repaints the web view on every frame while music plays. */}
         {props.current && props.playing && (
-          <Music size={14} className="mt-0.5 shrink-0 animate-pulse text-emerald-400" />
+          <Music size={14} className="mt-0.5 shrink-0 animate-blink text-emerald-400" />
         )}
         <div className="min-w-0 flex-1">
           <div data-track-title className="truncate text-sm font-bold text-slate-100">

@@ -19,6 +19,10 @@
 namespace shell::gtk {
 namespace {
 
+// The meter's latest-value delivery, as a function body with arguments, so the
+// web process compiles it once.
+constexpr const char* kDeliverBody = "globalThis.__tandrelDeliver && globalThis.__tandrelDeliver(event, payload);";
+
 void on_page_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   auto* backend = static_cast<Backend*>(data);
   const PageResponse page =
@@ -139,6 +143,19 @@ void Backend::deliver_pending_events() {
       if (events.listens(label, event.name)) heard.push_back(&event);
     if (!heard.empty()) run_script_in_world(entry->view, event_batch_script(heard), kBridgeWorld);
   }
+}
+
+void Backend::emit_latest_to_all(std::string_view event, std::string payload_json) {
+  if (!latest_events.offer(event, std::move(payload_json))) return;  // the pending delivery takes this one
+  dispatch([this, event = std::string(event)] {
+    const std::optional<std::string> payload = latest_events.take(event);
+    if (!payload) return;
+    // Payloads of this path are JSON text from nlohmann, so valid UTF-8.
+    for (const auto& [label, entry] : windows) {
+      if (events.listens(label, event))
+        call_in_world(entry->view, kDeliverBody, {{"event", &event}, {"payload", &*payload}}, kBridgeWorld);
+    }
+  });
 }
 
 void Backend::emit_to_window(const std::string& label, std::string_view event, const std::string& payload_json) {

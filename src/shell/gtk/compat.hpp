@@ -1,8 +1,10 @@
 #pragma once
 
 // GTK / WebKitGTK version quirks live here, not in the backend.
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -20,6 +22,19 @@ namespace shell::gtk {
 inline void run_script_in_world(WebKitWebView* view, const std::string& script, const char* world) {
   webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()), world, nullptr, nullptr,
                                       nullptr, nullptr);
+}
+
+// Calls a function body in a named script world of the view's main frame
+// with string arguments, ignoring the result. The body stays the same from
+// call to call, so the web process compiles it once; `args` hold valid UTF-8.
+inline void call_in_world(WebKitWebView* view, const char* body,
+                          std::initializer_list<std::pair<const char*, const std::string*>> args, const char* world) {
+  GVariantBuilder builder;
+  g_variant_builder_init(&builder, G_VARIANT_TYPE("a{sv}"));
+  for (const auto& [name, value] : args)
+    g_variant_builder_add(&builder, "{sv}", name, g_variant_new_string(value->c_str()));
+  webkit_web_view_call_async_javascript_function(view, body, -1, g_variant_builder_end(&builder), world, nullptr,
+                                                 nullptr, nullptr, nullptr);
 }
 
 // WebKit slows and then stops the timers of a page that is not on screen;

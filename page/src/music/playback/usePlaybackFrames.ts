@@ -1,14 +1,18 @@
 // Draws the progress bar, the time and the master level bars straight into
 // their elements, only while playing, so the clock never re-renders React
 // and nothing wakes at rest. Every drawn change costs the web view a frame
-// of the whole window, so they are drawn ten times a second, as the MIC bar is.
-import { useEffect, useRef, type RefObject } from "react";
+// of the whole window, so they are drawn ten times a second, as the MIC bar is,
+// and not at all while the tab is hidden.
+import { useEffect, useRef, useState, type RefObject } from "react";
 import { METER_WRITE_INTERVAL_MS } from "../../layout/meterGate";
+import { watchShown } from "../../layout/shownOnScreen";
 import { useLatest } from "../../ui/useLatest";
 import { formatTime } from "./rules";
 import type { PlayerFrame } from "./scenePlayer";
 
 export interface FrameTargets {
+  // The tab's root: drawing rests while it is not shown.
+  root: RefObject<HTMLDivElement | null>;
   progress: RefObject<HTMLDivElement | null>;
   time: RefObject<HTMLSpanElement | null>;
   left: RefObject<HTMLDivElement | null>;
@@ -52,6 +56,7 @@ export function usePlaybackFrames(
   changes: unknown,
 ): FrameTargets {
   const targets: FrameTargets = {
+    root: useRef<HTMLDivElement>(null),
     progress: useRef<HTMLDivElement>(null),
     time: useRef<HTMLSpanElement>(null),
     left: useRef<HTMLDivElement>(null),
@@ -59,8 +64,16 @@ export function usePlaybackFrames(
   };
   const drawn = useRef<Drawn>({ progress: "", time: "", left: "", right: "" });
   const live = useLatest({ frameAt, masterLevel, targets });
+  const [shown, setShown] = useState(true);
+  const root = targets.root;
 
   useEffect(() => {
+    const element = root.current;
+    return element ? watchShown(element, setShown) : undefined;
+  }, [root]);
+
+  useEffect(() => {
+    if (!shown) return;
     const draw = () => {
       const { frameAt: at, masterLevel: level, targets: into } = live.current;
       write(into, drawn.current, at(performance.now()), level());
@@ -69,7 +82,7 @@ export function usePlaybackFrames(
     if (!playing) return;
     const timer = window.setInterval(draw, METER_WRITE_INTERVAL_MS);
     return () => window.clearInterval(timer);
-  }, [playing, changes]);
+  }, [playing, changes, shown]);
 
   return targets;
 }

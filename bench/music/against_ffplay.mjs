@@ -1,0 +1,196 @@
+// What playing music costs the app against ffplay playing the same file to
+// the same sink (a null sink of a private PulseAudio server): the app's
+// process tree (UI, web and network processes) with the PLAYER tab shown and
+// with the MIXER tab shown, each paired with an ffplay run of the same length
+// right after it, so both see the same load.
+// Usage: node against_ffplay.mjs APP WEBDRIVER_URL WEBDRIVER_PID
+import { execFileSync } from "node:child_process";
+import { mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { soundWrapper } from "../../tests/e2e/audio/app.mjs";
+import { startProcess, stopProcess } from "../../tests/e2e/obs/process.mjs";
+import { APP_SINK, startPulse } from "../../tests/e2e/obs/pulse.mjs";
+import { WebDriverSession } from "../../tests/e2e/webdriver.mjs";
+import {
+  formatRatio,
+  median,
+  PAIRS,
+  pairedRatio,
+  WARMUP,
+} from "../lib/paired.mjs";
+import { treeCpuSecondsByName, treePids } from "../lib/proc_tree.mjs";
+
+const [app, driver, driverPid] = process.argv.slice(2);
+const WINDOW_S = Number(process.env.BENCH_FFPLAY_WINDOW_S ?? 10);
+const root = join(process.env.HOME, "bench-against-ffplay");
+const dataFolder = join(process.env.XDG_DATA_HOME, "com.pelmo.tandrel");
+const track = join(root, "music", "tone.mp3");
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const load = () => readFileSync("/proc/loadavg", "utf8").split(" ")[0];
+
+function makeFolder() {
+  rmSync(root, { recursive: true, force: true });
+  mkdirSync(join(root, "music"), { recursive: true });
+  // Ten minutes of a tone whose loudness wavers, so the level bars move all run long.
+  execFileSync("ffmpeg", [
+    "-loglevel",
+    "error",
+    "-f",
+    "lavfi",
+    "-i",
+    "sine=frequency=440:duration=600",
+    "-af",
+    "volume='0.3+0.2*sin(2*PI*t)':eval=frame",
+    track,
+  ]);
+  mkdirSync(dataFolder, { recursive: true });
+  writeFileSync(
+    join(dataFolder, "settings.json"),
+    JSON.stringify({ obsAutoConnect: false, bgmRootPath: root }),
+  );
+}
+
+// The app's UI process: the one this run's driver started.
+function appPid() {
+  const name = app.split("/").at(-1).slice(0, 15);
+  const pid = treePids(Number(driverPid)).find((p) => {
+    try {
+      return readFileSync(`/proc/${p}/comm`, "utf8").trim() === name;
+    } catch {
+      return false;
+    }
+  });
+  if (!pid) throw new Error("the app's process was not found");
+  return pid;
+}
+
+// CPU seconds per second of the tree under `pid` over one window, in total and by process name.
+async function cpuShare(pid) {
+  const before = treeCpuSecondsByName(pid);
+  const started = performance.now();
+  await sleep(WINDOW_S * 1000);
+  const seconds = (performance.now() - started) / 1000;
+  const byName = {};
+  let cpu = 0;
+  for (const [name, total] of treeCpuSecondsByName(pid)) {
+    byName[name] = (total - (before.get(name) ?? 0)) / seconds;
+    cpu += byName[name];
+  }
+  return { cpu, byName, load: Number(load()) };
+}
+
+async function ffplayShare(pulseServer) {
+  const env = {
+    ...process.env,
+    SDL_AUDIODRIVER: "pulseaudio",
+    PULSE_SERVER: pulseServer,
+    PULSE_SINK: APP_SINK,
+  };
+  const proc = startProcess(
+    "ffplay",
+    ["-nodisp", "-autoexit", "-loglevel", "error", track],
+    {
+      env,
+      cwd: root,
+      log: join(root, "ffplay.log"),
+    },
+  );
+  try {
+    await sleep(1000); // past its start-up
+    if (proc.child.exitCode !== null)
+      throw new Error(`ffplay ended early; see ${join(root, "ffplay.log")}`);
+    return await cpuShare(proc.child.pid);
+  } finally {
+    await stopProcess(proc, { ask: (child) => child.kill("SIGTERM") });
+  }
+}
+
+const pct = (share) => `${(share * 100).toFixed(1)} %`;
+const byProcess = (runs) => {
+  const names = [...new Set(runs.flatMap((run) => Object.keys(run.byName)))];
+  return names
+    .map(
+      (name) =>
+        `${name} ${pct(median(runs.map((run) => run.byName[name] ?? 0)))}`,
+    )
+    .join(", ");
+};
+
+makeFolder();
+const pulse = await startPulse(root);
+const session = await WebDriverSession.start(
+  driver,
+  soundWrapper(root, app, pulse.server),
+);
+try {
+  const until = async (script, what) => {
+    for (let i = 0; i < 100; i++) {
+      if (await session.execute(script)) return;
+      await sleep(100);
+    }
+    throw new Error(`timed out waiting for ${what}`);
+  };
+  const click = (selector) =>
+    session.execute(
+      `document.querySelector(${JSON.stringify(selector)}).click()`,
+    );
+  const transport = (state) =>
+    until(
+      `return document.querySelector('[data-transport]').dataset.transportState === '${state}'`,
+      state,
+    );
+  await until(
+    "return !!document.querySelector('[data-tab=player]')",
+    "the page",
+  );
+  await click("[data-tab=player]");
+  await until(
+    "return !!document.querySelector('[data-track=\"tone.mp3\"]')",
+    "the track list",
+  );
+  await session.execute(
+    "document.querySelector('[data-track=\"tone.mp3\"]').dispatchEvent(new MouseEvent('dblclick', { bubbles: true }))",
+  );
+  await transport("playing");
+  // A figure taken while no sound flows (an output that failed to open) would mean nothing.
+  await until(
+    "return !/scaleY\\(0(\\.0+)?\\)/.test(document.querySelector('[data-master-meter]').style.transform || 'scaleY(0)')",
+    "the level bars to move",
+  );
+  const pid = appPid();
+  const player = { a: [], b: [] };
+  const mixer = { a: [], b: [] };
+  for (let i = 0; i < WARMUP + PAIRS; i++) {
+    await sleep(1000);
+    const shown = await cpuShare(pid);
+    const shownPeer = await ffplayShare(pulse.server);
+    await click("[data-tab=mixer]");
+    await sleep(1000);
+    const hidden = await cpuShare(pid);
+    const hiddenPeer = await ffplayShare(pulse.server);
+    await click("[data-tab=player]");
+    if (i < WARMUP) continue;
+    player.a.push(shown);
+    player.b.push(shownPeer);
+    mixer.a.push(hidden);
+    mixer.b.push(hiddenPeer);
+  }
+  console.log(
+    `Playing against ffplay: the app's process tree and ffplay, ${WINDOW_S} s windows in turn, ` +
+      `the same 10-minute tone into the same PulseAudio null sink`,
+  );
+  const line = (title, runs, goal) => {
+    const ratio = pairedRatio(runs, "cpu");
+    const loads = [...runs.a, ...runs.b].map((run) => run.load);
+    console.log(
+      `  ${title}: ${formatRatio(ratio)} of ffplay (goal <= ${goal}x); app ${pct(ratio.a)} of one core ` +
+        `(${byProcess(runs.a)}), ffplay ${pct(ratio.b)}; load ${Math.min(...loads)}..${Math.max(...loads)}`,
+    );
+  };
+  line("playing, PLAYER tab shown", player, 1.5);
+  line("playing, MIXER tab shown", mixer, 1.2);
+} finally {
+  await session.close().catch(() => {});
+  await pulse.stop();
+  rmSync(root, { recursive: true, force: true });
+}
