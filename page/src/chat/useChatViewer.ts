@@ -2,7 +2,7 @@
 // and what the user did to them (tab, pin, highlights, context menu).
 import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
 import { onWindowEvent, type Platform } from "../events";
-import { useOBS } from "../obs/OBSProvider";
+import { useOBS, useObsState } from "../obs/OBSProvider";
 import { DEFAULT_CHAT_VIEWER_SETTINGS, readStoredSetting, type ChatViewerSettings } from "../settings/keys";
 import { settingsStore } from "../settings/settingsStore";
 import { invokeCommand, listenNative, type ChatMessage } from "../shell/commands";
@@ -105,6 +105,7 @@ function useChatFeed(): ChatFeed {
 // change of its address or of the OBS connection.
 function useActiveVideo(streamUrl: string, feed: ChatFeed): string {
   const obs = useOBS();
+  const isConnected = useObsState("isConnected");
   const [chatUrl, setChatUrl] = useState("");
   const ops = useRef(obs);
   ops.current = obs;
@@ -119,7 +120,7 @@ function useActiveVideo(streamUrl: string, feed: ChatFeed): string {
       }),
     [feed],
   );
-  useEffect(() => setChatUrl(watch.run(streamUrl, obs.isConnected)), [watch, streamUrl, obs.isConnected]);
+  useEffect(() => setChatUrl(watch.run(streamUrl, isConnected)), [watch, streamUrl, isConnected]);
   return chatUrl;
 }
 

@@ -3,7 +3,7 @@
 // tab, so its dialogs and a running detection outlast tab changes.
 import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { onWindowEvent, sendWindowEvent, type Platform } from "../events";
-import { useOBS } from "../obs/OBSProvider";
+import { useOBS, useObsState } from "../obs/OBSProvider";
 import { useProfile } from "../profiles/ProfileProvider";
 import { readStoredSetting } from "../settings/keys";
 import { settingsStore } from "../settings/settingsStore";
@@ -34,13 +34,14 @@ function usePlatform(): Platform {
 
 export function useGoLive(notices: NoticeSlot) {
   const obs = useOBS();
+  const isStreaming = useObsState("isStreaming");
   const profiles = useProfile();
   const platform = usePlatform();
   const [state, setState] = useState<GoLiveState>(INITIAL_GO_LIVE_STATE);
   const activeProfile = profiles.profiles.find((p) => p.id === profiles.activeProfileId);
   const view: GoLiveView = {
     platform,
-    isStreaming: obs.isStreaming,
+    isStreaming,
     activeProfileId: profiles.activeProfileId,
     activeProfile,
   };

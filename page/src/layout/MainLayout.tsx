@@ -4,7 +4,7 @@ import ChatViewer from "../chat/ChatViewer";
 import StreamMixer from "../mixer/StreamMixer";
 import BgmPlayer from "../music/BgmPlayer";
 import { useTrack } from "../music/TrackProvider";
-import { useOBS } from "../obs/OBSProvider";
+import { useOBS, useObsStat, useObsState } from "../obs/OBSProvider";
 import { hasEnabledPreset, mainSceneOf, TILE_SCENES } from "../scenes";
 import SceneSettingsModal from "../sceneSettings/SceneSettingsModal";
 import SettingsModal from "../settings/SettingsModal";
@@ -15,7 +15,6 @@ import { switchPlatform } from "./platformSwitch";
 import PreviewCanvas from "./PreviewCanvas";
 import SceneTile from "./SceneTile";
 import StatusCells from "./StatusCells";
-import { statusView } from "./status";
 import StreamButtons from "./StreamButtons";
 import SyncControl from "./SyncControl";
 import Tabs from "./Tabs";
@@ -34,19 +33,21 @@ const FRAME =
 // the three tabs. It only lays them out; the behaviour sits in the hooks.
 export default function MainLayout() {
   const obs = useOBS();
+  const isConnected = useObsState("isConnected");
+  const currentScene = useObsState("currentScene");
+  const micActive = useObsStat("micActive");
   const { sceneAssignments } = useTrack().trackData;
   const frame = useWindowFrame();
   const [data, setData] = useAppData();
   const platform: Platform = data.platform ?? "youtube";
-  const scenes = useSceneSelection(obs, platform);
+  const scenes = useSceneSelection({ isConnected, currentScene, setScene: obs.setScene }, platform);
   const { launch, launchOrConnect } = useObsLaunch(data.hotkey, obs.reconnect);
-  const micBar = useMicMeter(obs.isConnected, obs.obsStats.micActive);
+  const micBar = useMicMeter(isConnected, micActive);
   const [settingsOpen, setSettingsOpen] = useState<{ highlightIp: boolean } | null>(null);
   const [sceneSettingsFor, setSceneSettingsFor] = useState<string | null>(null);
   const { localScene, pendingScene, selectScene } = scenes;
 
   const main = mainSceneOf(platform);
-  const status = statusView(obs);
   const tileProps = (id: string) => ({
     hasMusic: Object.hasOwn(sceneAssignments, id),
     hasPreset: hasEnabledPreset(data.presets[id]),
@@ -72,7 +73,7 @@ export default function MainLayout() {
         <div className="grid grid-cols-12 gap-3">
           <div className="col-span-12 md:col-span-8">
             <PartBoundary part="PREVIEW">
-              <PreviewCanvas isConnected={obs.isConnected} image={obs.previewImage} />
+              <PreviewCanvas />
             </PartBoundary>
           </div>
           <div className="no-scrollbar col-span-12 flex min-w-0 flex-col gap-2 overflow-y-auto md:col-span-4">
@@ -89,7 +90,7 @@ export default function MainLayout() {
             </PartBoundary>
             <PartBoundary part="SYNC">
               <SyncControl
-                isConnected={obs.isConnected}
+                isConnected={isConnected}
                 hasHotkey={Boolean(data.hotkey)}
                 busy={launch.busy}
                 status={launch.status}
@@ -99,7 +100,7 @@ export default function MainLayout() {
               />
             </PartBoundary>
             <PartBoundary part="STATUS">
-              <StatusCells ref={micBar} view={status} />
+              <StatusCells ref={micBar} />
             </PartBoundary>
             <div className="rounded border border-edge bg-panel px-2 py-1">
               <div className="text-[9px] font-bold tracking-widest text-slate-500">BGM PLAYING</div>
@@ -108,11 +109,7 @@ export default function MainLayout() {
               </span>
             </div>
             <PartBoundary part="STREAM">
-              <StreamButtons
-                isStreaming={status.streaming}
-                isRecording={status.recording}
-                onRecord={() => void obs.toggleRecord()}
-              />
+              <StreamButtons onRecord={() => void obs.toggleRecord()} />
             </PartBoundary>
           </div>
         </div>

@@ -3,7 +3,7 @@
 import { useEffect, useRef, useState } from "react";
 import type { NoticeSlot } from "../golive/noticeSlot";
 import { onWindowEvent, sendWindowEvent } from "../events";
-import { useOBS } from "../obs/OBSProvider";
+import { useOBS, useObsState } from "../obs/OBSProvider";
 import { settingsStore } from "../settings/settingsStore";
 import { listenNative } from "../shell/commands";
 import type { UnlistenFn } from "../shell/core";
@@ -12,6 +12,8 @@ import { DomStripPainter } from "./painter";
 
 export function useStreamMixer(notices: NoticeSlot) {
   const obs = useOBS();
+  const isConnected = useObsState("isConnected");
+  const audioInputs = useObsState("audioInputs");
   const latestObs = useRef(obs);
   latestObs.current = obs;
   const [painter] = useState(() => new DomStripPainter());
@@ -56,10 +58,7 @@ export function useStreamMixer(notices: NoticeSlot) {
   }, [mixer, painter]);
 
   // The mixer decides which of these changes assigns the strips again.
-  useEffect(
-    () => mixer.followObs(obs.audioInputs, obs.isConnected),
-    [mixer, obs.audioInputs, obs.isConnected, state.presetSceneId],
-  );
+  useEffect(() => mixer.followObs(audioInputs, isConnected), [mixer, audioInputs, isConnected, state.presetSceneId]);
 
-  return { state, mixer, painter, audioInputs: obs.audioInputs };
+  return { state, mixer, painter, audioInputs };
 }

@@ -2,7 +2,7 @@
 // synchronisation with OBS and the clean-up at the end of a stream.
 import { createElement, useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { onWindowEvent } from "../../events";
-import { useOBS } from "../../obs/OBSProvider";
+import { useOBS, useObsState } from "../../obs/OBSProvider";
 import type { ChatViewerSettings } from "../../settings/keys";
 import { settingsStore } from "../../settings/settingsStore";
 import { invokeCommand } from "../../shell/commands";
@@ -24,7 +24,11 @@ const pickHtmlFile = () =>
   openDialog({ multiple: false, directory: false, filters: [{ name: "HTML Files", extensions: ["html", "htm"] }] });
 
 export function useOverlayControl(shared: ChatViewerShared): OverlayControl {
-  const obs = useOBS();
+  const control = useOBS();
+  const isConnected = useObsState("isConnected");
+  const currentScene = useObsState("currentScene");
+  // The requests with the two members the overlay follows, as of this render.
+  const obs = useMemo(() => ({ ...control, isConnected, currentScene }), [control, isConnected, currentScene]);
   const latest = useRef({ obs, shared });
   latest.current = { obs, shared };
   const [status, showStatus] = useTimedStatus(OVERLAY_STATUS_MS);
