@@ -4,7 +4,7 @@ import ChatViewer from "../chat/ChatViewer";
 import StreamMixer from "../mixer/StreamMixer";
 import BgmPlayer from "../music/BgmPlayer";
 import { useTrack } from "../music/TrackProvider";
-import { useOBS, useObsStat, useObsState } from "../obs/OBSProvider";
+import { useOBS, useObsState } from "../obs/OBSProvider";
 import { hasEnabledPreset, mainSceneOf, TILE_SCENES } from "../scenes";
 import SceneSettingsModal from "../sceneSettings/SceneSettingsModal";
 import SettingsModal from "../settings/SettingsModal";
@@ -20,7 +20,6 @@ import SyncControl from "./SyncControl";
 import Tabs from "./Tabs";
 import TitleBar from "./TitleBar";
 import { useAppData } from "./useAppData";
-import { useMicMeter } from "./useMicMeter";
 import { useObsLaunch } from "./useObsLaunch";
 import { useSceneSelection } from "./useSceneSelection";
 import { useWindowFrame } from "./useWindowFrame";
@@ -35,14 +34,12 @@ export default function MainLayout() {
   const obs = useOBS();
   const isConnected = useObsState("isConnected");
   const currentScene = useObsState("currentScene");
-  const micActive = useObsStat("micActive");
   const { sceneAssignments } = useTrack().trackData;
   const frame = useWindowFrame();
   const [data, setData] = useAppData();
   const platform: Platform = data.platform ?? "youtube";
   const scenes = useSceneSelection({ isConnected, currentScene, setScene: obs.setScene }, platform);
   const { launch, launchOrConnect } = useObsLaunch(data.hotkey, obs.reconnect);
-  const micBar = useMicMeter(isConnected, micActive);
   const [settingsOpen, setSettingsOpen] = useState<{ highlightIp: boolean } | null>(null);
   const [sceneSettingsFor, setSceneSettingsFor] = useState<string | null>(null);
   const { localScene, pendingScene, selectScene } = scenes;
@@ -100,7 +97,7 @@ export default function MainLayout() {
               />
             </PartBoundary>
             <PartBoundary part="STATUS">
-              <StatusCells ref={micBar} />
+              <StatusCells />
             </PartBoundary>
             <div className="rounded border border-edge bg-panel px-2 py-1">
               <div className="text-[9px] font-bold tracking-widest text-slate-500">BGM PLAYING</div>

@@ -1,4 +1,3 @@
-import { forwardRef } from "react";
 import { useObsStat, useObsState } from "../obs/OBSProvider";
 import {
   ENCODE_WARN_TONE,
@@ -9,6 +8,7 @@ import {
   type CellView,
   type Tone,
 } from "./status";
+import { useMicMeter } from "./useMicMeter";
 
 const TEXT: Record<Tone, string> = {
   live: "text-emerald-400",
@@ -49,8 +49,11 @@ function HealthCell({ label, view }: { label: string; view: CellView }) {
 
 // Each cell reads the figures it shows from the link's store, so a poll
 // re-renders only the cells whose figures changed.
-const MicCell = forwardRef<HTMLDivElement>(function MicCell(_, micBar) {
-  const mic = micView(useObsState("isConnected"), useObsStat("micActive"));
+function MicCell() {
+  const isConnected = useObsState("isConnected");
+  const micActive = useObsStat("micActive");
+  const micBar = useMicMeter(isConnected, micActive);
+  const mic = micView(isConnected, micActive);
   return (
     <Cell label="MIC">
       <div className={`text-xs font-bold ${TEXT[mic.tone]}`}>{mic.text}</div>
@@ -64,7 +67,7 @@ const MicCell = forwardRef<HTMLDivElement>(function MicCell(_, micBar) {
       </div>
     </Cell>
   );
-});
+}
 
 function NetworkCell() {
   const network = networkView(useObsState("isConnected"), useObsState("isStreaming"), {
@@ -89,16 +92,14 @@ function HealthFigure({ label, figure, warnTone }: { label: string; figure: Heal
 type HealthFigureName = "encodeHealth" | "renderHealth";
 
 // MIC, NETWORK, ENCODE and RENDER. The MIC bar's width is written straight to
-// the element (through the ref) for every meter event.
-const StatusCells = forwardRef<HTMLDivElement>(function StatusCells(_, micBar) {
+// the element (see useMicMeter) for every meter event.
+export default function StatusCells() {
   return (
     <div className="grid grid-cols-2 gap-1">
-      <MicCell ref={micBar} />
+      <MicCell />
       <NetworkCell />
       <HealthFigure label="ENCODE" figure="encodeHealth" warnTone={ENCODE_WARN_TONE} />
       <HealthFigure label="RENDER" figure="renderHealth" warnTone={RENDER_WARN_TONE} />
     </div>
   );
-});
-
-export default StatusCells;
+}
