@@ -129,16 +129,21 @@ console.log(`Idle cost: CPU of the process tree over ${WINDOW_S} s windows (medi
 console.log(`  less than one clock tick in a window counts as one tick: ${percent(1 / CLOCK_TICKS / WINDOW_S)})`);
 rmSync(settingsFile, { force: true });
 const restLoad = new LoadSamples();
-const otherPolicy = { a: [], b: [] };
+const otherPolicy = { a: [], b: [], failed: [] };
 reportPairs(
   "at rest, nothing connected",
   await runPairs(
     () => measured(app, [], restLoad),
     async (i) => {
       const floor = await measured(bare, FLOOR, restLoad);
+      // A figure apart: a view that does not load in time is counted, not fatal.
       if (i >= WARMUP) {
-        otherPolicy.a.push(await measured(bare, WEBKIT_PAINTING, restLoad));
-        otherPolicy.b.push(floor);
+        try {
+          otherPolicy.a.push(await measured(bare, WEBKIT_PAINTING, restLoad));
+          otherPolicy.b.push(floor);
+        } catch (error) {
+          otherPolicy.failed.push(error.message);
+        }
       }
       return floor;
     },
@@ -146,11 +151,14 @@ reportPairs(
   restLoad,
   () => " (goal <= 2x)",
 );
-const other = pairedRatio(otherPolicy, "cpu");
-console.log(
-  `  apart: bare view with WebKit's own painting policy ${percent(other.a)} against ` +
-    `${percent(other.b)} painting as the app does, ${formatRatio(other)}, ${restLoad.text()}`,
-);
+if (otherPolicy.a.length > 0) {
+  const other = pairedRatio(otherPolicy, "cpu");
+  console.log(
+    `  apart: bare view with WebKit's own painting policy ${percent(other.a)} against ` +
+      `${percent(other.b)} painting as the app does, ${formatRatio(other)}, ${restLoad.text()}`,
+  );
+}
+for (const text of otherPolicy.failed) console.log(`  apart: bare view with WebKit's own painting policy: ${text}`);
 
 const obs = await startObs({ password: "bench-Pass-1" });
 try {

@@ -27,13 +27,19 @@ async function once(binary, args) {
 
 const blank = [];
 const otherPolicy = [];
+const otherFailed = [];
 const results = await runPairs(
   () => once(app, []),
   async (i) => {
     const floor = await once(bare, ["--page"]);
     if (i > 0 || process.env.BENCH_WARMUP === "0") {
       blank.push(await once(bare, []));
-      otherPolicy.push(await once(bare, ["--page", "--webkit-painting"]));
+      // A figure apart: a view that does not load in time is counted, not fatal.
+      try {
+        otherPolicy.push(await once(bare, ["--page", "--webkit-painting"]));
+      } catch (error) {
+        otherFailed.push(error.message);
+      }
     }
     return floor;
   },
@@ -51,4 +57,6 @@ console.log(`  start to page loaded: app ${load.a.toFixed(0)} ms, bare ${load.b.
 console.log(`  PSS of the tree 3 s after load: app ${pss.a.toFixed(1)} MiB, bare ${pss.b.toFixed(1)} MiB, ${formatRatio(pss)} (goal <= 1.2)`);
 console.log(`  RSS of the tree (shared pages counted per process): app ${rss.a.toFixed(1)} MiB, bare ${rss.b.toFixed(1)} MiB, ${formatRatio(rss)}`);
 console.log(`  bare view on a blank page: ${apart(blank)}`);
-console.log(`  bare view on the same page with WebKit's own painting policy: ${apart(otherPolicy)}`);
+const policy = "bare view on the same page with WebKit's own painting policy";
+if (otherPolicy.length > 0) console.log(`  ${policy}: ${apart(otherPolicy)}`);
+for (const text of otherFailed) console.log(`  ${policy}: ${text}`);
