@@ -2,18 +2,18 @@
 // and network processes) in 20 s windows, the app against a bare web view
 // showing the same built page and painting the way the app does, in turn
 // after a warm-up:
-//  1. at rest, nothing connected (goal: at most 2x the bare view); the bare
-//     view with WebKit's own painting policy is measured beside it, apart;
+//  1. at rest, nothing connected (goal: at most 2x the bare view);
 //  2. connected to a real OBS Studio, whose preview the page fetches every
 //     500 ms (goal: at most 4x the bare view, and under 10 % of one core);
-//  3. the wake-ups of the app's own threads at rest over 10 s, per thread.
+//  3. the wake-ups of the app's own threads at rest over 10 s, per thread;
+//  4. apart, the bare view with WebKit's own painting policy against the floor.
 // The machine's load average is printed next to each figure.
 // Usage: node idle.mjs APP BARE_VIEW  (under with_display.sh)
 import { mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { startObs } from "../tests/e2e/obs/index.mjs";
 import { LoadSamples } from "./lib/load.mjs";
-import { formatRatio, median, pairedRatio, runPairs, WARMUP } from "./lib/paired.mjs";
+import { formatRatio, median, PAIRS, pairedRatio, runPairs } from "./lib/paired.mjs";
 import { CLOCK_TICKS, threadSwitches, treeCpuSecondsByName } from "./lib/proc_tree.mjs";
 import { sleep, startView } from "./lib/spawn_view.mjs";
 
@@ -129,36 +129,15 @@ console.log(`Idle cost: CPU of the process tree over ${WINDOW_S} s windows (medi
 console.log(`  less than one clock tick in a window counts as one tick: ${percent(1 / CLOCK_TICKS / WINDOW_S)})`);
 rmSync(settingsFile, { force: true });
 const restLoad = new LoadSamples();
-const otherPolicy = { a: [], b: [], failed: [] };
 reportPairs(
   "at rest, nothing connected",
   await runPairs(
     () => measured(app, [], restLoad),
-    async (i) => {
-      const floor = await measured(bare, FLOOR, restLoad);
-      // A figure apart: a view that does not load in time is counted, not fatal.
-      if (i >= WARMUP) {
-        try {
-          otherPolicy.a.push(await measured(bare, WEBKIT_PAINTING, restLoad));
-          otherPolicy.b.push(floor);
-        } catch (error) {
-          otherPolicy.failed.push(error.message);
-        }
-      }
-      return floor;
-    },
+    () => measured(bare, FLOOR, restLoad),
   ),
   restLoad,
   () => " (goal <= 2x)",
 );
-if (otherPolicy.a.length > 0) {
-  const other = pairedRatio(otherPolicy, "cpu");
-  console.log(
-    `  apart: bare view with WebKit's own painting policy ${percent(other.a)} against ` +
-      `${percent(other.b)} painting as the app does, ${formatRatio(other)}, ${restLoad.text()}`,
-  );
-}
-for (const text of otherPolicy.failed) console.log(`  apart: bare view with WebKit's own painting policy: ${text}`);
 
 const obs = await startObs({ password: "bench-Pass-1" });
 try {
@@ -180,3 +159,24 @@ try {
 }
 
 await wakeups();
+
+// Last, so that a view of this policy that hangs cannot cost the figures
+// above: one that does not load in time is reported, not fatal.
+const otherLoad = new LoadSamples();
+const otherPolicy = { a: [], b: [] };
+for (let i = 0; i < PAIRS; i++) {
+  try {
+    const other = await measured(bare, WEBKIT_PAINTING, otherLoad);
+    otherPolicy.b.push(await measured(bare, FLOOR, otherLoad));
+    otherPolicy.a.push(other);
+  } catch (error) {
+    console.log(`  apart: bare view with WebKit's own painting policy: ${error.message}`);
+  }
+}
+if (otherPolicy.a.length > 0) {
+  const other = pairedRatio(otherPolicy, "cpu");
+  console.log(
+    `  apart: bare view with WebKit's own painting policy ${percent(other.a)} against ` +
+      `${percent(other.b)} painting as the app does, ${formatRatio(other)}, ${otherLoad.text()}`,
+  );
+}
