@@ -82,10 +82,10 @@ function writeSettings(values) {
 
 const percent = (share) => `${(share * 100).toFixed(2)} %`;
 
-function reportPairs(title, results, load, goal) {
+function reportPairs(title, results, load, goal, floor = "bare view on the same page") {
   const cpu = pairedRatio(results, "cpu");
   console.log(
-    `  ${title}: app ${percent(cpu.a)} of one core, bare view on the same page ${percent(cpu.b)}, ` +
+    `  ${title}: app ${percent(cpu.a)} of one core, ${floor} ${percent(cpu.b)}, ` +
       `${formatRatio(cpu)}${goal(cpu)}, ${load.text()}`,
   );
   const range = results.a.map((r) => r.cpu);
@@ -133,10 +133,13 @@ reportPairs(
   "at rest, nothing connected",
   await runPairs(
     () => measured(app, [], restLoad),
-    () => measured(bare, FLOOR, restLoad),
+    // On a blank page: a bare view on the built page that starts right after the
+    // app at rest did not load within 30 s on the loaded test machine.
+    () => measured(bare, [], restLoad),
   ),
   restLoad,
   () => " (goal <= 2x)",
+  "bare view on a blank page",
 );
 
 const obs = await startObs({ password: "bench-Pass-1" });
