@@ -2,7 +2,9 @@
 // "loaded" once the load finished. Without arguments it shows a blank page;
 // with --page it shows the app's built page from the same kind of custom
 // scheme, answered from the same embedded table with the same headers, but
-// without the shell (no bridge, no services, no native side).
+// without the shell (no bridge, no services, no native side). It paints the
+// way the app does (on the CPU where the machine has no GPU); with
+// --webkit-painting it keeps WebKit's own policy instead, for a figure apart.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -13,6 +15,7 @@
 
 #include "shell/config/build_application_context.hpp"
 #include "shell/config/builtin_config.hpp"
+#include "shell/gtk/compat.hpp"
 #include "shell/gtk/page_scheme_response.hpp"
 
 namespace {
@@ -41,12 +44,24 @@ std::string serve_built_page(std::optional<shell::ApplicationContext>& context) 
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
   std::optional<shell::ApplicationContext> context;
-  const bool page = argc > 1 && std::strcmp(argv[1], "--page") == 0;
+  bool page = false;
+  bool webkit_painting = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--page") == 0) {
+      page = true;
+    } else if (std::strcmp(argv[i], "--webkit-painting") == 0) {
+      webkit_painting = true;
+    } else {
+      std::fprintf(stderr, "usage: %s [--page] [--webkit-painting]\n", argv[0]);
+      return 2;
+    }
+  }
   const std::string uri = page ? serve_built_page(context) : "about:blank";
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 1080, 1920);
   GtkWidget* view = webkit_web_view_new();
+  if (!webkit_painting) shell::gtk::paint_on_cpu_without_gpu(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)));
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer) {
                      if (event == WEBKIT_LOAD_FINISHED) {

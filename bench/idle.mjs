@@ -1,15 +1,19 @@
 // Idle cost: CPU of the whole process tree (utime + stime over the UI, web
-// and network processes) in 20 s windows, the app against a bare web view on
-// a blank page, in turn after a warm-up:
+// and network processes) in 20 s windows, the app against a bare web view
+// showing the same built page and painting the way the app does, in turn
+// after a warm-up:
 //  1. at rest, nothing connected (goal: at most 2x the bare view);
 //  2. connected to a real OBS Studio, whose preview the page fetches every
-//     500 ms (goal: under 10 % of one core);
-//  3. the wake-ups of the app's own threads at rest over 10 s, per thread.
+//     500 ms (goal: at most 4x the bare view, and under 10 % of one core);
+//  3. the wake-ups of the app's own threads at rest over 10 s, per thread;
+//  4. apart, the bare view with WebKit's own painting policy against the floor.
+// The machine's load average is printed next to each figure.
 // Usage: node idle.mjs APP BARE_VIEW  (under with_display.sh)
 import { mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { startObs } from "../tests/e2e/obs/index.mjs";
-import { formatRatio, median, pairedRatio, runPairs } from "./lib/paired.mjs";
+import { LoadSamples } from "./lib/load.mjs";
+import { formatRatio, median, PAIRS, pairedRatio, runPairs } from "./lib/paired.mjs";
 import { CLOCK_TICKS, threadSwitches, treeCpuSecondsByName } from "./lib/proc_tree.mjs";
 import { sleep, startView } from "./lib/spawn_view.mjs";
 
@@ -18,6 +22,9 @@ const WINDOW_S = Number(process.env.BENCH_IDLE_WINDOW_S ?? 20);
 const WAKE_WINDOW_S = 10;
 const SETTLE_MS = 5000;
 const CONNECT_TIMEOUT_MS = 20_000;
+// The floor shows the app's built page; the other policy is a figure apart.
+const FLOOR = ["--page"];
+const WEBKIT_PAINTING = ["--page", "--webkit-painting"];
 const settingsFile = join(process.env.XDG_DATA_HOME, "com.pelmo.tandrel", "settings.json");
 
 // Share of one core used by the tree over one window. The kernel counts in
@@ -38,11 +45,12 @@ async function cpuShare(pid) {
   return { cpu: Math.max(used, 1 / CLOCK_TICKS) / seconds, byProcess };
 }
 
-async function measured(binary, { ready = async () => {} } = {}) {
-  const view = await startView(binary, []);
+async function measured(binary, args, load, { ready = async () => {} } = {}) {
+  const view = await startView(binary, args);
   try {
     await ready(view);
     await sleep(SETTLE_MS);
+    load.sample();
     return await cpuShare(view.pid);
   } finally {
     await view.stop();
@@ -74,9 +82,12 @@ function writeSettings(values) {
 
 const percent = (share) => `${(share * 100).toFixed(2)} %`;
 
-function reportPairs(title, results, goal) {
+function reportPairs(title, results, load, goal, floor = "bare view on the same page") {
   const cpu = pairedRatio(results, "cpu");
-  console.log(`  ${title}: app ${percent(cpu.a)} of one core, bare view ${percent(cpu.b)}, ${formatRatio(cpu)}${goal(cpu)}`);
+  console.log(
+    `  ${title}: app ${percent(cpu.a)} of one core, ${floor} ${percent(cpu.b)}, ` +
+      `${formatRatio(cpu)}${goal(cpu)}, ${load.text()}`,
+  );
   const range = results.a.map((r) => r.cpu);
   console.log(`    app per window: ${range.map(percent).join(", ")}`);
   // Which process the app's share goes to: the UI process, WebKit's web or network process.
@@ -117,23 +128,58 @@ async function wakeups() {
 console.log(`Idle cost: CPU of the process tree over ${WINDOW_S} s windows (median of paired ratios, range;`);
 console.log(`  less than one clock tick in a window counts as one tick: ${percent(1 / CLOCK_TICKS / WINDOW_S)})`);
 rmSync(settingsFile, { force: true });
+const restLoad = new LoadSamples();
 reportPairs(
   "at rest, nothing connected",
-  await runPairs(() => measured(app), () => measured(bare)),
+  await runPairs(
+    () => measured(app, [], restLoad),
+    // On a blank page: a bare view on the built page that starts right after the
+    // app at rest did not load within 30 s on the loaded test machine.
+    () => measured(bare, [], restLoad),
+  ),
+  restLoad,
   () => " (goal <= 2x)",
+  "bare view on a blank page",
 );
 
 const obs = await startObs({ password: "bench-Pass-1" });
 try {
   writeSettings({ obsIp: "127.0.0.1", obsPort: String(obs.port), obsPassword: obs.password, obsAutoConnect: true });
+  const load = new LoadSamples();
   const results = await runPairs(
-    () => measured(app, { ready: (view) => untilConnected(view.pid, obs.port) }),
-    () => measured(bare),
+    () => measured(app, [], load, { ready: (view) => untilConnected(view.pid, obs.port) }),
+    () => measured(bare, FLOOR, load),
   );
-  reportPairs("connected to OBS Studio", results, (cpu) => ` (goal: app under 10 %: ${cpu.a < 0.1 ? "met" : "not met"})`);
+  reportPairs(
+    "connected to OBS, preview every 500 ms",
+    results,
+    load,
+    (cpu) => ` (goal <= 4x: ${cpu.ratio <= 4 ? "met" : "not met"}; app under 10 %: ${cpu.a < 0.1 ? "met" : "not met"})`,
+  );
 } finally {
   rmSync(settingsFile, { force: true });
   await obs.stop();
 }
 
 await wakeups();
+
+// Last, so that a view of this policy that hangs cannot cost the figures
+// above: one that does not load in time is reported, not fatal.
+const otherLoad = new LoadSamples();
+const otherPolicy = { a: [], b: [] };
+for (let i = 0; i < PAIRS; i++) {
+  try {
+    const other = await measured(bare, WEBKIT_PAINTING, otherLoad);
+    otherPolicy.b.push(await measured(bare, FLOOR, otherLoad));
+    otherPolicy.a.push(other);
+  } catch (error) {
+    console.log(`  apart: bare view with WebKit's own painting policy: ${error.message}`);
+  }
+}
+if (otherPolicy.a.length > 0) {
+  const other = pairedRatio(otherPolicy, "cpu");
+  console.log(
+    `  apart: bare view with WebKit's own painting policy ${percent(other.a)} against ` +
+      `${percent(other.b)} painting as the app does, ${formatRatio(other)}, ${otherLoad.text()}`,
+  );
+}

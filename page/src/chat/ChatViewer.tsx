@@ -1,7 +1,7 @@
 // The CHAT tab: both platforms' chat in two lists, the overlay panel, and
 // the YouTube monitor for the active profile's video.
 import "./chat.css";
-import { useOBS } from "../obs/OBSProvider";
+import { useObsState } from "../obs/OBSProvider";
 import ChatContextMenu from "./ChatContextMenu";
 import { ChatFeedPane } from "./ChatPane";
 import ChatSidebar from "./ChatSidebar";
@@ -11,7 +11,7 @@ import { useOverlayControl } from "./useOverlayControl";
 
 export default function ChatViewer() {
   const stream = useActiveStream();
-  const { isConnected } = useOBS();
+  const isConnected = useObsState("isConnected");
   const { shared, feed, tab, pinned, highlighted, menu, actions } = useChatViewer(stream);
   const overlay = useOverlayControl(shared);
   const { settings, platform, chatUrl } = shared;

@@ -1,11 +1,12 @@
 // The viewer's state: settings, platform, the followed video, the chat lists
 // and what the user did to them (tab, pin, highlights, context menu).
-import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
-import { useOBS } from "../obs/OBSProvider";
+import { useCallback, useEffect, useMemo, useState, useSyncExternalStore } from "react";
+import { useOBS, useObsState } from "../obs/OBSProvider";
 import { DEFAULT_CHAT_VIEWER_SETTINGS, type ChatViewerSettings } from "../settings/keys";
 import { useSetting, useSettingsStore } from "../settings/useSetting";
 import { invokeCommand, type ChatMessage } from "../shell/commands";
 import { useNativeEvent } from "../shell/useNativeEvent";
+import { useLatest } from "../ui/useLatest";
 import { ActiveVideoWatch } from "./activeVideo";
 import { ChatFeed } from "./chatFeed";
 import { loadChatSettings, storeChatSettings } from "./chatSettings";
@@ -45,9 +46,7 @@ function useChatSettings() {
 
 // The queues fill from "chat-message-received" for the page's whole life.
 function useChatFeed(): ChatFeed {
-  const feedRef = useRef<ChatFeed | null>(null);
-  feedRef.current ??= new ChatFeed({ every: everyInterval });
-  const feed = feedRef.current;
+  const [feed] = useState(() => new ChatFeed({ every: everyInterval }));
   useNativeEvent("chat-message-received", (message) => feed.receive(message), "Failed to listen for chat messages:");
   useEffect(() => () => feed.stop(), [feed]);
   return feed;
@@ -57,10 +56,10 @@ function useChatFeed(): ChatFeed {
 // change of its address or of the OBS connection.
 function useActiveVideo(streamUrl: string, feed: ChatFeed): string {
   const obs = useOBS();
+  const isConnected = useObsState("isConnected");
   const [chatUrl, setChatUrl] = useState("");
-  const ops = useRef(obs);
-  ops.current = obs;
-  const watch = useMemo(
+  const ops = useLatest(obs);
+  const [watch] = useState(
     () =>
       new ActiveVideoWatch({
         startMonitor: (videoId) => invokeCommand("start_chat_monitor", { videoId }),
@@ -69,9 +68,8 @@ function useActiveVideo(streamUrl: string, feed: ChatFeed): string {
         removeInput: (name) => ops.current.removeInput(name),
         clearLists: () => feed.clearLists(),
       }),
-    [feed],
   );
-  useEffect(() => setChatUrl(watch.run(streamUrl, obs.isConnected)), [watch, streamUrl, obs.isConnected]);
+  useEffect(() => setChatUrl(watch.run(streamUrl, isConnected)), [watch, streamUrl, isConnected]);
   return chatUrl;
 }
 

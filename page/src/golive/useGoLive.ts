@@ -3,7 +3,7 @@
 // tab, so its dialogs and a running detection outlast tab changes.
 import { useEffect, useState } from "react";
 import { onWindowEvent, sendWindowEvent } from "../events";
-import { useOBS } from "../obs/OBSProvider";
+import { useOBS, useObsState } from "../obs/OBSProvider";
 import { useProfile } from "../profiles/ProfileProvider";
 import { useSetting } from "../settings/useSetting";
 import { useLatest } from "../ui/useLatest";
@@ -14,13 +14,14 @@ import { GoLiveFlow, INITIAL_GO_LIVE_STATE, type GoLiveDeps, type GoLiveState, t
 
 export function useGoLive(notices: NoticeSlot) {
   const obs = useOBS();
+  const isStreaming = useObsState("isStreaming");
   const profiles = useProfile();
   const platform = useSetting("activePlatform");
   const [state, setState] = useState<GoLiveState>(INITIAL_GO_LIVE_STATE);
   const activeProfile = profiles.profiles.find((p) => p.id === profiles.activeProfileId);
   const view: GoLiveView = {
     platform,
-    isStreaming: obs.isStreaming,
+    isStreaming,
     activeProfileId: profiles.activeProfileId,
     activeProfile,
   };

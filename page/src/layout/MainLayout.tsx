@@ -3,7 +3,7 @@ import ChatViewer from "../chat/ChatViewer";
 import StreamMixer from "../mixer/StreamMixer";
 import BgmPlayer from "../music/BgmPlayer";
 import { useTrack } from "../music/TrackProvider";
-import { useOBS } from "../obs/OBSProvider";
+import { useOBS, useObsState } from "../obs/OBSProvider";
 import { hasEnabledPreset, mainSceneOf, TILE_SCENES } from "../scenes";
 import SceneSettingsModal from "../sceneSettings/SceneSettingsModal";
 import SettingsModal from "../settings/SettingsModal";
@@ -16,13 +16,11 @@ import { switchPlatform } from "./platformSwitch";
 import PreviewCanvas from "./PreviewCanvas";
 import SceneTile from "./SceneTile";
 import StatusCells from "./StatusCells";
-import { statusView } from "./status";
 import StreamButtons from "./StreamButtons";
 import SyncControl from "./SyncControl";
 import Tabs from "./Tabs";
 import TitleBar from "./TitleBar";
 import { useFirstLoad } from "./useFirstLoad";
-import { useMicMeter } from "./useMicMeter";
 import { useObsLaunch } from "./useObsLaunch";
 import { useSceneSelection } from "./useSceneSelection";
 import { useWindowFrame } from "./useWindowFrame";
@@ -35,6 +33,8 @@ const FRAME =
 // the three tabs. It only lays them out; the behaviour sits in the hooks.
 export default function MainLayout() {
   const obs = useOBS();
+  const isConnected = useObsState("isConnected");
+  const currentScene = useObsState("currentScene");
   const { sceneAssignments } = useTrack().trackData;
   const frame = useWindowFrame();
   useFirstLoad();
@@ -44,15 +44,13 @@ export default function MainLayout() {
   const hotkey = useSetting("obsHotkey");
   const presets = useSetting("mixerPresets");
   const thumbnails = useSetting("sceneThumbnails");
-  const scenes = useSceneSelection(obs, platform);
+  const scenes = useSceneSelection({ isConnected, currentScene, setScene: obs.setScene }, platform);
   const { launch, launchOrConnect } = useObsLaunch(hotkey, obs.reconnect);
-  const micBar = useMicMeter(obs.isConnected, obs.obsStats.micActive);
   const [settingsOpen, setSettingsOpen] = useState<{ highlightIp: boolean } | null>(null);
   const [sceneSettingsFor, setSceneSettingsFor] = useState<string | null>(null);
   const { localScene, pendingScene, selectScene } = scenes;
 
   const main = mainSceneOf(platform);
-  const status = statusView(obs);
   const tileProps = (id: string) => ({
     hasMusic: Object.hasOwn(sceneAssignments, id),
     hasPreset: hasEnabledPreset(presets[id]),
@@ -78,7 +76,7 @@ export default function MainLayout() {
         <div className="grid grid-cols-12 gap-3">
           <div className="col-span-12 md:col-span-8">
             <PartBoundary part="PREVIEW">
-              <PreviewCanvas isConnected={obs.isConnected} image={obs.previewImage} />
+              <PreviewCanvas />
             </PartBoundary>
           </div>
           <div className="no-scrollbar col-span-12 flex min-w-0 flex-col gap-2 overflow-y-auto md:col-span-4">
@@ -95,7 +93,7 @@ export default function MainLayout() {
             </PartBoundary>
             <PartBoundary part="SYNC">
               <SyncControl
-                isConnected={obs.isConnected}
+                isConnected={isConnected}
                 hasHotkey={Boolean(hotkey)}
                 busy={launch.busy}
                 status={launch.status}
@@ -105,15 +103,11 @@ export default function MainLayout() {
               />
             </PartBoundary>
             <PartBoundary part="STATUS">
-              <StatusCells ref={micBar} view={status} />
+              <StatusCells />
             </PartBoundary>
             <BgmStatusCell />
             <PartBoundary part="STREAM">
-              <StreamButtons
-                isStreaming={status.streaming}
-                isRecording={status.recording}
-                onRecord={() => void obs.toggleRecord()}
-              />
+              <StreamButtons onRecord={() => void obs.toggleRecord()} />
             </PartBoundary>
           </div>
         </div>

@@ -1,4 +1,5 @@
 import { useEffect, useRef } from "react";
+import { useObsState } from "../obs/OBSProvider";
 import { fitPicture, PREVIEW_CANVAS_SIZE, PREVIEW_PIXEL_SCALE, PREVIEW_PIXELS, previewFrame } from "./preview";
 
 const BACKGROUND = "#1d2128";
@@ -22,9 +23,12 @@ function drawPicture(context: CanvasRenderingContext2D, picture: HTMLImageElemen
 }
 
 // OBS's program picture. The canvas keeps its pixels between changes, so it
-// is painted only when what it shows changes: nothing runs at rest.
-export default function PreviewCanvas({ isConnected, image }: { isConnected: boolean; image: string | null }) {
+// is painted only when what it shows changes: nothing runs at rest. It reads
+// the picture from the link's store itself, so a new one re-renders it alone.
+export default function PreviewCanvas() {
   const canvas = useRef<HTMLCanvasElement>(null);
+  const isConnected = useObsState("isConnected");
+  const image = useObsState("previewImage");
   const { text, picture } = previewFrame(isConnected, image);
 
   useEffect(() => {

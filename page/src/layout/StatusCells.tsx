@@ -1,5 +1,14 @@
-import { forwardRef } from "react";
-import type { CellView, StatusView, Tone } from "./status";
+import { useObsStat, useObsState } from "../obs/OBSProvider";
+import {
+  ENCODE_WARN_TONE,
+  healthView,
+  micView,
+  networkView,
+  RENDER_WARN_TONE,
+  type CellView,
+  type Tone,
+} from "./status";
+import { useMicMeter } from "./useMicMeter";
 
 const TEXT: Record<Tone, string> = {
   live: "text-emerald-400",
@@ -38,34 +47,59 @@ function HealthCell({ label, view }: { label: string; view: CellView }) {
   );
 }
 
+// Each cell reads the figures it shows from the link's store, so a poll
+// re-renders only the cells whose figures changed.
+function MicCell() {
+  const isConnected = useObsState("isConnected");
+  const micActive = useObsStat("micActive");
+  const micBar = useMicMeter(isConnected, micActive);
+  const mic = micView(isConnected, micActive);
+  return (
+    <Cell label="MIC">
+      <div className={`text-xs font-bold ${TEXT[mic.tone]}`}>{mic.text}</div>
+      <div className={TRACK}>
+        <div
+          ref={micBar}
+          id="mic-meter-bar"
+          className={`h-full ${mic.barTone === "live" ? "bg-emerald-500" : "bg-rose-500"}`}
+          style={{ width: "0%" }}
+        />
+      </div>
+    </Cell>
+  );
+}
+
+function NetworkCell() {
+  const network = networkView(useObsState("isConnected"), useObsState("isStreaming"), {
+    networkHealth: useObsStat("networkHealth"),
+    currentBitrate: useObsStat("currentBitrate"),
+  });
+  return (
+    <Cell label="NETWORK">
+      <div className={`flex items-center gap-1 text-xs font-bold ${TEXT[network.tone]}`}>
+        {network.pulse && <span className="h-1.5 w-1.5 animate-blink rounded-full bg-rose-500" />}
+        {network.text}
+      </div>
+      <Bar percent={network.percent} color={network.pulse ? "bg-rose-500" : "bg-emerald-500"} />
+    </Cell>
+  );
+}
+
+function HealthFigure({ label, figure, warnTone }: { label: string; figure: HealthFigureName; warnTone: Tone }) {
+  return <HealthCell label={label} view={healthView(useObsState("isConnected"), useObsStat(figure), warnTone)} />;
+}
+
+type HealthFigureName = "encodeHealth" | "renderHealth";
+
 // MIC, NETWORK, ENCODE and RENDER. The MIC bar's width is written straight to
-// the element (through the ref) for every meter event.
-const StatusCells = forwardRef<HTMLDivElement, { view: StatusView }>(function StatusCells({ view }, micBar) {
-  const { mic, network } = view;
+// the element (see useMicMeter) for every meter event.
+export default function StatusCells() {
   return (
     <div className="grid grid-cols-2 gap-1">
-      <Cell label="MIC">
-        <div className={`text-xs font-bold ${TEXT[mic.tone]}`}>{mic.text}</div>
-        <div className={TRACK}>
-          <div
-            ref={micBar}
-            id="mic-meter-bar"
-            className={`h-full ${mic.barTone === "live" ? "bg-emerald-500" : "bg-rose-500"}`}
-            style={{ width: "0%" }}
-          />
-        </div>
-      </Cell>
-      <Cell label="NETWORK">
-        <div className={`flex items-center gap-1 text-xs font-bold ${TEXT[network.tone]}`}>
-          {network.pulse && <span className="h-1.5 w-1.5 animate-blink rounded-full bg-rose-500" />}
-          {network.text}
-        </div>
-        <Bar percent={network.percent} color={network.pulse ? "bg-rose-500" : "bg-emerald-500"} />
-      </Cell>
-      <HealthCell label="ENCODE" view={view.encode} />
-      <HealthCell label="RENDER" view={view.render} />
+      <MicCell />
+      <NetworkCell />
+      <HealthFigure label="ENCODE" figure="encodeHealth" warnTone={ENCODE_WARN_TONE} />
+      <HealthFigure label="RENDER" figure="renderHealth" warnTone={RENDER_WARN_TONE} />
     </div>
   );
-});
-
-export default StatusCells;
+}

@@ -1,4 +1,5 @@
 import { sendWindowEvent } from "../events";
+import { useObsState } from "../obs/OBSProvider";
 import { cn, CONTROL, DOT, LIT_DOT } from "../ui/classes";
 
 const BUTTON = cn(
@@ -7,15 +8,11 @@ const BUTTON = cn(
   "text-xs font-black tracking-wider text-slate-200 sm:tracking-widest",
 );
 
-export default function StreamButtons({
-  isStreaming,
-  isRecording,
-  onRecord,
-}: {
-  isStreaming: boolean;
-  isRecording: boolean;
-  onRecord: () => void;
-}) {
+// The lamps read the output states from the link's store; disconnected, neither is lit.
+export default function StreamButtons({ onRecord }: { onRecord: () => void }) {
+  const isConnected = useObsState("isConnected");
+  const isStreaming = useObsState("isStreaming") && isConnected;
+  const isRecording = useObsState("isRecording") && isConnected;
   return (
     <div className="grid grid-cols-2 gap-1">
       <button id="btn-stream-toggle" className={BUTTON} onClick={() => sendWindowEvent("request-stream-toggle")}>

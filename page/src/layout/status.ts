@@ -44,31 +44,47 @@ const HEALTH_WARN_BELOW = 90;
 const NETWORK_BAD_BELOW = 75;
 
 // WARN below 90 %, else OK; "--" while disconnected.
-function health(isConnected: boolean, value: number, warnTone: Tone): CellView {
+export function healthView(isConnected: boolean, value: number, warnTone: Tone): CellView {
   if (!isConnected) return { text: "--", tone: "idle", percent: 0 };
   const warn = value < HEALTH_WARN_BELOW;
   return { text: warn ? "WARN" : "OK", tone: warn ? warnTone : "live", percent: value };
 }
 
-export function statusView({ isConnected, isStreaming, isRecording, obsStats: stats }: LinkFigures): StatusView {
-  const micLive = isConnected && stats.micActive;
-  const networkBad = isConnected && stats.networkHealth < NETWORK_BAD_BELOW;
+// The ENCODE cell warns in red, the RENDER cell in amber.
+export const ENCODE_WARN_TONE: Tone = "alarm";
+export const RENDER_WARN_TONE: Tone = "caution";
+
+export function micView(isConnected: boolean, micActive: boolean): StatusView["mic"] {
+  const micLive = isConnected && micActive;
+  return {
+    text: isConnected ? (micActive ? "ACTIVE" : "MUTE") : "OFFLINE",
+    tone: !isConnected ? "idle" : micLive ? "live" : "alarm",
+    barTone: micLive ? "live" : "alarm",
+  };
+}
+
+export function networkView(
+  isConnected: boolean,
+  isStreaming: boolean,
+  { networkHealth, currentBitrate }: Pick<ObsStats, "networkHealth" | "currentBitrate">,
+): StatusView["network"] {
+  const networkBad = isConnected && networkHealth < NETWORK_BAD_BELOW;
   const streaming = isConnected && isStreaming;
   return {
-    mic: {
-      text: isConnected ? (stats.micActive ? "ACTIVE" : "MUTE") : "OFFLINE",
-      tone: !isConnected ? "idle" : micLive ? "live" : "alarm",
-      barTone: micLive ? "live" : "alarm",
-    },
-    network: {
-      text: !isConnected ? "" : streaming ? `${Math.round(stats.currentBitrate)}k` : "OK",
-      tone: networkBad ? "alarm" : "live",
-      percent: isConnected ? stats.networkHealth : 0,
-      pulse: networkBad,
-    },
-    encode: health(isConnected, stats.encodeHealth, "alarm"),
-    render: health(isConnected, stats.renderHealth, "caution"),
-    streaming,
+    text: !isConnected ? "" : streaming ? `${Math.round(currentBitrate)}k` : "OK",
+    tone: networkBad ? "alarm" : "live",
+    percent: isConnected ? networkHealth : 0,
+    pulse: networkBad,
+  };
+}
+
+export function statusView({ isConnected, isStreaming, isRecording, obsStats: stats }: LinkFigures): StatusView {
+  return {
+    mic: micView(isConnected, stats.micActive),
+    network: networkView(isConnected, isStreaming, stats),
+    encode: healthView(isConnected, stats.encodeHealth, ENCODE_WARN_TONE),
+    render: healthView(isConnected, stats.renderHealth, RENDER_WARN_TONE),
+    streaming: isConnected && isStreaming,
     recording: isConnected && isRecording,
   };
 }

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 import { sendWindowEvent } from "../events";
 import GoLiveNotice from "../golive/GoLiveNotice";
 import GoLivePanel from "../golive/GoLivePanel";
@@ -25,12 +25,12 @@ export default function StreamMixer() {
   const hasPreset = Object.hasOwn(state.presets, scene);
 
   // One stable attach per strip, so a render does not detach and attach again.
-  const attachers = useMemo(() => {
+  const [attachers] = useState(() => {
     const byId = new Map<StripId, (elements: StripElements | null) => void>();
     for (const strip of state.strips) byId.set(strip.id, (elements) => painter.attach(strip.id, elements));
-    return byId;
     // The strip ids never change, so the first strips serve for good.
-  }, [painter]);
+    return byId;
+  });
   // Another tab shown (or the strips scrolled away) stops the meter frames.
   useEffect(() => {
     const box = stripsBox.current;

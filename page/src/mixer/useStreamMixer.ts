@@ -1,18 +1,20 @@
 // Wires the mixer's decisions to the page: the OBS link, the window events,
 // the music engine's meter, the settings file and the tab's notice slot.
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useState } from "react";
 import type { NoticeSlot } from "../golive/noticeSlot";
 import { onWindowEvent, sendWindowEvent } from "../events";
-import { useOBS } from "../obs/OBSProvider";
+import { useOBS, useObsState } from "../obs/OBSProvider";
 import { useSettingsStore } from "../settings/useSetting";
 import { useNativeEvent } from "../shell/useNativeEvent";
 import { MixerController, NOTICE_MS } from "./mixer";
 import { DomStripPainter } from "./painter";
+import { useLatest } from "../ui/useLatest";
 
 export function useStreamMixer(notices: NoticeSlot) {
   const obs = useOBS();
-  const latestObs = useRef(obs);
-  latestObs.current = obs;
+  const isConnected = useObsState("isConnected");
+  const audioInputs = useObsState("audioInputs");
+  const latestObs = useLatest(obs);
   const settings = useSettingsStore();
   const [painter] = useState(() => new DomStripPainter());
   const [mixer] = useState(
@@ -54,10 +56,7 @@ export function useStreamMixer(notices: NoticeSlot) {
   );
 
   // The mixer decides which of these changes assigns the strips again.
-  useEffect(
-    () => mixer.followObs(obs.audioInputs, obs.isConnected),
-    [mixer, obs.audioInputs, obs.isConnected, state.presetSceneId],
-  );
+  useEffect(() => mixer.followObs(audioInputs, isConnected), [mixer, audioInputs, isConnected, state.presetSceneId]);
 
-  return { state, mixer, painter, audioInputs: obs.audioInputs };
+  return { state, mixer, painter, audioInputs };
 }

@@ -1,16 +1,42 @@
 import { renderToString } from "react-dom/server";
 import { describe, expect, it } from "vitest";
-import { OBSProvider, useOBS, type ObsContextValue } from "./OBSProvider";
+import { OBSProvider, useOBS, useObsStat, useObsState, type ObsContextValue } from "./OBSProvider";
 import { FakeObsClient } from "./testing";
 
+// What one render reads: every member through its own hook, and the requests.
 function Probe({ seen }: { seen: ObsContextValue[] }) {
-  seen.push(useOBS());
+  seen.push({
+    ...useOBS(),
+    isConnected: useObsState("isConnected"),
+    currentScene: useObsState("currentScene"),
+    isStreaming: useObsState("isStreaming"),
+    isRecording: useObsState("isRecording"),
+    previewImage: useObsState("previewImage"),
+    obsStats: useObsState("obsStats"),
+    audioInputs: useObsState("audioInputs"),
+  });
+  return null;
+}
+
+function StatProbe({ seen }: { seen: unknown[] }) {
+  seen.push(useObsStat("micActive"), useObsStat("renderHealth"));
   return null;
 }
 
 describe("useOBS", () => {
   it("throws outside an OBSProvider", () => {
     expect(() => renderToString(<Probe seen={[]} />)).toThrow("useOBS must be used within an OBSProvider");
+    expect(() => renderToString(<StatProbe seen={[]} />)).toThrow("useObsStat must be used within an OBSProvider");
+  });
+
+  it("reads one polled figure at a time", () => {
+    const seen: unknown[] = [];
+    renderToString(
+      <OBSProvider createClient={() => new FakeObsClient()}>
+        <StatProbe seen={seen} />
+      </OBSProvider>,
+    );
+    expect(seen).toEqual([true, 100]);
   });
 
   it("gives the initial state and operations that send nothing before the link is up", async () => {

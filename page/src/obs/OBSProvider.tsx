@@ -1,22 +1,43 @@
-// The page's one OBS connection as a React context: OBSProvider holds it,
-// useOBS reads its state and sends its requests.
-import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
+// The page's one OBS connection: OBSProvider holds it; useOBS sends its
+// requests; useObsState and useObsStat read one member or one polled figure
+// of its state, so a change re-renders only the components that show it.
+import {
+  createContext,
+  useCallback,
+  useContext,
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+  useSyncExternalStore,
+  type ReactNode,
+} from "react";
 import { useSettingsStore } from "../settings/useSetting";
 import { createObsClient, type ObsClient } from "./client";
 import { sendWindowEvent } from "../events";
-import { INITIAL_LINK_STATE, ObsLink, type ObsLinkState } from "./obsLink";
+import type { ObsStats } from "./health";
+import { ObsLink, type ObsLinkState } from "./obsLink";
+import { ObsStore } from "./obsStore";
 import { createObsOperations, type ObsOperations } from "./operations";
 
 export type { ObsStats } from "./health";
 export type { ObsLinkState } from "./obsLink";
 export type { ObsOperations } from "./operations";
 
-export interface ObsContextValue extends ObsLinkState, ObsOperations {
+export interface ObsControl extends ObsOperations {
   // Connects (again) with the stored settings; resolves to whether it worked.
   reconnect(): Promise<boolean>;
 }
 
-const ObsContext = createContext<ObsContextValue | null>(null);
+// The state and the requests together, as the logic objects read them.
+export type ObsContextValue = ObsLinkState & ObsControl;
+
+interface ObsShared {
+  store: ObsStore;
+  control: ObsControl;
+}
+
+const ObsContext = createContext<ObsShared | null>(null);
 
 interface Props {
   children: ReactNode;
@@ -25,12 +46,15 @@ interface Props {
 }
 
 export function OBSProvider({ children, createClient = createObsClient }: Props) {
-  const [state, setState] = useState<ObsLinkState>(INITIAL_LINK_STATE);
+  const [store] = useState(() => new ObsStore());
   const [client, setClient] = useState<ObsClient | null>(null);
   const link = useRef<ObsLink | null>(null);
   // The factory of the first render serves the provider's whole life.
-  const makeClient = useRef(createClient).current;
+  const [makeClient] = useState(() => createClient);
   const settings = useSettingsStore();
+  // The operations follow the connection alone, not the polled figures.
+  const readConnected = () => store.get().isConnected;
+  const isConnected = useSyncExternalStore(store.subscribe, readConnected, readConnected);
 
   useEffect(() => {
     const made = makeClient();
@@ -39,7 +63,7 @@ export function OBSProvider({ children, createClient = createObsClient }: Props)
       settings: () => settings.loaded(),
       now: () => performance.now(),
       sendWindowEvent,
-      onChange: (patch) => setState((old) => ({ ...old, ...patch })),
+      onChange: (patch) => store.apply(patch),
     });
     link.current = current;
     setClient(made);
@@ -48,16 +72,38 @@ export function OBSProvider({ children, createClient = createObsClient }: Props)
       current.stop();
       if (link.current === current) link.current = null;
     };
-  }, [makeClient, settings]);
+  }, [makeClient, store, settings]);
 
   const reconnect = useCallback(() => link.current?.connect() ?? Promise.resolve(false), []);
-  const operations = useMemo(() => createObsOperations(client, state.isConnected), [client, state.isConnected]);
-  const value = useMemo(() => ({ ...state, ...operations, reconnect }), [state, operations, reconnect]);
-  return <ObsContext.Provider value={value}>{children}</ObsContext.Provider>;
+  const control = useMemo(
+    () => ({ ...createObsOperations(client, isConnected), reconnect }),
+    [client, isConnected, reconnect],
+  );
+  const shared = useMemo(() => ({ store, control }), [store, control]);
+  return <ObsContext.Provider value={shared}>{children}</ObsContext.Provider>;
 }
 
-export function useOBS(): ObsContextValue {
-  const value = useContext(ObsContext);
-  if (!value) throw new Error("useOBS must be used within an OBSProvider");
-  return value;
+function useShared(hook: string): ObsShared {
+  const shared = useContext(ObsContext);
+  if (!shared) throw new Error(`${hook} must be used within an OBSProvider`);
+  return shared;
+}
+
+// The requests; a new value only when the link goes up or down.
+export function useOBS(): ObsControl {
+  return useShared("useOBS").control;
+}
+
+// One member of the link's state.
+export function useObsState<K extends keyof ObsLinkState>(key: K): ObsLinkState[K] {
+  const { store } = useShared("useObsState");
+  const read = () => store.get()[key];
+  return useSyncExternalStore(store.subscribe, read, read);
+}
+
+// One polled figure.
+export function useObsStat<K extends keyof ObsStats>(key: K): ObsStats[K] {
+  const { store } = useShared("useObsStat");
+  const read = () => store.get().obsStats[key];
+  return useSyncExternalStore(store.subscribe, read, read);
 }

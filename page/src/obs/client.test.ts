@@ -10,6 +10,7 @@ function hangingSocket() {
     connect: async () => ({}),
     disconnect: async () => {},
     call: () => new Promise((resolve) => answers.push(resolve)),
+    callBatch: () => new Promise((resolve) => answers.push(resolve)),
     on: (event: string, listener: (data: unknown) => void) =>
       listeners.set(event, [...(listeners.get(event) ?? []), listener]),
   } as unknown as ObsSocket;
@@ -36,6 +37,33 @@ describe("ObsSocketClient", () => {
     const closed = Object.assign(new Error("Server stopping"), { code: 1001 });
     close(closed);
     await expect(waiting).rejects.toBe(closed);
+  });
+
+  it("settles each request of a batch on its own status, in order", async () => {
+    const { socket, answers } = hangingSocket();
+    const client = new ObsSocketClient(socket);
+    const batch = client.callBatch([
+      { requestType: "GetStats" },
+      { requestType: "GetInputMute", requestData: { inputName: "Mic/Aux" } },
+      { requestType: "GetStreamStatus" },
+    ]);
+    answers[0]!([
+      { requestStatus: { result: true, code: 100 }, responseData: { renderTotalFrames: 5 } },
+      { requestStatus: { result: false, code: 600, comment: "No source was found" } },
+    ]);
+    const [stats, mute, stream] = await batch;
+    expect(stats).toEqual({ status: "fulfilled", value: { renderTotalFrames: 5 } });
+    expect(mute).toMatchObject({ status: "rejected", reason: { message: expect.stringContaining("600") } });
+    expect(stream).toMatchObject({ status: "rejected", reason: { message: "no answer" } });
+  });
+
+  it("rejects a waiting batch when the connection closes", async () => {
+    const { socket, close } = hangingSocket();
+    const client = new ObsSocketClient(socket);
+    const batch = client.callBatch([{ requestType: "GetStats" }]);
+    const closed = Object.assign(new Error("Server stopping"), { code: 1001 });
+    close(closed);
+    await expect(batch).rejects.toBe(closed);
   });
 
   it("hands OBS events to the link's listeners", () => {

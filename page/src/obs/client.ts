@@ -29,7 +29,24 @@ export interface ObsClient {
   // Rejects when OBS answers with a failed status or the connection closes
   // before the answer.
   call<K extends keyof OBSRequestTypes>(requestType: K, requestData?: OBSRequestTypes[K]): Promise<OBSResponseTypes[K]>;
+  // Several requests in one message and one answer: each settles as `call`
+  // would. Rejects as a whole only when the connection closes first.
+  callBatch<const R extends readonly BatchRequest[]>(requests: R): Promise<BatchResults<R>>;
   on<K extends ObsEventName>(event: K, listener: ObsEventListener<K>): void;
+}
+
+// One settled answer per request, in the requests' order.
+export type BatchResults<R extends readonly BatchRequest[]> = { [I in keyof R]: PromiseSettledResult<unknown> };
+
+export interface BatchRequest {
+  requestType: keyof OBSRequestTypes;
+  requestData?: JsonObject;
+}
+
+// One answer of a batch as obs-websocket-js hands it over.
+export interface BatchAnswer {
+  requestStatus: { result: boolean; code: number; comment?: string };
+  responseData?: unknown;
 }
 
 // What the adapter needs of obs-websocket-js.
@@ -37,6 +54,7 @@ export interface ObsSocket {
   connect(url: string, password: string, identification: { eventSubscriptions: number }): Promise<unknown>;
   disconnect(): Promise<void>;
   call<K extends keyof OBSRequestTypes>(requestType: K, requestData?: OBSRequestTypes[K]): Promise<OBSResponseTypes[K]>;
+  callBatch(requests: BatchRequest[]): Promise<BatchAnswer[]>;
   on<K extends ObsEventName>(event: K, listener: ObsEventListener<K>): unknown;
 }
 
@@ -72,9 +90,27 @@ export class ObsSocketClient implements ObsClient {
     });
   }
 
+  callBatch<const R extends readonly BatchRequest[]>(requests: R): Promise<BatchResults<R>> {
+    return new Promise<BatchAnswer[]>((resolve, reject) => {
+      this.pending.add(reject);
+      this.socket
+        .callBatch([...requests])
+        .then(resolve, reject)
+        .finally(() => this.pending.delete(reject));
+    }).then((answers) => requests.map((_, i) => settled(answers[i])) as BatchResults<R>);
+  }
+
   on<K extends ObsEventName>(event: K, listener: ObsEventListener<K>): void {
     this.socket.on(event, listener);
   }
+}
+
+// A missing answer or a failed status counts as a failed request.
+function settled(answer: BatchAnswer | undefined): PromiseSettledResult<unknown> {
+  if (answer?.requestStatus.result) return { status: "fulfilled", value: answer.responseData };
+  const status = answer?.requestStatus;
+  const reason = new Error(status ? `OBS refused the request (${status.code}): ${status.comment ?? ""}` : "no answer");
+  return { status: "rejected", reason };
 }
 
 export function createObsClient(): ObsClient {

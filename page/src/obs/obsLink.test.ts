@@ -243,7 +243,9 @@ describe("ObsLink poll", () => {
     await vi.advanceTimersByTimeAsync(500);
     expect(t.state.obsStats).toBe(figures);
     expect(t.state.previewImage).toBe("data:image/jpeg;base64,NEW");
-    expect(t.client.callsOf("GetInputMute")).toHaveLength(1);
+    // The mute state travels in the figures' message; a dropped cycle leaves it unread.
+    expect(t.client.callsOf("GetInputMute")).toHaveLength(2);
+    expect(t.state.obsStats.micActive).toBe(figures.micActive);
     expect(error).not.toHaveBeenCalled();
     expect(warn).not.toHaveBeenCalled();
   });

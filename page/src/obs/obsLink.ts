@@ -211,6 +211,7 @@ export class ObsLink {
     const { client } = this.deps;
     const read = this.reader.read.bind(this.reader);
     let reading: Omit<PollReading, "now" | "micActive">;
+    let mute: PromiseSettledResult<unknown>;
     try {
       const scene = await this.readProgramScene();
       if (scene) {
@@ -224,34 +225,29 @@ export class ObsLink {
         const imageData = read("GetSourceScreenshot", shot, "imageData", isScreenshot);
         if (imageData) this.apply({ previewImage: imageData });
       }
-      const stats = await client.call("GetStats");
-      const stream = await client.call("GetStreamStatus");
+      // One message for the figures: each request costs the web view a wake-up.
+      const [stats, stream, micMute] = await client.callBatch([
+        { requestType: "GetStats" },
+        { requestType: "GetStreamStatus" },
+        { requestType: "GetInputMute", requestData: { inputName: MIC_INPUT_NAME } },
+      ]);
+      mute = micMute;
+      if (stats.status === "rejected" || stream.status === "rejected") return;
       const figures = {
-        renderTotalFrames: read("GetStats", stats, "renderTotalFrames", isFiniteNumber),
-        renderSkippedFrames: read("GetStats", stats, "renderSkippedFrames", isFiniteNumber),
-        outputSkippedFrames: read("GetStats", stats, "outputSkippedFrames", isFiniteNumber),
-        streamActive: read("GetStreamStatus", stream, "outputActive", isFlag),
+        renderTotalFrames: read("GetStats", stats.value, "renderTotalFrames", isFiniteNumber),
+        renderSkippedFrames: read("GetStats", stats.value, "renderSkippedFrames", isFiniteNumber),
+        outputSkippedFrames: read("GetStats", stats.value, "outputSkippedFrames", isFiniteNumber),
+        streamActive: read("GetStreamStatus", stream.value, "outputActive", isFlag),
       };
       // An answer without its figures counts as a failed request.
       if (!hasEvery(figures)) return;
-      reading = { ...figures, outputBytes: read("GetStreamStatus", stream, "outputBytes", isFiniteNumber, true) };
+      reading = { ...figures, outputBytes: read("GetStreamStatus", stream.value, "outputBytes", isFiniteNumber, true) };
     } catch {
       // A busy or closing OBS: the cycle is dropped and the figures keep their values.
       return;
     }
-    let micActive = true;
-    try {
-      const muted = read(
-        "GetInputMute",
-        await client.call("GetInputMute", { inputName: MIC_INPUT_NAME }),
-        "inputMuted",
-        isFlag,
-      );
-      micActive = muted !== true;
-    } catch {
-      // No microphone input in OBS counts as an active one.
-      micActive = true;
-    }
+    // No microphone input in OBS counts as an active one.
+    const micActive = mute.status === "rejected" || read("GetInputMute", mute.value, "inputMuted", isFlag) !== true;
     if (!this.mounted) return;
     const next = nextHealth(
       this.stats,

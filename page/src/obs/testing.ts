@@ -1,5 +1,7 @@
 // Fakes for the OBS link's tests: a scripted OBS client.
 import type {
+  BatchRequest,
+  BatchResults,
   EventTypes,
   ObsClient,
   ObsEventListener,
@@ -47,6 +49,12 @@ export class FakeObsClient implements ObsClient {
     const answer = this.answers.get(type);
     if (!answer) throw new Error(`no ${type} here`);
     return (await answer(data)) as OBSResponseTypes[K];
+  }
+
+  // Answers each request as `call` does, recorded in order like separate calls.
+  async callBatch<const R extends readonly BatchRequest[]>(requests: R): Promise<BatchResults<R>> {
+    const answers = requests.map((r) => this.call(r.requestType, r.requestData as never));
+    return (await Promise.allSettled(answers)) as BatchResults<R>;
   }
 
   on<K extends ObsEventName>(event: K, listener: ObsEventListener<K>): void {

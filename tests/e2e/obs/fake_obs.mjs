@@ -6,7 +6,16 @@ import { createRequire } from "node:module";
 const require = createRequire(new URL("../../../page/package.json", import.meta.url));
 const { WebSocketServer } = require("ws");
 
-const OP = { Hello: 0, Identify: 1, Identified: 2, Event: 5, Request: 6, RequestResponse: 7 };
+const OP = {
+  Hello: 0,
+  Identify: 1,
+  Identified: 2,
+  Event: 5,
+  Request: 6,
+  RequestResponse: 7,
+  RequestBatch: 8,
+  RequestBatchResponse: 9,
+};
 const SUBPROTOCOL = "obswebsocket.json";
 const UNKNOWN_REQUEST_TYPE = 204;
 
@@ -53,6 +62,15 @@ export async function startFakeObs({ answers = healthyAnswers() } = {}) {
     },
   };
 
+  const answerOf = ({ requestType, requestData }) => {
+    peer.requests.push(requestType);
+    const answer = peer.answers[requestType];
+    const requestStatus = answer ? { result: true, code: 100 } : { result: false, code: UNKNOWN_REQUEST_TYPE };
+    const response = { requestType, requestStatus };
+    if (answer) response.responseData = answer(requestData);
+    return response;
+  };
+
   server.on("connection", (socket) => {
     send(socket, OP.Hello, { obsWebSocketVersion: "5.5.0", rpcVersion: 1 });
     socket.on("message", (raw) => {
@@ -61,12 +79,16 @@ export async function startFakeObs({ answers = healthyAnswers() } = {}) {
         peer.identified++;
         send(socket, OP.Identified, { negotiatedRpcVersion: 1 });
       } else if (op === OP.Request) {
-        peer.requests.push(d.requestType);
-        const answer = peer.answers[d.requestType];
-        const requestStatus = answer ? { result: true, code: 100 } : { result: false, code: UNKNOWN_REQUEST_TYPE };
-        const response = { requestType: d.requestType, requestId: d.requestId, requestStatus };
-        if (answer) response.responseData = answer(d.requestData);
-        send(socket, OP.RequestResponse, response);
+        send(socket, OP.RequestResponse, {
+          ...answerOf(d),
+          requestId: d.requestId,
+        });
+      } else if (op === OP.RequestBatch) {
+        // Answered in order, each on its own, as OBS runs a batch without haltOnFailure.
+        send(socket, OP.RequestBatchResponse, {
+          requestId: d.requestId,
+          results: d.requests.map(answerOf),
+        });
       }
     });
   });

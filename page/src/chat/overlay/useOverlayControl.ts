@@ -2,7 +2,7 @@
 // synchronisation with OBS and the clean-up at the end of a stream.
 import { createElement, useCallback, useEffect, useMemo, useState } from "react";
 import { onWindowEvent } from "../../events";
-import { useOBS, type ObsContextValue } from "../../obs/OBSProvider";
+import { useOBS, useObsState, type ObsContextValue } from "../../obs/OBSProvider";
 import type { ChatViewerSettings } from "../../settings/keys";
 import { useSettingsStore } from "../../settings/useSetting";
 import { invokeCommand } from "../../shell/commands";
@@ -24,7 +24,10 @@ const DIALOG_STATUS_MS = 3000;
 const pickHtmlFile = () =>
   openDialog({ multiple: false, directory: false, filters: [{ name: "HTML Files", extensions: ["html", "htm"] }] });
 
-function syncContextOf(obs: ObsContextValue, shared: ChatViewerShared): SyncContext {
+function syncContextOf(
+  obs: Pick<ObsContextValue, "isConnected" | "currentScene">,
+  shared: ChatViewerShared,
+): SyncContext {
   return {
     isConnected: obs.isConnected,
     currentScene: obs.currentScene,
@@ -35,8 +38,12 @@ function syncContextOf(obs: ObsContextValue, shared: ChatViewerShared): SyncCont
 }
 
 export function useOverlayControl(shared: ChatViewerShared): OverlayControl {
-  const obs = useOBS();
+  const control = useOBS();
+  const isConnected = useObsState("isConnected");
+  const currentScene = useObsState("currentScene");
   const store = useSettingsStore();
+  // The requests with the two members the overlay follows, as of this render.
+  const obs = useMemo(() => ({ ...control, isConnected, currentScene }), [control, isConnected, currentScene]);
   const latest = useLatest({ obs, shared });
   const [status, showStatus] = useTimedStatus(OVERLAY_STATUS_MS);
   const [dialogStatus, showDialogStatus] = useTimedStatus(DIALOG_STATUS_MS);
