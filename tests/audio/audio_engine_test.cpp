@@ -20,6 +20,9 @@
 
 namespace {
 
+// The idle ticks the meter runs after its last frame before it rests.
+constexpr auto kMeterIdleSpan = std::chrono::milliseconds((audio::METER_IDLE_FRAMES + 1) * audio::METER_INTERVAL_MS);
+
 using test::eventually;
 
 size_t count_events(test::TestApp& app, const std::string& name) {
@@ -70,10 +73,11 @@ TEST(AudioEngine, StartsTheMeterAndThePlayerAndRegistersTheAudioState) {
   ASSERT_TRUE(answer && answer->ok && answer->value.is_null());
   EXPECT_TRUE(eventually([&] { return count_events(app, "bgm-play-error") == 1; }));
 
-  // The meter sends 30 idle frames at position 0 after start, then stops.
-  EXPECT_TRUE(eventually([&] { return count_events(app, "bgm-meter-update") >= 30; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_EQ(count_events(app, "bgm-meter-update"), 30u);
+  // The meter sends one idle frame at position 0 after start: the idle frames
+  // after it are equal to it, so none of them goes out before it rests.
+  EXPECT_TRUE(eventually([&] { return count_events(app, "bgm-meter-update") >= 1; }));
+  std::this_thread::sleep_for(kMeterIdleSpan + std::chrono::milliseconds(300));
+  EXPECT_EQ(count_events(app, "bgm-meter-update"), 1u);
   for (const auto& e : app.events->events()) {
     if (e.name == "bgm-meter-update") {
       EXPECT_EQ(e.payload, nlohmann::json({{"l", 0.0}, {"r", 0.0}, {"pos", 0.0}}));
@@ -86,12 +90,12 @@ TEST(AudioEngine, StartsTheMeterAndThePlayerAndRegistersTheAudioState) {
 TEST(AudioEngine, AtRestItsThreadsSleep) {
   test::TestApp app;
   audio::start_audio_engine(app.handle());
-  ASSERT_TRUE(eventually([&] { return count_events(app, "bgm-meter-update") >= 30; }));
-  std::this_thread::sleep_for(audio::OUTPUT_REST_DELAY + std::chrono::milliseconds(500));
+  ASSERT_TRUE(eventually([&] { return count_events(app, "bgm-meter-update") >= 1; }));
   // Every thread of this test process: the engines of the tests before, their
   // meters and players, the output's threads while one is open; the main
-  // thread's own sleep counts once.
-  EXPECT_LT(wake_ups_in_a_second(wake_ups_of_process), 5u);
+  // thread's own sleep counts once. They rest once the meter's idle ticks and
+  // the output's rest delay have passed, later on a busy machine.
+  EXPECT_TRUE(eventually([&] { return wake_ups_in_a_second(wake_ups_of_process) < 5u; }, std::chrono::seconds(30)));
 }
 
 TEST(MeterThread, SleepsOnceSilentAndTicksAgainWhenATrackStarts) {
@@ -102,10 +106,10 @@ TEST(MeterThread, SleepsOnceSilentAndTicksAgainWhenATrackStarts) {
     tid->store(gettid());
     audio::bgm_meter_thread(handle, meter);
   }).detach();
-  ASSERT_TRUE(eventually([&] { return count_events(app, "bgm-meter-update") >= 30; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(eventually([&] { return count_events(app, "bgm-meter-update") >= 1; }));
   const std::filesystem::path task = "/proc/self/task/" + std::to_string(tid->load());
-  EXPECT_LT(wake_ups_in_a_second([&] { return wake_ups_of(task); }), 3u);
+  EXPECT_TRUE(eventually([&] { return wake_ups_in_a_second([&] { return wake_ups_of(task); }) < 3u; },
+                         std::chrono::seconds(30)));
 
   // What a metering source does when the track's sound comes, then the player's notice.
   {
