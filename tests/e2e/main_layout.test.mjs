@@ -18,15 +18,6 @@ async function click(selector) {
   await session.command("POST", `/element/${await find(selector)}/click`, {});
 }
 
-async function waitUntil(script, what) {
-  for (let i = 0; i < 100; i++) {
-    const value = await session.execute(script);
-    if (value) return value;
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  assert.fail(`timed out waiting for ${what}`);
-}
-
 const settingsFile = () => JSON.parse(readFileSync(join(dataFolder, "settings.json"), "utf8"));
 
 describe("main window shell", () => {
@@ -38,7 +29,7 @@ describe("main window shell", () => {
       JSON.stringify({ obsAutoConnect: false, mixerPresets: { brb: { mic: { volume: 50, isMuted: false, enabled: true } } } }),
     );
     session = await WebDriverSession.start(WEBDRIVER_URL, TANDREL_APP);
-    await waitUntil("return document.querySelector('[data-scene-tile=MAIN]') !== null", "the shell");
+    await session.waitUntil("return document.querySelector('[data-scene-tile=MAIN]') !== null", "the shell");
     await session.execute(`
       window.__sceneChanges = [];
       window.addEventListener("scene-change", (e) => window.__sceneChanges.push(e.detail));
@@ -64,7 +55,7 @@ describe("main window shell", () => {
 
   it("migrates legacy scene keys once and shows the preset badge on the migrated tile", async () => {
     // The badge shows once the migrated presets have been saved.
-    await waitUntil("return !!document.querySelector('[data-scene-tile=PAUSE] [aria-label=preset]')", "the badge");
+    await session.waitUntil("return !!document.querySelector('[data-scene-tile=PAUSE] [aria-label=preset]')", "the badge");
     const stored = settingsFile();
     assert.deepEqual(Object.keys(stored.mixerPresets), ["pause"]);
     assert.ok(await session.execute("return !!document.querySelector('[data-scene-tile=PAUSE] [aria-label=preset]')"));
@@ -87,7 +78,7 @@ describe("main window shell", () => {
     );
     assert.ok(twitch);
     await session.execute("[...document.querySelectorAll('header button')].find((b) => b.textContent.includes('Twitch')).click()");
-    await waitUntil("return window.__platformChanges.length === 1", "platform-change");
+    await session.waitUntil("return window.__platformChanges.length === 1", "platform-change");
     assert.deepEqual(await session.execute("return window.__platformChanges"), ["twitch"]);
     assert.equal((await session.execute("return window.__sceneChanges")).at(-1), "main_twitch");
     assert.match(await session.execute("return document.querySelector('[data-scene-tile=MAIN]').textContent"), /MAIN_TWITCH/);
@@ -97,7 +88,7 @@ describe("main window shell", () => {
 
   it("edits and saves the settings, keeping the OBS password out of settings.json", async () => {
     await click("button[aria-label=settings]");
-    await waitUntil("return document.getElementById('settings-modal') !== null", "the settings dialog");
+    await session.waitUntil("return document.getElementById('settings-modal') !== null", "the settings dialog");
     await session.execute(`
       const set = (id, value) => {
         const input = document.getElementById(id);
@@ -113,7 +104,7 @@ describe("main window shell", () => {
       actions: [{ type: "key", id: "keyboard", actions: [{ type: "keyDown", value: "o" }, { type: "keyUp", value: "o" }] }],
     });
     assert.equal(await session.execute("return document.getElementById('settings-hotkey-value').textContent"), "Ctrl+Alt+O");
-    await waitUntil(
+    await session.waitUntil(
       "return getComputedStyle(document.getElementById('settings-modal').parentElement).opacity === '1'",
       "the dialog faded in",
     );
@@ -125,7 +116,7 @@ describe("main window shell", () => {
       Buffer.from(await session.command("GET", `/element/${dialog}/screenshot`), "base64"),
     );
     await click("#settings-save");
-    await waitUntil("return document.getElementById('settings-message').textContent === 'Settings saved successfully.'", "the save");
+    await session.waitUntil("return document.getElementById('settings-message').textContent === 'Settings saved successfully.'", "the save");
     const stored = settingsFile();
     assert.equal(stored.obsPort, "");
     assert.equal(stored.obsHotkey, "Ctrl+Alt+O");
@@ -140,7 +131,7 @@ describe("main window shell", () => {
     assert.equal(password, "pw-kept-secret");
     // With a hotkey set, the launch button says LAUNCH OBS.
     await click("button[aria-label='close settings']");
-    await waitUntil("return document.getElementById('obs-launch')?.textContent === 'LAUNCH OBS'", "the launch button");
+    await session.waitUntil("return document.getElementById('obs-launch')?.textContent === 'LAUNCH OBS'", "the launch button");
     writeFileSync(join(E2E_ARTIFACTS, "main-window-disconnected.png"), await session.screenshot());
   });
 });

@@ -17,15 +17,6 @@ async function find(selector) {
   return Object.values(element)[0];
 }
 
-async function waitUntil(script, what, tries = 100) {
-  for (let i = 0; i < tries; i++) {
-    const value = await session.execute(script);
-    if (value) return value;
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  assert.fail(`timed out waiting for ${what}`);
-}
-
 function shellWindow(op, args) {
   return session.executeAsync(
     `const [op, args, done] = arguments;
@@ -61,7 +52,7 @@ describe("the first minute", () => {
     const watching = watchFirstFrames();
     session = await WebDriverSession.start(WEBDRIVER_URL, TANDREL_APP);
     frames = await watching;
-    await waitUntil("return document.querySelector('[data-scene-tile=MAIN]') !== null", "the shell");
+    await session.waitUntil("return document.querySelector('[data-scene-tile=MAIN]') !== null", "the shell");
     await keep("start.png", await session.screenshot());
   });
 
@@ -121,12 +112,12 @@ describe("the first minute", () => {
     const running = spawn(fakeObs, ["120"], { stdio: "ignore" });
     try {
       await session.execute("document.getElementById('obs-launch').click()");
-      await waitUntil("return document.getElementById('obs-address-hint') !== null", "the address hint", 400);
+      await session.waitUntil("return document.getElementById('obs-address-hint') !== null", "the address hint", [], 40_000);
     } finally {
       running.kill();
     }
     await session.execute("document.getElementById('obs-address-hint').click()");
-    await waitUntil(
+    await session.waitUntil(
       "return getComputedStyle(document.getElementById('settings-modal').parentElement).opacity === '1'",
       "the dialog faded in",
     );
@@ -141,12 +132,12 @@ describe("the first minute", () => {
     assert.equal(border, amber);
     await keep("settings-address-highlighted.png", await elementShot("#settings-modal"));
     await session.execute("document.querySelector(\"button[aria-label='close settings']\").click()");
-    await waitUntil("return document.getElementById('settings-modal') === null", "the dialog closed");
+    await session.waitUntil("return document.getElementById('settings-modal') === null", "the dialog closed");
   });
 
   it("keeps every control inside the window at 360 x 640", async () => {
     assert.equal(await shellWindow("set_size", { width: 360, height: 640 }), true);
-    await waitUntil("return window.innerWidth === 360 && window.innerHeight === 640", "the small window");
+    await session.waitUntil("return window.innerWidth === 360 && window.innerHeight === 640", "the small window");
     await new Promise((r) => setTimeout(r, 300));
     await keep("window-360x640.png", await session.screenshot());
     // Each control, scrolled to if it must be: wholly inside the window, on
@@ -179,14 +170,14 @@ describe("the first minute", () => {
 
   it("keeps the title bar on the screen while the top-left corner is dragged outwards", async () => {
     assert.equal(await shellWindow("set_position", { x: 400, y: 300 }), true);
-    await waitUntil("return window.screenX === 400 && window.screenY === 300", "the moved window");
+    await session.waitUntil("return window.screenX === 400 && window.screenY === 300", "the moved window");
     // The drag far up and left, as mouse events on the page (a WebDriver
     // pointer cannot leave the viewport).
     await session.execute(`
       const handle = document.querySelector("[data-corner=top-left]");
       handle.dispatchEvent(new MouseEvent("mousedown", { bubbles: true, button: 0, screenX: 400, screenY: 300 }));`);
     // Moved until the handler (which first asks for the window's place) follows.
-    await waitUntil(
+    await session.waitUntil(
       `window.dispatchEvent(new MouseEvent("mousemove", { screenX: -2000, screenY: -2000 }));
        return window.innerWidth > 360;`,
       "the window grown",
