@@ -122,8 +122,16 @@ MIME
   pids+=($!)
   wait_for "WebKitWebDriver on port $port" "$logs/$name-webdriver.log" curl -sf -o /dev/null "http://127.0.0.1:$port/status"
   export WEBDRIVER_URL=http://127.0.0.1:$port
-  node --test "$file"
+  node --test "$file" | tee "$logs/$name-tests.log"
 )
+
+# A file's counts from node's closing lines ("# pass 12", "# fail 0",
+# "# cancelled 0"); a cancelled test counts as failed.
+count_in() {
+  local log=$1 word=$2 n
+  n=$(sed -n -E "s/^(# |ℹ )$word ([0-9]+)\$/\2/p" "$log" 2>/dev/null | tail -1)
+  echo "${n:-0}"
+}
 
 secrets_owned() {
   dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
@@ -131,15 +139,24 @@ secrets_owned() {
 }
 
 failed=()
+passed_tests=0
+failed_tests=0
 for file in ${E2E_ONLY:-"$here"/*.test.mjs}; do
   # Called as a condition, run_file would run with errexit off: it sets it itself.
   set +e
   run_file "$file"
   status=$?
   set -e
+  log=$logs/$(basename "$file" .test.mjs)-tests.log
+  pass=$(count_in "$log" pass)
+  fail=$(($(count_in "$log" fail) + $(count_in "$log" cancelled)))
+  # A file that ended before its tests could report counts as one failure.
+  [ "$status" -eq 0 ] || [ "$fail" -gt 0 ] || fail=1
+  [ "$status" -ne 0 ] || [ "$fail" -eq 0 ] || status=1
+  passed_tests=$((passed_tests + pass))
+  failed_tests=$((failed_tests + fail))
   [ "$status" -eq 0 ] || failed+=("$file")
 done
-if [ "${#failed[@]}" -gt 0 ]; then
-  printf 'e2e: failed: %s\n' "${failed[@]}" >&2
-  exit 1
-fi
+[ "${#failed[@]}" -eq 0 ] || printf 'e2e: failed: %s\n' "${failed[@]}" >&2
+echo "e2e: $passed_tests passed, $failed_tests failed"
+[ "${#failed[@]}" -eq 0 ]
