@@ -3,6 +3,7 @@ import assert from "node:assert/strict";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
+import { waitFor } from "./wait.mjs";
 import { WebDriverSession } from "./webdriver.mjs";
 
 const { TANDREL_APP, WEBDRIVER_URL, E2E_ARTIFACTS, E2E_SANDBOX } = process.env;
@@ -82,8 +83,7 @@ describe("main window shell", () => {
     assert.deepEqual(await session.execute("return window.__platformChanges"), ["twitch"]);
     assert.equal((await session.execute("return window.__sceneChanges")).at(-1), "main_twitch");
     assert.match(await session.execute("return document.querySelector('[data-scene-tile=MAIN]').textContent"), /MAIN_TWITCH/);
-    for (let i = 0; i < 50 && settingsFile().activePlatform !== "twitch"; i++) await new Promise((r) => setTimeout(r, 100));
-    assert.equal(settingsFile().activePlatform, "twitch");
+    await waitFor(() => settingsFile().activePlatform === "twitch", "activePlatform twitch in settings.json");
   });
 
   it("edits and saves the settings, keeping the OBS password out of settings.json", async () => {
@@ -108,7 +108,7 @@ describe("main window shell", () => {
       "return getComputedStyle(document.getElementById('settings-modal').parentElement).opacity === '1'",
       "the dialog faded in",
     );
-    await new Promise((r) => setTimeout(r, 300));
+    await session.nextFrame();
     mkdirSync(E2E_ARTIFACTS, { recursive: true });
     const dialog = await find("#settings-modal");
     writeFileSync(

@@ -7,6 +7,7 @@ import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { computedContrast, paintedLuminance } from "./look.mjs";
+import { waitFor } from "./wait.mjs";
 import { WebDriverSession } from "./webdriver.mjs";
 
 const { TANDREL_APP, WEBDRIVER_URL, E2E_SANDBOX } = process.env;
@@ -62,12 +63,8 @@ async function finish(musicRoot) {
 const storedTracks = () => JSON.parse(readFileSync(trackFile, "utf8"));
 
 // Saves run in the background: waits until track.json holds what `check` wants.
-async function storedWhen(check, what) {
-  for (let i = 0; i < 100; i++) {
-    if (existsSync(trackFile) && check(storedTracks())) return;
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  assert.fail(`timed out waiting for ${what}`);
+function storedWhen(check, what) {
+  return waitFor(() => existsSync(trackFile) && check(storedTracks()), what);
 }
 const cardTitles = () => session.execute("return [...document.querySelectorAll('[data-track-title]')].map((e) => e.textContent)");
 
@@ -227,13 +224,22 @@ describe("music library and browser", () => {
         if (message?.__tandrel === "call" && !String(message.cmd).startsWith("shell:")) window.__commands.push([message.cmd, message.args]);
         post(message, origin);
       };`);
+    // The engine's own word: a level report of a moving position, or a failure.
+    await session.executeAsync(`const done = arguments[0];
+      window.__e2ePlayed = { pos: 0, errors: [] };
+      Promise.all([
+        window.__TANDREL__.event.listen("bgm-meter-update", (e) => (window.__e2ePlayed.pos = Math.max(window.__e2ePlayed.pos, e.payload.pos))),
+        window.__TANDREL__.event.listen("bgm-play-error", (e) => window.__e2ePlayed.errors.push(e.payload.path)),
+      ]).then(() => done());`);
     // WebKitWebDriver's pointer actions make no dblclick of two quick clicks.
     const playing = "return !!window.__music.card('a.wav').querySelector('.animate-pulse')";
     await session.execute("window.__music.card('a.wav').dispatchEvent(new MouseEvent('dblclick', { bubbles: true }))");
     await session.waitUntil(playing, "the playing card");
-    // Still playing: the engine reported no failure meanwhile.
-    await new Promise((r) => setTimeout(r, 500));
-    assert.ok(await session.execute(playing), "the engine failed to start the track");
+    const played = await session.waitUntil(
+      "const p = window.__e2ePlayed; return (p.pos > 0 || p.errors.length > 0) && p;",
+      "the engine to play the track or report a failure",
+    );
+    assert.deepEqual(played.errors, [], "the engine failed to start the track");
     const play = await session.execute("return window.__commands.find(([cmd]) => cmd === 'play_bgm')");
     assert.deepEqual(play, ["play_bgm", { path: path("a.wav"), startSecs: 0, fadeInSecs: 1.5, volumeDb: -4, repeatOne: false }]);
 
@@ -242,7 +248,7 @@ describe("music library and browser", () => {
     await session.execute('window.__music.set("[data-editor=volumeAdjust]", 6)');
     await click("button[aria-label='close editor']");
     const gains = "return window.__commands.filter(([cmd]) => cmd === 'update_song_volume_adjust').map(([, a]) => a.volumeDb)";
-    for (let i = 0; i < 50 && (await session.execute(gains)).length < 2; i++) await new Promise((r) => setTimeout(r, 100));
+    await session.waitUntil(`${gains}.length >= 2`, "the gain and its undoing");
     assert.deepEqual(await session.execute(gains), [6, -4]);
     await session.execute("window.__TANDREL__.core.invoke('stop_bgm', {})");
   });
@@ -390,12 +396,14 @@ describe("bad input", () => {
     const before = await reads();
     await click("[data-folder=vanishing]");
     await session.waitUntil("return document.querySelector('[data-track=\"v.mp3\"]') !== null", "the vanishing folder");
-    await new Promise((r) => setTimeout(r, 300));
+    // The tag read answered and the card drawn with it: a second read would have gone out by then.
+    await waitFor(async () => (await cardTitles()).includes("Soon Gone"), "the tag on the card");
+    await session.nextFrame();
     assert.equal((await reads()) - before, 1);
     await menuOn("v.mp3");
     await click("[data-add-to=Lost]");
     await session.waitUntil("return document.querySelector('[data-playlist=Lost]').textContent === 'Lost2'", "the added track");
-    await new Promise((r) => setTimeout(r, 300));
+    await session.nextFrame();
     assert.equal((await reads()) - before, 1);
     // The file as given holds two entries for Lost as well (one not a path).
     const saved = ["/nowhere/missing.mp3", join(oddRoot, "vanishing", "v.mp3")];

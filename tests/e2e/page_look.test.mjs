@@ -5,10 +5,13 @@ import { spawn } from "node:child_process";
 import { copyFileSync, mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
+import { waitFor } from "./wait.mjs";
 import { WebDriverSession } from "./webdriver.mjs";
 
 const { TANDREL_APP, WEBDRIVER_URL, E2E_ARTIFACTS, E2E_SANDBOX, X_FIRST_FRAMES } = process.env;
 const FIRST_FRAMES_MS = 4000;
+// At least this many frames, however long a loaded machine takes to grab them.
+const FIRST_FRAMES = 12;
 let session;
 let frames;
 
@@ -35,7 +38,7 @@ const elementShot = async (selector) =>
 
 // Samples the window's frames from the moment it shows; resolves to [[ms, light share]].
 function watchFirstFrames() {
-  const watcher = spawn(X_FIRST_FRAMES, ["Pelmo Tandrel", String(FIRST_FRAMES_MS)], { stdio: ["ignore", "pipe", "inherit"] });
+  const watcher = spawn(X_FIRST_FRAMES, ["Pelmo Tandrel", String(FIRST_FRAMES_MS), String(FIRST_FRAMES)], { stdio: ["ignore", "pipe", "inherit"] });
   let out = "";
   watcher.stdout.on("data", (chunk) => (out += chunk));
   return new Promise((resolve, reject) => {
@@ -65,7 +68,7 @@ describe("the first minute", () => {
   });
 
   it("paints the page's dark background from the first frame on", () => {
-    assert.ok(frames.length > 10, `only ${frames.length} frames sampled: ${JSON.stringify(frames)}`);
+    assert.ok(frames.length >= FIRST_FRAMES, `only ${frames.length} frames sampled: ${JSON.stringify(frames)}`);
     const light = frames.filter(([, share]) => share > 0.1);
     assert.deepEqual(light, [], "frames with a light background (ms after showing, share of light pixels)");
   });
@@ -77,14 +80,11 @@ describe("the first minute", () => {
       session.execute(`const style = getComputedStyle(document.querySelector("[data-scene-tile=INTRO]"));
         return { cursor: style.cursor, filter: style.filter, translate: style.translate };`);
     // Polled past the colour transition.
-    const settledTo = async (filter) => {
-      for (let i = 0; i < 50; i++) {
+    const settledTo = (filter) =>
+      waitFor(async () => {
         const now = await look();
-        if (now.filter === filter) return now;
-        await new Promise((r) => setTimeout(r, 50));
-      }
-      assert.fail(`the tile never showed ${filter}: ${JSON.stringify(await look())}`);
-    };
+        return now.filter === filter && now;
+      }, `the tile showing ${filter}`);
     const resting = await look();
     assert.equal(resting.cursor, "pointer");
     assert.equal(resting.filter, "none");
@@ -121,15 +121,16 @@ describe("the first minute", () => {
       "return getComputedStyle(document.getElementById('settings-modal').parentElement).opacity === '1'",
       "the dialog faded in",
     );
-    await new Promise((r) => setTimeout(r, 300));
-    const border = await session.execute("return getComputedStyle(document.getElementById('settings-obs-ip')).borderTopColor");
     const amber = await session.execute(`const probe = document.createElement("div");
       probe.className = "border-amber-500";
       document.body.append(probe);
       const color = getComputedStyle(probe).borderTopColor;
       probe.remove();
       return color;`);
-    assert.equal(border, amber);
+    // Past the border's colour transition.
+    const border = () => session.execute("return getComputedStyle(document.getElementById('settings-obs-ip')).borderTopColor");
+    await waitFor(async () => (await border()) === amber, "the amber outline").catch(() => {});
+    assert.equal(await border(), amber);
     await keep("settings-address-highlighted.png", await elementShot("#settings-modal"));
     await session.execute("document.querySelector(\"button[aria-label='close settings']\").click()");
     await session.waitUntil("return document.getElementById('settings-modal') === null", "the dialog closed");
@@ -138,7 +139,7 @@ describe("the first minute", () => {
   it("keeps every control inside the window at 360 x 640", async () => {
     assert.equal(await shellWindow("set_size", { width: 360, height: 640 }), true);
     await session.waitUntil("return window.innerWidth === 360 && window.innerHeight === 640", "the small window");
-    await new Promise((r) => setTimeout(r, 300));
+    await session.nextFrame();
     await keep("window-360x640.png", await session.screenshot());
     // Each control, scrolled to if it must be: wholly inside the window, on
     // top at its centre, and with nothing of its text cut off.
@@ -182,7 +183,12 @@ describe("the first minute", () => {
        return window.innerWidth > 360;`,
       "the window grown",
     );
-    await new Promise((r) => setTimeout(r, 300));
+    // Moved on until the window has gone as far as it will: its top at the monitor's.
+    const stopped = (rect) => rect.y <= 2 || rect.y < 0 || rect.x < 0;
+    await waitFor(async () => {
+      await session.execute(`window.dispatchEvent(new MouseEvent("mousemove", { screenX: -2000, screenY: -2000 }));`);
+      return stopped(await session.windowRect());
+    }, "the window at the top of the monitor").catch(() => {});
     await session.execute(`window.dispatchEvent(new MouseEvent("mouseup", {}));`);
     const rect = await session.windowRect();
     assert.ok(rect.y >= 0 && rect.x >= 0, `the window's top left went to ${rect.x}, ${rect.y}`);

@@ -267,7 +267,8 @@ describe("shell services", () => {
   it("brings the window back at the size and position it had when the app ended", async () => {
     assert.deepEqual(await invoke(session, "shell:window|set_size", { width: 720, height: 1280 }), { ok: null });
     assert.deepEqual(await invoke(session, "shell:window|set_position", { x: 30, y: 40 }), { ok: null });
-    await new Promise((r) => setTimeout(r, 300));
+    const asked = { x: 30, y: 40, width: 720, height: 1280 };
+    await waitFor(async () => JSON.stringify(await session.windowRect()) === JSON.stringify(asked), "the window at its new place");
     await session.close();
     await waitFor(() => {
       try {

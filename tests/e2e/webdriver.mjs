@@ -52,6 +52,12 @@ export class WebDriverSession {
     return waitFor(() => this.execute(script, args), what, timeoutMs);
   }
 
+  // Once the page has laid out and painted a frame after the last change.
+  nextFrame() {
+    return this.executeAsync(`const done = arguments[0];
+      requestAnimationFrame(() => requestAnimationFrame(() => done()));`);
+  }
+
   async screenshot() {
     return Buffer.from(await this.command("GET", "/screenshot"), "base64");
   }
