@@ -85,7 +85,9 @@ run_file() (
   export E2E_SANDBOX=$sandbox/$name
   export HOME=$E2E_SANDBOX/home XDG_DATA_HOME=$E2E_SANDBOX/data XDG_CONFIG_HOME=$E2E_SANDBOX/config
   export XDG_CACHE_HOME=$E2E_SANDBOX/cache XDG_RUNTIME_DIR=$E2E_SANDBOX/run
-  mkdir -p "$HOME" "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+  # Temporary files too (the app's overlay page, the harnesses' folders) stay in the run's folder.
+  export TMPDIR=$E2E_SANDBOX/tmp
+  mkdir -p "$HOME" "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR"
   chmod 700 "$XDG_RUNTIME_DIR"
 
   export E2E_OPENED=$E2E_SANDBOX/opened.txt
@@ -122,7 +124,8 @@ MIME
   pids+=($!)
   wait_for "WebKitWebDriver on port $port" "$logs/$name-webdriver.log" curl -sf -o /dev/null "http://127.0.0.1:$port/status"
   export WEBDRIVER_URL=http://127.0.0.1:$port
-  node --test "$file" | tee "$logs/$name-tests.log"
+  # E2E_NAME_PATTERN runs only the cases whose names match (node's --test-name-pattern).
+  node --test ${E2E_NAME_PATTERN:+"--test-name-pattern=$E2E_NAME_PATTERN"} "$file" | tee "$logs/$name-tests.log"
 )
 
 # A file's counts from node's closing lines ("# pass 12", "# fail 0",
