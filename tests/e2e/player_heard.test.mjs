@@ -17,6 +17,7 @@ import { connectObs, startObs } from "./obs/index.mjs";
 import { APP_MONITOR } from "./obs/pulse.mjs";
 import { obsRequestsSent, recordObsRequests } from "./obs/requests.mjs";
 import { click, setObsPassword, reloadPage, waitFor, waitForPage } from "./obs/page.mjs";
+import { DEADLINE_MS } from "./wait.mjs";
 import { DELETE_BOX, STARTED_YOUTUBE, STOPPED_YOUTUBE, dialog, storeProfiles } from "./golive/flow.mjs";
 import { startRtmpServer } from "./rtmp/index.mjs";
 
@@ -39,7 +40,7 @@ const AWAY_MS = 20_000;
 // on an idle machine; this much on one loaded several times over its cores,
 // where every process of the chain (page, app, PulseAudio, the recorder) waits
 // for a core. The figures themselves are printed with each case.
-const ENGINE_LATENCY_MS = 1500;
+const ENGINE_LATENCY_MS = 3000;
 // A one-second fade heard on the recording's clock: an output that runs dry
 // on a loaded machine stretches it, never shortens it below this.
 const FADE_MIN_MS = 500;
@@ -115,7 +116,7 @@ const CONTROLS = {
 const press = (control) => click(session, CONTROLS[control]);
 
 // Resolves with the clock time at which OBS announces `scene` as its program scene.
-function obsSwitchedTo(scene, timeoutMs = 15_000) {
+function obsSwitchedTo(scene, timeoutMs = DEADLINE_MS) {
   return new Promise((resolve, reject) => {
     const timer = setTimeout(() => {
       client.off("CurrentProgramSceneChanged", listener);
@@ -256,7 +257,7 @@ describe("scene-following player, heard", () => {
   let leftMain;
 
   it("starts MAIN's song when OBS reports MAIN, with the title in the status bar", async () => {
-    const first = await waitToHear(recording, chirpWindow, Date.now() - 5000, 15_000);
+    const first = await waitToHear(recording, chirpWindow, Date.now() - 5000);
     assert.ok(first, "MAIN's chirp never sounded");
     await waitFor(async () => (await statusTitle()) === "Main Chirp", "the status title");
   });
@@ -279,7 +280,9 @@ describe("scene-following player, heard", () => {
     // softer step by step, and PAUSE starts about when the fade has ended.
     const fade = heard(recording, clickedAt - 200, pause.t).filter(chirpWindow);
     const envelope = fade.map((w) => `${Math.round(w.t - changedAt)}:${w.rms.toFixed(3)}`).join(" ");
-    const start = fade.find((w) => w.rms < before * 0.9);
+    // The fade is the chirp's last stretch below 90 %; a loaded machine's
+    // output may dip for a window or two before it.
+    const start = fade.find((w, i) => fade.slice(i).every((later) => later.rms < before * 0.9));
     assert.ok(start, `no fade heard (ms after the switch: rms) ${envelope}`);
     const halfway = fade.filter((w) => w.rms < before * 0.7 && w.rms > before * 0.3);
     assert.ok(halfway.length >= 3, `no gradual fade: ${envelope}`);
@@ -297,7 +300,8 @@ describe("scene-following player, heard", () => {
     const switched = obsSwitchedTo("MAIN_YOUTUBE");
     await client.call("SetCurrentProgramScene", { sceneName: "MAIN_YOUTUBE" });
     const changedAt = await switched;
-    const back = await waitToHear(recording, chirpWindow, changedAt);
+    // Five windows in a row: the chirp itself, not a gap in PAUSE's tone.
+    const back = await waitToHear(recording, chirpWindow, changedAt, DEADLINE_MS, 5);
     assert.ok(back, "MAIN's chirp did not come back");
     await recordedUntil(back.t + 2000);
     const after = heard(recording, back.t, back.t + 2000).filter(chirpWindow);
