@@ -40,7 +40,7 @@ const AWAY_MS = 20_000;
 // on an idle machine; this much on one loaded several times over its cores,
 // where every process of the chain (page, app, PulseAudio, the recorder) waits
 // for a core. The figures themselves are printed with each case.
-const ENGINE_LATENCY_MS = 3000;
+const ENGINE_LATENCY_MS = 5000;
 // A one-second fade heard on the recording's clock: an output that runs dry
 // on a loaded machine stretches it, never shortens it below this.
 const FADE_MIN_MS = 500;
@@ -133,8 +133,9 @@ function obsSwitchedTo(scene, timeoutMs = DEADLINE_MS) {
 }
 
 // The level a steady tone has settled at: two half-second stretches in a row
-// within 2 % of each other (a change the page asked for may land late).
-async function levelOf(freq) {
+// within 2 % of each other and, when the page has just asked for a change,
+// away from the level before it (the change may land late).
+async function levelOf(freq, changedFrom) {
   const STRETCH_MS = 500;
   const level = async (fromMs) => {
     await recordedUntil(fromMs + STRETCH_MS);
@@ -145,7 +146,8 @@ async function levelOf(freq) {
   return waitFor(async () => {
     from += STRETCH_MS;
     const next = await level(from);
-    const settled = last > 0 && Math.abs(next / last - 1) < 0.02;
+    const moved = changedFrom === undefined || Math.abs(next / changedFrom - 1) > 0.1;
+    const settled = last > 0 && Math.abs(next / last - 1) < 0.02 && moved;
     last = next;
     return settled && next;
   }, `a steady level of ${freq} Hz`);
@@ -311,8 +313,10 @@ describe("scene-following player, heard", () => {
     // The page works out the position when it learns of a scene change and
     // asks the engine for it; the time it took to learn of the leaving moves
     // the position on, the engine's time to start sounding holds it back.
-    // (Nothing else goes to the engine in the 2 s before either.)
-    const [[leftAt], [playAt]] = [await engineCommands(leftMain.t - 2000), await engineCommands(changedAt - 2000)];
+    // (Nothing else goes to the engine in the 2 s before the leaving; the
+    // page may hear of MAIN before this process does.)
+    const [leftAt] = (await engineCommands(leftMain.t - 2000))[0];
+    const [playAt] = (await engineCommands(leftMain.t)).filter(([t]) => t <= back.t).at(-1);
     const learnedLate = Math.max(0, leftAt - leftMain.t) / 1000;
     const startedLate = Math.max(0, back.t - playAt) / 1000;
     t.diagnostic(
@@ -342,9 +346,9 @@ describe("scene-following player, heard", () => {
     await press("normal");
     const normal = await levelOf(TONES.pause);
     await press("loud");
-    const loud = await levelOf(TONES.pause);
+    const loud = await levelOf(TONES.pause, normal);
     await press("quiet");
-    const quiet = await levelOf(TONES.pause);
+    const quiet = await levelOf(TONES.pause, loud);
     assert.ok(Math.abs(loud / normal - 1.5) < 0.05, `L/N = ${loud / normal}`);
     assert.ok(Math.abs(quiet / normal - 0.5) < 0.05, `Q/N = ${quiet / normal}`);
     await press("normal");

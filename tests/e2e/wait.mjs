@@ -5,7 +5,7 @@
 import assert from "node:assert/strict";
 
 // How long a condition that must come true may take on a loaded machine.
-export const DEADLINE_MS = 30_000;
+export const DEADLINE_MS = 60_000;
 // Between two looks: short against what the tests wait for, long enough not
 // to load the page or the app with the looking.
 const POLL_MS = 100;
