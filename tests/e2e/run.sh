@@ -28,13 +28,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Polls a check every 0.1 s for up to 10 s; on a time-out says what it waited
+# Polls a check every 0.1 s for up to 60 s (a bound for a start that fails: a
+# loaded machine starts these in seconds); on a time-out says what it waited
 # for and where to look, and ends the run.
 wait_for() {
   local what=$1 log=$2
   shift 2
-  for _ in $(seq 100); do "$@" && return; sleep 0.1; done
-  echo "e2e: gave up after 10 s waiting for $what; see $log" >&2
+  for _ in $(seq 600); do "$@" && return; sleep 0.1; done
+  echo "e2e: gave up after 60 s waiting for $what; see $log" >&2
   exit 1
 }
 
@@ -68,8 +69,9 @@ export TANDREL_APP=$app E2E_ARTIFACTS=$build/e2e
 # The test machine has no sound device: the app's music goes to SDL's silent
 # output, so that a started track plays instead of failing.
 export SDL_AUDIODRIVER=dummy
+# Each file's logs are replaced when it runs, so that runs of other files
+# beside this one keep theirs.
 logs=$build/e2e-logs
-rm -rf "$logs"
 mkdir -p "$logs"
 
 # One test file with a private home for its app: data folder, a private D-Bus
@@ -82,6 +84,7 @@ run_file() (
   trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; wait 2>/dev/null || true' EXIT
   trap 'exit 130' INT TERM
   name=$(basename "$file" .test.mjs)
+  rm -f "$logs/$name"-*.log
   export E2E_SANDBOX=$sandbox/$name
   export HOME=$E2E_SANDBOX/home XDG_DATA_HOME=$E2E_SANDBOX/data XDG_CONFIG_HOME=$E2E_SANDBOX/config
   export XDG_CACHE_HOME=$E2E_SANDBOX/cache XDG_RUNTIME_DIR=$E2E_SANDBOX/run
