@@ -382,8 +382,11 @@ describe("scene-following player, heard", () => {
     const heardUntil = fadeAt + ENGINE_LATENCY_MS + FADE_MAX_MS;
     await recordedUntil(heardUntil);
     const down = heard(recording, fadeAt, heardUntil);
-    const fadeFrom = down.find((w) => w.rms < normal * 0.9)?.t;
     const quietFrom = down.find((w) => w.rms < normal * 0.02)?.t;
+    // Where the level last went below 90 % before the silence (a loaded
+    // machine's output may dip for a window or two earlier on).
+    const falling = down.filter((w) => w.t <= quietFrom);
+    const fadeFrom = falling.find((w, i) => falling.slice(i).every((later) => later.rms < normal * 0.9))?.t;
     const envelope = down.map((w) => `${Math.round(w.t - fadeAt)}:${w.rms.toFixed(3)}`).join(" ");
     assert.ok(quietFrom, `FADE never went silent (ms after the press: rms) ${envelope}; ${await engineCommandsSince(fadeAt)}`);
     t.diagnostic(`FADE heard from ${Math.round(fadeFrom - fadeAt)} ms after the press, silent ${Math.round(quietFrom - fadeFrom)} ms later`);
