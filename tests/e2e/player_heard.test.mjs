@@ -250,10 +250,18 @@ describe("scene-following player, heard", () => {
   });
 
   // Where MAIN's chirp was last heard before `beforeMs`: {position, t}.
+  // A window across a gap of a loaded machine's output reads too low a
+  // frequency, so the position is the median over the last second's windows,
+  // each carried on to the last one's time.
   function lastChirp(fromMs, beforeMs) {
-    const w = heard(recording, fromMs, beforeMs).filter(chirpWindow).at(-1);
-    assert.ok(w, "MAIN's chirp was not heard");
-    return { position: chirpPosition(w.freq, CHIRP), t: w.t };
+    const windows = heard(recording, fromMs, beforeMs).filter(chirpWindow);
+    const last = windows.at(-1);
+    assert.ok(last, "MAIN's chirp was not heard");
+    const carried = windows
+      .filter((w) => w.t > last.t - 1000)
+      .map((w) => chirpPosition(w.freq, CHIRP) + (last.t - w.t) / 1000)
+      .sort((a, b) => a - b);
+    return { position: carried[Math.floor(carried.length / 2)], t: last.t };
   }
 
   let leftMain;
@@ -382,7 +390,8 @@ describe("scene-following player, heard", () => {
     const heardUntil = fadeAt + ENGINE_LATENCY_MS + FADE_MAX_MS;
     await recordedUntil(heardUntil);
     const down = heard(recording, fadeAt, heardUntil);
-    const quietFrom = down.find((w) => w.rms < normal * 0.02)?.t;
+    // Silent from here to the end of what was heard (gaps of a loaded output are silent too).
+    const quietFrom = down.find((w, i) => down.slice(i).every((later) => later.rms < normal * 0.02))?.t;
     // Where the level last went below 90 % before the silence (a loaded
     // machine's output may dip for a window or two earlier on).
     const falling = down.filter((w) => w.t <= quietFrom);
