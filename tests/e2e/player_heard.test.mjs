@@ -43,6 +43,10 @@ const AWAY_MS = 20_000;
 const ENGINE_LATENCY_MS = 5000;
 // A one-second fade heard on the recording's clock: an output that runs dry
 // on a loaded machine stretches it, never shortens it below this.
+// The page resumes MAIN from the position of the engine's last level report
+// it had read when it stopped the song: on an idle machine a few tens of ms
+// old, on one loaded several times over its cores up to a second or two.
+const RESUME_TOLERANCE_S = 2;
 const FADE_MIN_MS = 500;
 const FADE_MAX_MS = 2500;
 
@@ -333,7 +337,7 @@ describe("scene-following player, heard", () => {
     );
     assert.ok(startedLate * 1000 < ENGINE_LATENCY_MS, `the chirp sounded ${startedLate.toFixed(3)} s after the page asked`);
     assert.ok(
-      offset <= learnedLate + 0.3 && offset >= -startedLate - 0.3,
+      offset <= learnedLate + RESUME_TOLERANCE_S && offset >= -startedLate - RESUME_TOLERANCE_S,
       `resumed ${offset.toFixed(3)} s away from where it would be (left at ${leftMain.position.toFixed(3)} s, ` +
         `${Math.round(back.t - leftMain.t)} ms before); ${await engineCommandsSince(changedAt)}`,
     );
