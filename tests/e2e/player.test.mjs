@@ -84,7 +84,11 @@ describe("the scene-following player", () => {
     assert.deepEqual(await statusTitle(), ["Long Tone (STOPPED)", false]);
     await click("[data-transport-action=play]");
     await session.waitUntil("return document.querySelector('[data-transport]').dataset.transportState === 'playing'", "PLAYING again");
-    const resume = await session.execute("return window.__commands.filter(([cmd]) => cmd === 'play_bgm').at(-1)[1]");
+    // The state shows PLAYING as the page sends the command: waited for the command itself.
+    const resume = await session.waitUntil(
+      "const plays = window.__commands.filter(([cmd]) => cmd === 'play_bgm'); return plays.length >= 2 && plays.at(-1)[1];",
+      "the resuming play_bgm",
+    );
     assert.ok(resume.startSecs >= 2, `resumed at ${resume.startSecs} s`);
     assert.equal(resume.fadeInSecs, 0);
   });
