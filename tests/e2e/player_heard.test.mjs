@@ -143,7 +143,12 @@ async function levelOf(freq, changedFrom) {
   const STRETCH_MS = 500;
   const level = async (fromMs) => {
     await recordedUntil(fromMs + STRETCH_MS);
-    return medianRms(heard(recording, fromMs, fromMs + STRETCH_MS).filter(isTone(freq, 8, 0.0005)));
+    // The upper quartile: a window with a gap of a loaded output only reads lower.
+    const levels = heard(recording, fromMs, fromMs + STRETCH_MS)
+      .filter(isTone(freq, 8, 0.0005))
+      .map((w) => w.rms)
+      .sort((x, y) => x - y);
+    return levels.length ? levels[Math.floor(levels.length * 0.75)] : 0;
   };
   let from = Date.now();
   let last = await level(from);
