@@ -415,8 +415,8 @@ describe("scene-following player, heard", () => {
     );
     assert.ok(silent(down.filter((w) => w.t > quietFrom + 100)), "sound after the fade");
     await press("fade");
-    // The level it comes back to, once it has stopped rising.
-    assert.ok(Math.abs((await levelOf(TONES.pause)) / normal - 1) < 0.05, "FADE did not come back to the level before");
+    // Back at the level before once its fade-in has run, however slowly a loaded machine plays it.
+    await waitFor(async () => Math.abs((await levelOf(TONES.pause)) / normal - 1) < 0.05, "FADE back at the level before");
   });
 
   it("skips an .m4a and a missing file of a playlist to the next track", async () => {
