@@ -35,8 +35,10 @@ native: page
 run: native
 	./$(BUILD)/src/tandrel
 
+# All three kinds run whatever an earlier one gave; tests/run_all.sh closes
+# with one line per kind and fails at the end when any kind failed.
 test: native
-	$(MAKE) test-native test-page test-e2e
+	BUILD_DIR=$(abspath $(BUILD)) JOBS=$(JOBS) tests/run_all.sh
 
 test-native:
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -9,5 +9,12 @@ export default defineConfig({
   clearScreen: false,
   server: { host: "127.0.0.1", port: 1420, strictPort: true },
   build: { outDir: "dist", emptyOutDir: true, target: "es2022" },
-  test: { include: ["src/**/*.test.ts", "src/**/*.test.tsx"], environment: "node" },
+  test: {
+    include: ["src/**/*.test.ts", "src/**/*.test.tsx"],
+    environment: "node",
+    // A bound for a test that hangs, never a speed check: on a machine loaded
+    // several times over its cores one render of the whole window takes seconds.
+    testTimeout: 60_000,
+    hookTimeout: 60_000,
+  },
 });

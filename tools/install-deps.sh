@@ -26,6 +26,8 @@ test_packages=(
   util-linux iproute2 openssl nginx libnginx-mod-rtmp
   xclip
   libobs-dev
+  # Loads the machine for the tests' flakiness runs (many CPU workers beside a test).
+  stress-ng
 )
 
 case $set_name in
@@ -48,11 +50,51 @@ if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
   missing+=(nodejs npm)
 fi
 
+installed_packages() { dpkg-query -W -f='${db:Status-Abbrev}${Package}\n' | sed -n 's/^ii *//p' | sort; }
+
+# The system services (units of /lib/systemd/system, scripts of /etc/init.d)
+# of the given packages.
+system_units() {
+  dpkg -L "$@" 2>/dev/null | grep -E '^(/usr)?/lib/systemd/system/[^@/]+\.(service|socket|timer)$' | xargs -r -n1 basename
+}
+init_scripts() { dpkg -L "$@" 2>/dev/null | grep -E '^/etc/init\.d/[^/]+$' | xargs -r -n1 basename; }
+
+# The tests start their own nginx, D-Bus and PulseAudio, privately: what this
+# install adds must leave no service of the whole system running or enabled
+# (nginx's default site would listen on port 80 of every interface). While
+# apt runs, a policy-rc.d refuses every start; afterwards the services of the
+# packages it newly installed are disabled. Each step also passes where
+# systemd is absent.
+policy=/usr/sbin/policy-rc.d
+own_policy=
+remove_policy() { [ -z "$own_policy" ] || "${sudo_cmd[@]}" rm -f "$policy"; }
+trap remove_policy EXIT
+
 if [ "${#missing[@]}" -gt 0 ]; then
   echo "install-deps: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
+  before=$(installed_packages)
+  if [ ! -e "$policy" ]; then
+    printf '#!/bin/sh\n# Written by tools/install-deps.sh while it installs: no service starts.\nexit 101\n' |
+      "${sudo_cmd[@]}" tee "$policy" >/dev/null
+    "${sudo_cmd[@]}" chmod 755 "$policy"
+    own_policy=1
+  fi
   "${sudo_cmd[@]}" apt-get update -q
   "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+  remove_policy
+  own_policy=
+  mapfile -t added < <(comm -13 <(echo "$before") <(installed_packages))
+  if [ "${#added[@]}" -gt 0 ]; then
+    for unit in $(system_units "${added[@]}"); do
+      echo "install-deps: leaving $unit disabled and stopped"
+      "${sudo_cmd[@]}" systemctl disable --now "$unit" >/dev/null 2>&1 || true
+    done
+    for script in $(init_scripts "${added[@]}"); do
+      "${sudo_cmd[@]}" update-rc.d "$script" disable >/dev/null 2>&1 || true
+      "${sudo_cmd[@]}" invoke-rc.d "$script" stop >/dev/null 2>&1 || true
+    done
+  fi
 fi
 
 # The page's tools need the Node of page/package.json's "engines" (">=X.Y");

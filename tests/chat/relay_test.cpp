@@ -44,13 +44,15 @@ chat::ChatMessage message(int n) {
   return m;
 }
 
+std::ptrdiff_t open_descriptors() { return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}); }
+
 // Lowers this process's open-file limit to a few above what is open now, and
 // restores it when it goes.
 class DescriptorLimit {
  public:
   DescriptorLimit() {
     ::getrlimit(RLIMIT_NOFILE, &saved_);
-    const auto open_now = std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {});
+    const auto open_now = open_descriptors();
     rlimit lowered = saved_;
     lowered.rlim_cur = static_cast<rlim_t>(open_now + 16);
     ::setrlimit(RLIMIT_NOFILE, &lowered);
@@ -173,6 +175,16 @@ TEST_F(Relay, AHandshakeThatTricklesInIsDropped) {
 // Out of descriptors the accept fails; once they are back, the relay serves
 // new clients again.
 TEST_F(Relay, KeepsAcceptingAfterRunningOutOfDescriptors) {
+  // One client served and gone first, its descriptors closed on both sides:
+  // the run time's threads have started and the accept loop runs, so nothing
+  // of the process frees a descriptor while this test holds them all.
+  const auto before = open_descriptors();
+  {
+    test::RelayClient warm_up(port);
+    wait_for_receivers(1);
+  }
+  wait_for_receivers(0);
+  ASSERT_TRUE(test::eventually([&] { return open_descriptors() == before; }));
   asio::io_context io;
   tcp::socket starved(io);
   starved.open(tcp::v4());  // its descriptor is taken before they run out
@@ -187,6 +199,7 @@ TEST_F(Relay, KeepsAcceptingAfterRunningOutOfDescriptors) {
     bool answered = false;
     char byte = 0;
     starved.async_read_some(asio::buffer(&byte, 1), [&](boost::system::error_code ec, std::size_t) { answered = !ec; });
+    // The relay tries its accept again every 100 ms: unanswered over ten tries.
     io.run_for(std::chrono::seconds(1));
     EXPECT_FALSE(answered);
     for (int fd : held) ::close(fd);

@@ -28,6 +28,14 @@ const BROWSER_USER_AGENT =
 const popout = (v) => `https://www.youtube.com/live_chat?is_popout=1&v=${v}`;
 const json = (value) => ({ status: 200, body: JSON.stringify(value) });
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+// Starts this far apart overlap (the monitor waits 300 ms before it builds the
+// new window), and the run time has numbered each before the next one comes.
+const START_APART_MS = 100;
+// A window that is closed may still have one poll on the way (the stand-in
+// answers within a few hundred ms)...
+const IN_FLIGHT_MS = 800;
+// ...and a running one polls every 200 ms: this long without a poll means stopped.
+const NO_POLLS_MS = 1500;
 
 describe("YouTube chat monitor", () => {
   const standIn = new LiveChatStandIn();
@@ -54,11 +62,14 @@ describe("YouTube chat monitor", () => {
     return (await relay.take(at + 1)).slice(0, at);
   }
 
+  // Until the relay has sent `count` frames since the last marker.
+  const relayHolds = (count) => waitFor(() => relay.frames.length >= count, `${count} relay frames`);
+
   // Polls of `v` stop coming: its window is gone.
   async function pollsStop(v) {
-    await sleep(800); // one in flight may still land
+    await sleep(IN_FLIGHT_MS);
     const before = standIn.chatRequests.filter((r) => r.v === v).length;
-    await sleep(1500);
+    await sleep(NO_POLLS_MS);
     return standIn.chatRequests.filter((r) => r.v === v).length === before;
   }
 
@@ -142,7 +153,7 @@ describe("YouTube chat monitor", () => {
     const answers = [];
     for (const v of ["lap0", "lap1", "lap2", "lap3"]) {
       answers.push(start(v));
-      await sleep(100);
+      await sleep(START_APART_MS);
     }
     assert.deepEqual(await Promise.all(answers), Array(4).fill({ ok: null }));
     await reported("lap3", 3);
@@ -168,8 +179,9 @@ describe("YouTube chat monitor", () => {
     standIn.script("guard1", { polls: 4, intervalMs: 150, respond: (n) => json(responses[n]) });
     await start("guard1&mode=guard");
     await reported("guard1", 4, "guard");
-    await sleep(300);
-    assert.deepEqual(await framesUntilMarker(), responses.flatMap(expectedWires));
+    const wires = responses.flatMap(expectedWires);
+    await relayHolds(wires.length);
+    assert.deepEqual(await framesUntilMarker(), wires);
     await stop();
   });
 
@@ -217,7 +229,7 @@ describe("YouTube chat monitor", () => {
     standIn.script("hostile1", { polls: 10, intervalMs: 300, respond: (n) => json(responses[n]) });
     await start("hostile1");
     await reported("hostile1", 10, "", 60_000);
-    await sleep(500);
+    await relayHolds(1000);
     const frames = await framesUntilMarker();
     await stop();
     assert.equal(frames.length, 1000);
@@ -241,7 +253,7 @@ describe("YouTube chat monitor", () => {
     });
     await start("steady");
     await reported("steady", 60, "", 120_000);
-    await sleep(300);
+    await relayHolds(60);
     const ticks = (await framesUntilMarker()).map((f) => JSON.parse(f).message);
     assert.deepEqual(
       ticks,

@@ -79,11 +79,12 @@ const DRAWN_AS_GLYPHS = `
   return glyphs.some((value, i) => value !== boxes[i]) && glyphs.some((value) => value !== 0);`;
 
 // The screen as the user sees it: the web view may paint a change late, so
-// taken again until two shots a second apart agree (at most 15 s).
+// taken again until two shots SHOTS_APART_MS apart agree (at most 15 tries).
+const SHOTS_APART_MS = 1000;
 async function shoot(session, name) {
   let shot = await session.screenshot();
   for (let tries = 0; tries < 15; tries++) {
-    await new Promise((resolve) => setTimeout(resolve, 1000));
+    await new Promise((resolve) => setTimeout(resolve, SHOTS_APART_MS));
     const next = await session.screenshot();
     if (next.equals(shot)) break;
     shot = next;

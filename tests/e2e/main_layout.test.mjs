@@ -3,6 +3,7 @@ import assert from "node:assert/strict";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
+import { waitFor } from "./wait.mjs";
 import { WebDriverSession } from "./webdriver.mjs";
 
 const { TANDREL_APP, WEBDRIVER_URL, E2E_ARTIFACTS, E2E_SANDBOX } = process.env;
@@ -18,25 +19,7 @@ async function click(selector) {
   await session.command("POST", `/element/${await find(selector)}/click`, {});
 }
 
-async function waitUntil(script, what) {
-  for (let i = 0; i < 100; i++) {
-    const value = await session.execute(script);
-    if (value) return value;
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  assert.fail(`timed out waiting for ${what}`);
-}
-
 const settingsFile = () => JSON.parse(readFileSync(join(dataFolder, "settings.json"), "utf8"));
-
-// Waits until settings.json, as saved, passes `check`.
-async function waitForFile(check, what) {
-  for (let i = 0; i < 100; i++) {
-    if (check(settingsFile())) return;
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  assert.fail(`timed out waiting for ${what} in settings.json`);
-}
 
 describe("main window shell", () => {
   before(async () => {
@@ -47,7 +30,7 @@ describe("main window shell", () => {
       JSON.stringify({ obsAutoConnect: false, mixerPresets: { brb: { mic: { volume: 50, isMuted: false, enabled: true } } } }),
     );
     session = await WebDriverSession.start(WEBDRIVER_URL, TANDREL_APP);
-    await waitUntil("return document.querySelector('[data-scene-tile=MAIN]') !== null", "the shell");
+    await session.waitUntil("return document.querySelector('[data-scene-tile=MAIN]') !== null", "the shell");
     await session.execute(`
       window.__sceneChanges = [];
       window.addEventListener("scene-change", (e) => window.__sceneChanges.push(e.detail));`);
@@ -71,8 +54,8 @@ describe("main window shell", () => {
 
   it("migrates legacy scene keys once and shows the preset badge on the migrated tile", async () => {
     // The tiles show the migrated presets at once; the file has them once saved.
-    await waitUntil("return !!document.querySelector('[data-scene-tile=PAUSE] [aria-label=preset]')", "the badge");
-    await waitForFile((stored) => !("brb" in stored.mixerPresets), "the migrated presets");
+    await session.waitUntil("return !!document.querySelector('[data-scene-tile=PAUSE] [aria-label=preset]')", "the badge");
+    await waitFor(() => !("brb" in settingsFile().mixerPresets), "the migrated presets in settings.json");
     const stored = settingsFile();
     assert.deepEqual(Object.keys(stored.mixerPresets), ["pause"]);
     assert.ok(await session.execute("return !!document.querySelector('[data-scene-tile=PAUSE] [aria-label=preset]')"));
@@ -96,15 +79,14 @@ describe("main window shell", () => {
     assert.ok(twitch);
     await session.execute("[...document.querySelectorAll('header button')].find((b) => b.textContent.includes('Twitch')).click()");
     // The main scene follows once the platform is stored.
-    await waitUntil("return window.__sceneChanges.at(-1) === 'main_twitch'", "the main scene following");
+    await session.waitUntil("return window.__sceneChanges.at(-1) === 'main_twitch'", "the main scene following");
     assert.match(await session.execute("return document.querySelector('[data-scene-tile=MAIN]').textContent"), /MAIN_TWITCH/);
-    for (let i = 0; i < 50 && settingsFile().activePlatform !== "twitch"; i++) await new Promise((r) => setTimeout(r, 100));
-    assert.equal(settingsFile().activePlatform, "twitch");
+    await waitFor(() => settingsFile().activePlatform === "twitch", "activePlatform twitch in settings.json");
   });
 
   it("edits and saves the settings, keeping the OBS password out of settings.json", async () => {
     await click("button[aria-label=settings]");
-    await waitUntil("return document.getElementById('settings-modal') !== null", "the settings dialog");
+    await session.waitUntil("return document.getElementById('settings-modal') !== null", "the settings dialog");
     await session.execute(`
       const set = (id, value) => {
         const input = document.getElementById(id);
@@ -120,11 +102,11 @@ describe("main window shell", () => {
       actions: [{ type: "key", id: "keyboard", actions: [{ type: "keyDown", value: "o" }, { type: "keyUp", value: "o" }] }],
     });
     assert.equal(await session.execute("return document.getElementById('settings-hotkey-value').textContent"), "Ctrl+Alt+O");
-    await waitUntil(
+    await session.waitUntil(
       "return getComputedStyle(document.getElementById('settings-modal').parentElement).opacity === '1'",
       "the dialog faded in",
     );
-    await new Promise((r) => setTimeout(r, 300));
+    await session.nextFrame();
     mkdirSync(E2E_ARTIFACTS, { recursive: true });
     const dialog = await find("#settings-modal");
     writeFileSync(
@@ -132,7 +114,7 @@ describe("main window shell", () => {
       Buffer.from(await session.command("GET", `/element/${dialog}/screenshot`), "base64"),
     );
     await click("#settings-save");
-    await waitUntil("return document.getElementById('settings-message').textContent === 'Settings saved successfully.'", "the save");
+    await session.waitUntil("return document.getElementById('settings-message').textContent === 'Settings saved successfully.'", "the save");
     const stored = settingsFile();
     assert.equal(stored.obsPort, "");
     assert.equal(stored.obsHotkey, "Ctrl+Alt+O");
@@ -147,7 +129,7 @@ describe("main window shell", () => {
     assert.equal(password, "pw-kept-secret");
     // With a hotkey set, the launch button says LAUNCH OBS.
     await click("button[aria-label='close settings']");
-    await waitUntil("return document.getElementById('obs-launch')?.textContent === 'LAUNCH OBS'", "the launch button");
+    await session.waitUntil("return document.getElementById('obs-launch')?.textContent === 'LAUNCH OBS'", "the launch button");
     writeFileSync(join(E2E_ARTIFACTS, "main-window-disconnected.png"), await session.screenshot());
   });
 });

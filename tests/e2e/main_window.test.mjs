@@ -4,20 +4,10 @@ import { execFileSync } from "node:child_process";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { WebDriverSession } from "./webdriver.mjs";
+import { WebDriverSession, invoke } from "./webdriver.mjs";
 
 const { TANDREL_APP, WEBDRIVER_URL, E2E_ARTIFACTS } = process.env;
 let session;
-
-// Calls a command through the shell's global page object; answers
-// {ok: value} or {err: text}.
-function invoke(cmd, args) {
-  return session.executeAsync(
-    `const [cmd, args, done] = arguments;
-     window.__TANDREL__.core.invoke(cmd, args).then((v) => done({ ok: v }), (e) => done({ err: String(e) }));`,
-    [cmd, args],
-  );
-}
 
 // Posts a raw message to the bridge, as a broken page script could.
 function rawCall(message) {
@@ -41,11 +31,7 @@ function xprop(name) {
 describe("main window", () => {
   before(async () => {
     session = await WebDriverSession.start(WEBDRIVER_URL, TANDREL_APP);
-    // Wait until React has rendered into #root.
-    for (let i = 0; i < 100; i++) {
-      if (await session.execute("return document.getElementById('root')?.childElementCount ?? 0")) break;
-      await new Promise((r) => setTimeout(r, 100));
-    }
+    await session.waitUntil("return document.getElementById('root')?.childElementCount ?? 0", "the page");
   });
 
   after(async () => {
@@ -82,13 +68,13 @@ describe("main window", () => {
   });
 
   it("answers greet and rejects unknown and mis-cased commands with the exact texts", async () => {
-    assert.deepEqual(await invoke("greet", { name: "Pelmo" }), { ok: "Hello, Pelmo! You've been greeted from C++!" });
-    assert.deepEqual(await invoke("no_such_command", {}), { err: "Command no_such_command not found" });
-    assert.deepEqual(await invoke("Greet", { name: "x" }), { err: "Command Greet not found" });
-    assert.deepEqual(await invoke("greet", { name: 5 }), {
+    assert.deepEqual(await invoke(session, "greet", { name: "Pelmo" }), { ok: "Hello, Pelmo! You've been greeted from C++!" });
+    assert.deepEqual(await invoke(session, "no_such_command", {}), { err: "Command no_such_command not found" });
+    assert.deepEqual(await invoke(session, "Greet", { name: "x" }), { err: "Command Greet not found" });
+    assert.deepEqual(await invoke(session, "greet", { name: 5 }), {
       err: "invalid args `name` for command `greet`: invalid type: integer `5`, expected a string",
     });
-    assert.deepEqual(await invoke("greet", {}), {
+    assert.deepEqual(await invoke(session, "greet", {}), {
       err: "invalid args `name` for command `greet`: command greet missing required key name",
     });
   });
@@ -107,7 +93,7 @@ describe("main window", () => {
       else assert.equal(reply.error, error);
     }
     // Still answering afterwards.
-    assert.deepEqual(await invoke("greet", { name: "again" }), { ok: "Hello, again! You've been greeted from C++!" });
+    assert.deepEqual(await invoke(session, "greet", { name: "again" }), { ok: "Hello, again! You've been greeted from C++!" });
   });
 
   it("keeps the native bridge out of the page's own script world", async () => {

@@ -208,7 +208,7 @@ describe("the mixer against OBS Studio", () => {
     }, "the PAUSE preset stored without the media strip").catch((error) => {
       throw new Error(`${error.message}: ${JSON.stringify(stored)}`);
     });
-    assert.ok(await session.execute("return !!document.querySelector('[data-scene-tile=PAUSE] [aria-label=preset]')"));
+    await session.waitUntil("return !!document.querySelector('[data-scene-tile=PAUSE] [aria-label=preset]')", "the PAUSE tile's preset badge");
 
     // The page pushes its strips to OBS at the scene change; OBS's own values
     // are set once it has answered that push, or the push would undo them.
@@ -234,7 +234,8 @@ describe("the mixer against OBS Studio", () => {
     await client.call("SetCurrentProgramScene", { sceneName: "PAUSE" });
     await waitFor(async () => near(await volumeOf(MIC_INPUT), 0.2), "Mic/Aux back at the preset's 0.2");
     await waitFor(async () => near(await volumeOf(DESK_INPUT), 0.6), "Desk Audio back at the preset's 0.6");
-    assert.deepEqual([await mutedIn(MIC_INPUT), await mutedIn(DESK_INPUT)], [false, false]);
+    // Each input's mute goes to OBS after its volume.
+    await waitFor(async () => !(await mutedIn(MIC_INPUT)) && !(await mutedIn(DESK_INPUT)), "Mic/Aux and Desk Audio unmuted");
     // The media strip's entry is off: OBS keeps what it had.
     assert.equal(await volumeOf(MEDIA_INPUT), 1);
     assert.equal(await mutedIn(MEDIA_INPUT), true);

@@ -7,6 +7,7 @@ import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { computedContrast, paintedLuminance } from "./look.mjs";
+import { waitFor } from "./wait.mjs";
 import { WebDriverSession } from "./webdriver.mjs";
 
 const { TANDREL_APP, WEBDRIVER_URL, E2E_SANDBOX } = process.env;
@@ -35,15 +36,6 @@ function makeMusicRoot() {
   tone(path("d.m4a"), { title: "Tone D", artist: "Aac" });
 }
 
-async function waitUntil(script, what, args = []) {
-  for (let i = 0; i < 100; i++) {
-    const value = await session.execute(script, args);
-    if (value) return value;
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  assert.fail(`timed out waiting for ${what}`);
-}
-
 async function click(selector) {
   const element = await session.command("POST", "/element", { using: "css selector", value: selector });
   await session.command("POST", `/element/${Object.values(element)[0]}/click`, {});
@@ -51,7 +43,7 @@ async function click(selector) {
 
 async function start() {
   session = await WebDriverSession.start(WEBDRIVER_URL, TANDREL_APP);
-  await waitUntil("return document.querySelector('[data-tab=player]') !== null", "the shell");
+  await session.waitUntil("return document.querySelector('[data-tab=player]') !== null", "the shell");
   await click("[data-tab=player]");
 }
 
@@ -71,12 +63,8 @@ async function finish(musicRoot) {
 const storedTracks = () => JSON.parse(readFileSync(trackFile, "utf8"));
 
 // Saves run in the background: waits until track.json holds what `check` wants.
-async function storedWhen(check, what) {
-  for (let i = 0; i < 100; i++) {
-    if (existsSync(trackFile) && check(storedTracks())) return;
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  assert.fail(`timed out waiting for ${what}`);
+function storedWhen(check, what) {
+  return waitFor(() => existsSync(trackFile) && check(storedTracks()), what);
 }
 const cardTitles = () => session.execute("return [...document.querySelectorAll('[data-track-title]')].map((e) => e.textContent)");
 
@@ -112,7 +100,7 @@ async function helpers() {
 
 async function menuOn(id) {
   await session.execute("window.__music.rightClick(window.__music.card(arguments[0]))", [id]);
-  await waitUntil("return document.querySelector('[role=menu]') !== null", "the track menu");
+  await session.waitUntil("return document.querySelector('[role=menu]') !== null", "the track menu");
 }
 
 const hasMusicBadge = (tile) =>
@@ -132,7 +120,7 @@ describe("music library and browser", () => {
   it("lists the root chosen in the settings dialog, its first folder selected, three tracks with tag titles", async () => {
     assert.equal(await session.execute("return document.querySelector('[data-bgm-player]').textContent.includes('Unset')"), true);
     await click("button[aria-label=settings]");
-    await waitUntil("return document.getElementById('settings-bgm-browse') !== null", "the settings dialog");
+    await session.waitUntil("return document.getElementById('settings-bgm-browse') !== null", "the settings dialog");
     // The automation build's file dialog answers the folder named in testPick.
     await session.execute(`
       const post = window.postMessage.bind(window);
@@ -141,13 +129,13 @@ describe("music library and browser", () => {
         post(message, origin);
       };`, [root]);
     await click("#settings-bgm-browse");
-    await waitUntil("return document.querySelector('#settings-modal input[readonly]').value === arguments[0]", "the root", [root]);
+    await session.waitUntil("return document.querySelector('#settings-modal input[readonly]').value === arguments[0]", "the root", [root]);
     await click("#settings-save");
-    await waitUntil("return document.getElementById('settings-message').textContent !== ''", "the save");
+    await session.waitUntil("return document.getElementById('settings-message').textContent !== ''", "the save");
     await click("button[aria-label='close settings']");
-    await waitUntil("return document.getElementById('settings-modal') === null", "the dialog closed");
+    await session.waitUntil("return document.getElementById('settings-modal') === null", "the dialog closed");
 
-    await waitUntil("return document.querySelectorAll('[data-folder]').length === 3", "the folders");
+    await session.waitUntil("return document.querySelectorAll('[data-folder]').length === 3", "the folders");
     const folders = await session.execute(
       "return [...document.querySelectorAll('[data-folder]')].map((e) => [e.dataset.folder, e.textContent, e.className.includes('emerald')])",
     );
@@ -156,7 +144,7 @@ describe("music library and browser", () => {
       ["Standby BGM", "🌅Standby BGM", false],
       ["talk", "💬talk", false],
     ]);
-    await waitUntil("return document.querySelectorAll('[data-track]').length === 3", "three tracks");
+    await session.waitUntil("return document.querySelectorAll('[data-track]').length === 3", "three tracks");
     assert.deepEqual(await cardTitles(), ["Tone A", "Tone B", "Tone D"]);
   });
 
@@ -172,16 +160,16 @@ describe("music library and browser", () => {
 
   it("creates a playlist and adds tracks by menu and by drop", async () => {
     await click("button[aria-label='new playlist']");
-    await waitUntil("return document.activeElement?.dataset.newPlaylist !== undefined", "the focused name field");
+    await session.waitUntil("return document.activeElement?.dataset.newPlaylist !== undefined", "the focused name field");
     const field = await session.command("POST", "/element", { using: "css selector", value: "[data-new-playlist]" });
     await session.command("POST", `/element/${Object.values(field)[0]}/value`, { text: "  Chill  \uE007" });
-    await waitUntil("return document.querySelector('[data-playlist=Chill]') !== null", "the playlist");
+    await session.waitUntil("return document.querySelector('[data-playlist=Chill]') !== null", "the playlist");
 
     await menuOn("a.wav");
     await click("[data-add-to=Chill]");
     await session.execute("window.__music.drag(window.__music.card('d.m4a'), document.querySelector('[data-playlist=Chill]'))");
     await session.execute("window.__music.drag(window.__music.card('a.wav'), document.querySelector('[data-playlist=Chill]'))");
-    await waitUntil("return document.querySelector('[data-playlist=Chill]').textContent === 'Chill2'", "two tracks in Chill");
+    await session.waitUntil("return document.querySelector('[data-playlist=Chill]').textContent === 'Chill2'", "two tracks in Chill");
     assert.equal(await session.execute("return document.querySelector('[role=menu]')"), null);
   });
 
@@ -189,19 +177,19 @@ describe("music library and browser", () => {
     assert.equal(await hasMusicBadge("PAUSE"), false);
     await menuOn("b.MP3");
     await click("[role=menu] [data-scene=pause]");
-    await waitUntil("return !!document.querySelector('[data-scene-tile=PAUSE] [aria-label=music]')", "the PAUSE badge");
+    await session.waitUntil("return !!document.querySelector('[data-scene-tile=PAUSE] [aria-label=music]')", "the PAUSE badge");
     assert.equal(await session.execute("return window.__music.card('b.MP3').querySelector('[data-scene-badge]').textContent"), "PAUSE");
     await menuOn("b.MP3");
     await click("[role=menu] button.text-rose-400");
-    await waitUntil("return !document.querySelector('[data-scene-tile=PAUSE] [aria-label=music]')", "no PAUSE badge");
+    await session.waitUntil("return !document.querySelector('[data-scene-tile=PAUSE] [aria-label=music]')", "no PAUSE badge");
     await menuOn("d.m4a");
     await click("[role=menu] [data-scene=intro]");
-    await waitUntil("return !!document.querySelector('[data-scene-tile=INTRO] [aria-label=music]')", "the INTRO badge");
+    await session.waitUntil("return !!document.querySelector('[data-scene-tile=INTRO] [aria-label=music]')", "the INTRO badge");
   });
 
   it("saves title, memo, fades and gain from the track editor", async () => {
     await session.execute("window.__music.card('a.wav').querySelector('[aria-label=\"edit track\"]').click()");
-    await waitUntil("return document.getElementById('track-editor') !== null", "the editor");
+    await session.waitUntil("return document.getElementById('track-editor') !== null", "the editor");
     await session.execute(`
       window.__music.set("[data-editor=title]", "My Tone");
       window.__music.set("[data-editor=note]", "明るい memo");
@@ -210,22 +198,22 @@ describe("music library and browser", () => {
       window.__music.set("[data-editor=volumeAdjust]", -4);`);
     assert.ok(await session.execute("return document.getElementById('track-editor').textContent.includes('-4 dB')"));
     await click("[data-editor=save]");
-    await waitUntil("return window.__music.card('a.wav').textContent.includes('明るい memo')", "the memo on the card");
+    await session.waitUntil("return window.__music.card('a.wav').textContent.includes('明るい memo')", "the memo on the card");
     assert.deepEqual(await cardTitles(), ["Tone D", "Tone B", "My Tone"]);
   });
 
   it("paints the editor's scene choice in the page's dark look, the chosen scene readable", async () => {
     await session.execute("window.__music.card('b.MP3').querySelector('[aria-label=\"edit track\"]').click()");
-    await waitUntil("return document.getElementById('track-editor') !== null", "the editor");
+    await session.waitUntil("return document.getElementById('track-editor') !== null", "the editor");
     await session.execute('window.__music.set("[data-editor=scene]", "outro")');
-    await waitUntil("return document.querySelector('[data-editor=scene]').value === 'outro'", "OUTRO chosen");
+    await session.waitUntil("return document.querySelector('[data-editor=scene]').value === 'outro'", "OUTRO chosen");
     assert.ok((await computedContrast(session, "[data-editor=scene]")) >= 7, "light text on a dark field");
     // What the web view painted: a dark field with the light text of the scene's label.
     const painted = await paintedLuminance(session, "[data-editor=scene]", "track-editor-scene.png");
     assert.ok(painted.median < 80, `a dark field, not a median luminance of ${painted.median}`);
     assert.ok(painted.lightShare > 0.01 && painted.lightShare < 0.4, `light text on it, ${painted.lightShare} of the pixels`);
     await click("button[aria-label='close editor']");
-    await waitUntil("return document.getElementById('track-editor') === null", "the editor closed");
+    await session.waitUntil("return document.getElementById('track-editor') === null", "the editor closed");
   });
 
   it("starts a track on a double click, and gives the editor's gain to it live, undone on close", async () => {
@@ -236,22 +224,31 @@ describe("music library and browser", () => {
         if (message?.__tandrel === "call" && !String(message.cmd).startsWith("shell:")) window.__commands.push([message.cmd, message.args]);
         post(message, origin);
       };`);
+    // The engine's own word: a level report of a moving position, or a failure.
+    await session.executeAsync(`const done = arguments[0];
+      window.__e2ePlayed = { pos: 0, errors: [] };
+      Promise.all([
+        window.__TANDREL__.event.listen("bgm-meter-update", (e) => (window.__e2ePlayed.pos = Math.max(window.__e2ePlayed.pos, e.payload.pos))),
+        window.__TANDREL__.event.listen("bgm-play-error", (e) => window.__e2ePlayed.errors.push(e.payload.path)),
+      ]).then(() => done());`);
     // WebKitWebDriver's pointer actions make no dblclick of two quick clicks.
     const playing = "return !!window.__music.card('a.wav').querySelector('.animate-pulse')";
     await session.execute("window.__music.card('a.wav').dispatchEvent(new MouseEvent('dblclick', { bubbles: true }))");
-    await waitUntil(playing, "the playing card");
-    // Still playing: the engine reported no failure meanwhile.
-    await new Promise((r) => setTimeout(r, 500));
-    assert.ok(await session.execute(playing), "the engine failed to start the track");
+    await session.waitUntil(playing, "the playing card");
+    const played = await session.waitUntil(
+      "const p = window.__e2ePlayed; return (p.pos > 0 || p.errors.length > 0) && p;",
+      "the engine to play the track or report a failure",
+    );
+    assert.deepEqual(played.errors, [], "the engine failed to start the track");
     const play = await session.execute("return window.__commands.find(([cmd]) => cmd === 'play_bgm')");
     assert.deepEqual(play, ["play_bgm", { path: path("a.wav"), startSecs: 0, fadeInSecs: 1.5, volumeDb: -4, repeatOne: false }]);
 
     await session.execute("window.__music.card('a.wav').querySelector('[aria-label=\"edit track\"]').click()");
-    await waitUntil("return document.getElementById('track-editor') !== null", "the editor");
+    await session.waitUntil("return document.getElementById('track-editor') !== null", "the editor");
     await session.execute('window.__music.set("[data-editor=volumeAdjust]", 6)');
     await click("button[aria-label='close editor']");
     const gains = "return window.__commands.filter(([cmd]) => cmd === 'update_song_volume_adjust').map(([, a]) => a.volumeDb)";
-    for (let i = 0; i < 50 && (await session.execute(gains)).length < 2; i++) await new Promise((r) => setTimeout(r, 100));
+    await session.waitUntil(`${gains}.length >= 2`, "the gain and its undoing");
     assert.deepEqual(await session.execute(gains), [6, -4]);
     await session.execute("window.__TANDREL__.core.invoke('stop_bgm', {})");
   });
@@ -281,7 +278,7 @@ describe("music library and browser", () => {
     assert.equal(storedTracks().songs["b.MP3"].sceneAssign, "");
 
     await restart();
-    await waitUntil("return document.querySelectorAll('[data-track]').length === 3", "three tracks");
+    await session.waitUntil("return document.querySelectorAll('[data-track]').length === 3", "three tracks");
     assert.deepEqual(await cardTitles(), ["Tone D", "Tone B", "My Tone"]);
     assert.equal(await hasMusicBadge("INTRO"), true);
     assert.equal(await session.execute("return document.querySelector('[data-playlist=Chill]').textContent"), "Chill2");
@@ -306,7 +303,7 @@ describe("track.json from elsewhere", () => {
       }),
     );
     await start();
-    await waitUntil("return !!document.querySelector('[data-scene-tile=PAUSE] [aria-label=music]')", "the migrated PAUSE badge");
+    await session.waitUntil("return !!document.querySelector('[data-scene-tile=PAUSE] [aria-label=music]')", "the migrated PAUSE badge");
     const migrated = storedTracks();
     assert.deepEqual(migrated, {
       songs: { "a.mp3": { title: "Old", sceneAssign: "standby", path: "D:\\BGM\\standby\\a.mp3" } },
@@ -317,7 +314,7 @@ describe("track.json from elsewhere", () => {
     // A second start finds nothing to migrate and leaves the file as it is.
     const written = readFileSync(trackFile, "utf8");
     await restart();
-    await waitUntil("return !!document.querySelector('[data-scene-tile=MAIN] [aria-label=music]')", "the MAIN badge");
+    await session.waitUntil("return !!document.querySelector('[data-scene-tile=MAIN] [aria-label=music]')", "the MAIN badge");
     assert.equal(readFileSync(trackFile, "utf8"), written);
     await session.close();
     session = undefined;
@@ -327,11 +324,11 @@ describe("track.json from elsewhere", () => {
     const corrupt = '{"playlists": {"Mine": ["/m/a.mp3"]}, oops';
     writeFileSync(trackFile, corrupt);
     await start();
-    await waitUntil("return document.querySelector('button[aria-label=\"new playlist\"]') !== null", "the sidebar");
+    await session.waitUntil("return document.querySelector('button[aria-label=\"new playlist\"]') !== null", "the sidebar");
     await click("button[aria-label='new playlist']");
     const field = await session.command("POST", "/element", { using: "css selector", value: "[data-new-playlist]" });
     await session.command("POST", `/element/${Object.values(field)[0]}/value`, { text: "Fresh\uE007" });
-    await waitUntil("return document.querySelector('[data-playlist=Fresh]') !== null", "the new playlist");
+    await session.waitUntil("return document.querySelector('[data-playlist=Fresh]') !== null", "the new playlist");
     assert.equal(await session.execute("return document.querySelector('[data-playlist=Mine]')"), null);
     await storedWhen((stored) => stored.playlists?.Fresh, "the saved playlist");
     assert.deepEqual(storedTracks().playlists, { Fresh: [] });
@@ -378,7 +375,7 @@ describe("bad input", () => {
   after(() => finish(oddRoot));
 
   it("lists odd file names, and keeps what it can of a track.json of the wrong shapes", async () => {
-    await waitUntil("return document.querySelectorAll('[data-track]').length === 2", "the odd folder's tracks");
+    await session.waitUntil("return document.querySelectorAll('[data-track]').length === 2", "the odd folder's tracks");
     assert.deepEqual(await cardTitles(), [quoted.replace(/\.mp3$/, ""), long.replace(/\.mp3$/, "")]);
     assert.ok(await session.execute("return window.__music.card(arguments[0]).textContent.includes('kept memo')", [quoted]));
     assert.equal(await session.execute("return document.querySelector('[data-playlist=Lost]').textContent"), "Lost1");
@@ -390,7 +387,7 @@ describe("bad input", () => {
 
   it("lists a playlist's missing path by its name", async () => {
     await click("[data-playlist=Lost]");
-    await waitUntil("return document.querySelector('[data-track=\"missing.mp3\"]') !== null", "the missing track");
+    await session.waitUntil("return document.querySelector('[data-track=\"missing.mp3\"]') !== null", "the missing track");
     assert.deepEqual(await cardTitles(), ["missing"]);
   });
 
@@ -398,13 +395,15 @@ describe("bad input", () => {
     const reads = () => session.execute("return window.__tagReads");
     const before = await reads();
     await click("[data-folder=vanishing]");
-    await waitUntil("return document.querySelector('[data-track=\"v.mp3\"]') !== null", "the vanishing folder");
-    await new Promise((r) => setTimeout(r, 300));
+    await session.waitUntil("return document.querySelector('[data-track=\"v.mp3\"]') !== null", "the vanishing folder");
+    // The tag read answered and the card drawn with it: a second read would have gone out by then.
+    await waitFor(async () => (await cardTitles()).includes("Soon Gone"), "the tag on the card");
+    await session.nextFrame();
     assert.equal((await reads()) - before, 1);
     await menuOn("v.mp3");
     await click("[data-add-to=Lost]");
-    await waitUntil("return document.querySelector('[data-playlist=Lost]').textContent === 'Lost2'", "the added track");
-    await new Promise((r) => setTimeout(r, 300));
+    await session.waitUntil("return document.querySelector('[data-playlist=Lost]').textContent === 'Lost2'", "the added track");
+    await session.nextFrame();
     assert.equal((await reads()) - before, 1);
     // The file as given holds two entries for Lost as well (one not a path).
     const saved = ["/nowhere/missing.mp3", join(oddRoot, "vanishing", "v.mp3")];
@@ -422,9 +421,9 @@ describe("bad input", () => {
       );
     assert.equal(await resize(360, 640), true);
     try {
-      await waitUntil("return window.innerWidth === 360", "the small window");
+      await session.waitUntil("return window.innerWidth === 360", "the small window");
       await click("[data-folder=odd]");
-      await waitUntil("return document.querySelectorAll('[data-track]').length === 2", "the odd folder");
+      await session.waitUntil("return document.querySelectorAll('[data-track]').length === 2", "the odd folder");
       const faults = () =>
         session.execute(`
           const faults = [];
@@ -444,7 +443,7 @@ describe("bad input", () => {
           return faults;`);
       assert.deepEqual(await faults(), []);
       await session.execute("window.__music.card(arguments[0]).querySelector('[aria-label=\"edit track\"]').click()", [long]);
-      await waitUntil("return document.getElementById('track-editor') !== null", "the editor");
+      await session.waitUntil("return document.getElementById('track-editor') !== null", "the editor");
       assert.deepEqual(await faults(), []);
       await click("button[aria-label='close editor']");
     } finally {
@@ -454,10 +453,10 @@ describe("bad input", () => {
 
   it("shows an empty list for a folder that vanished while listed", async () => {
     await click("[data-folder=odd]");
-    await waitUntil("return document.querySelectorAll('[data-track]').length === 2", "the odd folder");
+    await session.waitUntil("return document.querySelectorAll('[data-track]').length === 2", "the odd folder");
     rmSync(join(oddRoot, "vanishing"), { recursive: true });
     await click("[data-folder=vanishing]");
-    await waitUntil("return document.querySelector('[data-track-list]').textContent === 'No Audio Files Found'", "the empty list");
-    await waitUntil("return document.querySelector('[data-folder=vanishing]') === null", "the folder gone from the sidebar");
+    await session.waitUntil("return document.querySelector('[data-track-list]').textContent === 'No Audio Files Found'", "the empty list");
+    await session.waitUntil("return document.querySelector('[data-folder=vanishing]') === null", "the folder gone from the sidebar");
   });
 });

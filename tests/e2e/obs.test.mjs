@@ -1,7 +1,8 @@
 // OBS Studio as the real peer: its WebSocket protocol from Node, and the
 // app's OBS link against it through the page.
 import assert from "node:assert/strict";
-import { readdirSync } from "node:fs";
+import { readdirSync, statSync } from "node:fs";
+import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { EventSubscription } from "./obs/client.mjs";
 import { SCENES, connectObs, startObs } from "./obs/index.mjs";
@@ -23,9 +24,12 @@ import {
   windowEvents,
   writeSettings,
 } from "./obs/page.mjs";
+import { holdsFor } from "./wait.mjs";
 import { WebDriverSession } from "./webdriver.mjs";
 
 const { TANDREL_APP, WEBDRIVER_URL } = process.env;
+// Longer than two periods of the link's 4 s reconnect loop.
+const NO_RETRY_MS = 9_000;
 
 function nextEvent(client, name, accept = () => true, timeoutMs = 15_000) {
   return new Promise((resolve, reject) => {
@@ -207,10 +211,11 @@ describe("the app's OBS link against OBS Studio", () => {
     const label = () => session.execute("return document.getElementById('btn-record-toggle').textContent");
     await click(session, "#btn-record-toggle");
     await waitFor(async () => (await label()) === "RECORDING", "RECORDING");
-    await new Promise((r) => setTimeout(r, 1500));
+    const recorded = () => readdirSync(obs.recordDir).some((name) => statSync(join(obs.recordDir, name)).size > 0);
+    await waitFor(recorded, "OBS writing the recording");
     await click(session, "#btn-record-toggle");
     await waitFor(async () => (await label()) === "RECORD START", "RECORD START");
-    await waitFor(() => readdirSync(obs.recordDir).length > 0, "a recording in the harness folder");
+    await waitFor(recorded, "a recording in the harness folder");
   });
 
   it("after OBS is killed during a stream, shows nothing live and retries on its own until OBS is back", async (t) => {
@@ -225,7 +230,8 @@ describe("the app's OBS link against OBS Studio", () => {
     }, "a live MIC level, ENCODE OK and a lit tile");
     await obs.kill();
     await waitFor(async () => !(await linkView(session)).synced, "the link to show disconnected");
-    // OBS's last level, health and scene are no longer live.
+    // OBS's last level, health and scene are no longer live: drawn with, or just after, the link's state.
+    await waitFor(async () => (await statusCells(session)).mic === "OFFLINE" && !(await linkView(session)).activeTiles.length, "nothing live");
     assert.deepEqual(await statusCells(session), {
       mic: "OFFLINE",
       micBar: "0%",
@@ -259,9 +265,11 @@ describe("the app's OBS link against OBS Studio", () => {
     await obs.kill();
     await waitFor(async () => !(await linkView(session)).synced, "the link to show disconnected");
     const port = await watchPort(obs.port);
-    // Longer than two periods of the reconnect loop.
-    await new Promise((r) => setTimeout(r, 9_000));
-    await port.close();
+    try {
+      await holdsFor(() => port.attempts.length === 0, "no reconnect attempt", NO_RETRY_MS);
+    } finally {
+      await port.close();
+    }
     assert.deepEqual(port.attempts, []);
     await obs.restart();
     assert.equal((await linkView(session)).synced, false);

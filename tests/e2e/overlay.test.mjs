@@ -61,6 +61,11 @@ let session;
 let obs;
 let client;
 
+// What a synchronisation still sends after the request that failed or was
+// cut: a few requests to the fake on loopback, each answered at once. A
+// second input it made would be there after this long.
+const SYNC_TAIL_MS = 500;
+
 const storedOverlay = () =>
   JSON.parse(readFileSync(settingsFile, "utf8")).chatViewer?.overlay;
 const exec = (script, args) => session.execute(script, args);
@@ -484,7 +489,8 @@ describe("the chat overlay", () => {
       await setProgram("OUTRO");
       await itemIn("OUTRO", (i) => i.sceneItemEnabled);
       await setProgram("INTRO");
-      await new Promise((r) => setTimeout(r, 1000));
+      // INTRO's synchronisation done: its item shown, with no second input made on the way.
+      await itemIn("INTRO", (i) => i.sceneItemEnabled);
       assert.equal((await overlayInputs()).length, 1);
       for (const sceneName of ["PAUSE", "INTRO", "OUTRO"])
         assert.ok((await overlayItems(sceneName)).length <= 1, sceneName);
@@ -669,7 +675,7 @@ describe("the chat overlay", () => {
             fake.peer.requests.slice(from).includes("SetSceneItemTransform"),
           `a synchronisation without ${request}`,
         );
-        await new Promise((r) => setTimeout(r, 300));
+        await new Promise((r) => setTimeout(r, SYNC_TAIL_MS));
         fake.peer.answers[request] = answer;
         assert.ok(fake.model.inputs.size <= 1);
         await assertNoPageFailures();
@@ -689,7 +695,7 @@ describe("the chat overlay", () => {
         "the link to notice",
       );
       fake.peer.answers.GetSceneItemList = answer;
-      await new Promise((r) => setTimeout(r, 500));
+      await new Promise((r) => setTimeout(r, SYNC_TAIL_MS));
       assert.ok(fake.model.inputs.size <= 1);
       await assertNoPageFailures();
     });

@@ -5,25 +5,19 @@ import { spawn } from "node:child_process";
 import { copyFileSync, mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
+import { waitFor } from "./wait.mjs";
 import { WebDriverSession } from "./webdriver.mjs";
 
 const { TANDREL_APP, WEBDRIVER_URL, E2E_ARTIFACTS, E2E_SANDBOX, X_FIRST_FRAMES } = process.env;
 const FIRST_FRAMES_MS = 4000;
+// At least this many frames, however long a loaded machine takes to grab them.
+const FIRST_FRAMES = 12;
 let session;
 let frames;
 
 async function find(selector) {
   const element = await session.command("POST", "/element", { using: "css selector", value: selector });
   return Object.values(element)[0];
-}
-
-async function waitUntil(script, what, tries = 100) {
-  for (let i = 0; i < tries; i++) {
-    const value = await session.execute(script);
-    if (value) return value;
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  assert.fail(`timed out waiting for ${what}`);
 }
 
 function shellWindow(op, args) {
@@ -44,7 +38,7 @@ const elementShot = async (selector) =>
 
 // Samples the window's frames from the moment it shows; resolves to [[ms, light share]].
 function watchFirstFrames() {
-  const watcher = spawn(X_FIRST_FRAMES, ["Pelmo Tandrel", String(FIRST_FRAMES_MS)], { stdio: ["ignore", "pipe", "inherit"] });
+  const watcher = spawn(X_FIRST_FRAMES, ["Pelmo Tandrel", String(FIRST_FRAMES_MS), String(FIRST_FRAMES)], { stdio: ["ignore", "pipe", "inherit"] });
   let out = "";
   watcher.stdout.on("data", (chunk) => (out += chunk));
   return new Promise((resolve, reject) => {
@@ -61,7 +55,7 @@ describe("the first minute", () => {
     const watching = watchFirstFrames();
     session = await WebDriverSession.start(WEBDRIVER_URL, TANDREL_APP);
     frames = await watching;
-    await waitUntil("return document.querySelector('[data-scene-tile=MAIN]') !== null", "the shell");
+    await session.waitUntil("return document.querySelector('[data-scene-tile=MAIN]') !== null", "the shell");
     await keep("start.png", await session.screenshot());
   });
 
@@ -74,7 +68,7 @@ describe("the first minute", () => {
   });
 
   it("paints the page's dark background from the first frame on", () => {
-    assert.ok(frames.length > 10, `only ${frames.length} frames sampled: ${JSON.stringify(frames)}`);
+    assert.ok(frames.length >= FIRST_FRAMES, `only ${frames.length} frames sampled: ${JSON.stringify(frames)}`);
     const light = frames.filter(([, share]) => share > 0.1);
     assert.deepEqual(light, [], "frames with a light background (ms after showing, share of light pixels)");
   });
@@ -86,14 +80,11 @@ describe("the first minute", () => {
       session.execute(`const style = getComputedStyle(document.querySelector("[data-scene-tile=INTRO]"));
         return { cursor: style.cursor, filter: style.filter, translate: style.translate };`);
     // Polled past the colour transition.
-    const settledTo = async (filter) => {
-      for (let i = 0; i < 50; i++) {
+    const settledTo = (filter) =>
+      waitFor(async () => {
         const now = await look();
-        if (now.filter === filter) return now;
-        await new Promise((r) => setTimeout(r, 50));
-      }
-      assert.fail(`the tile never showed ${filter}: ${JSON.stringify(await look())}`);
-    };
+        return now.filter === filter && now;
+      }, `the tile showing ${filter}`);
     const resting = await look();
     assert.equal(resting.cursor, "pointer");
     assert.equal(resting.filter, "none");
@@ -121,33 +112,34 @@ describe("the first minute", () => {
     const running = spawn(fakeObs, ["120"], { stdio: "ignore" });
     try {
       await session.execute("document.getElementById('obs-launch').click()");
-      await waitUntil("return document.getElementById('obs-address-hint') !== null", "the address hint", 400);
+      await session.waitUntil("return document.getElementById('obs-address-hint') !== null", "the address hint", [], 40_000);
     } finally {
       running.kill();
     }
     await session.execute("document.getElementById('obs-address-hint').click()");
-    await waitUntil(
+    await session.waitUntil(
       "return getComputedStyle(document.getElementById('settings-modal').parentElement).opacity === '1'",
       "the dialog faded in",
     );
-    await new Promise((r) => setTimeout(r, 300));
-    const border = await session.execute("return getComputedStyle(document.getElementById('settings-obs-ip')).borderTopColor");
     const amber = await session.execute(`const probe = document.createElement("div");
       probe.className = "border-amber-500";
       document.body.append(probe);
       const color = getComputedStyle(probe).borderTopColor;
       probe.remove();
       return color;`);
-    assert.equal(border, amber);
+    // Past the border's colour transition.
+    const border = () => session.execute("return getComputedStyle(document.getElementById('settings-obs-ip')).borderTopColor");
+    await waitFor(async () => (await border()) === amber, "the amber outline").catch(() => {});
+    assert.equal(await border(), amber);
     await keep("settings-address-highlighted.png", await elementShot("#settings-modal"));
     await session.execute("document.querySelector(\"button[aria-label='close settings']\").click()");
-    await waitUntil("return document.getElementById('settings-modal') === null", "the dialog closed");
+    await session.waitUntil("return document.getElementById('settings-modal') === null", "the dialog closed");
   });
 
   it("keeps every control inside the window at 360 x 640", async () => {
     assert.equal(await shellWindow("set_size", { width: 360, height: 640 }), true);
-    await waitUntil("return window.innerWidth === 360 && window.innerHeight === 640", "the small window");
-    await new Promise((r) => setTimeout(r, 300));
+    await session.waitUntil("return window.innerWidth === 360 && window.innerHeight === 640", "the small window");
+    await session.nextFrame();
     await keep("window-360x640.png", await session.screenshot());
     // Each control, scrolled to if it must be: wholly inside the window, on
     // top at its centre, and with nothing of its text cut off.
@@ -179,19 +171,24 @@ describe("the first minute", () => {
 
   it("keeps the title bar on the screen while the top-left corner is dragged outwards", async () => {
     assert.equal(await shellWindow("set_position", { x: 400, y: 300 }), true);
-    await waitUntil("return window.screenX === 400 && window.screenY === 300", "the moved window");
+    await session.waitUntil("return window.screenX === 400 && window.screenY === 300", "the moved window");
     // The drag far up and left, as mouse events on the page (a WebDriver
     // pointer cannot leave the viewport).
     await session.execute(`
       const handle = document.querySelector("[data-corner=top-left]");
       handle.dispatchEvent(new MouseEvent("mousedown", { bubbles: true, button: 0, screenX: 400, screenY: 300 }));`);
     // Moved until the handler (which first asks for the window's place) follows.
-    await waitUntil(
+    await session.waitUntil(
       `window.dispatchEvent(new MouseEvent("mousemove", { screenX: -2000, screenY: -2000 }));
        return window.innerWidth > 360;`,
       "the window grown",
     );
-    await new Promise((r) => setTimeout(r, 300));
+    // Moved on until the window has gone as far as it will: its top at the monitor's.
+    const stopped = (rect) => rect.y <= 2 || rect.y < 0 || rect.x < 0;
+    await waitFor(async () => {
+      await session.execute(`window.dispatchEvent(new MouseEvent("mousemove", { screenX: -2000, screenY: -2000 }));`);
+      return stopped(await session.windowRect());
+    }, "the window at the top of the monitor").catch(() => {});
     await session.execute(`window.dispatchEvent(new MouseEvent("mouseup", {}));`);
     const rect = await session.windowRect();
     assert.ok(rect.y >= 0 && rect.x >= 0, `the window's top left went to ${rect.x}, ${rect.y}`);

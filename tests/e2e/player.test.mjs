@@ -22,15 +22,6 @@ function tone(file, secs, title) {
   rmSync(wav);
 }
 
-async function waitUntil(script, what, args = []) {
-  for (let i = 0; i < 100; i++) {
-    const value = await session.execute(script, args);
-    if (value) return value;
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  assert.fail(`timed out waiting for ${what}`);
-}
-
 async function click(selector) {
   const element = await session.command("POST", "/element", { using: "css selector", value: selector });
   await session.command("POST", `/element/${Object.values(element)[0]}/click`, {});
@@ -50,7 +41,7 @@ describe("the scene-following player", () => {
     rmSync(join(dataFolder, "track.json"), { force: true });
     writeFileSync(join(dataFolder, "settings.json"), JSON.stringify({ obsAutoConnect: false, bgmRootPath: root }));
     session = await WebDriverSession.start(WEBDRIVER_URL, TANDREL_APP);
-    await waitUntil("return document.querySelector('[data-tab=player]') !== null", "the shell");
+    await session.waitUntil("return document.querySelector('[data-tab=player]') !== null", "the shell");
     await click("[data-tab=player]");
     // Records the native commands the page sends.
     await session.execute(`
@@ -70,30 +61,34 @@ describe("the scene-following player", () => {
   });
 
   it("starts a card on a double click: the title, a moving time and the status bar follow", async () => {
-    await waitUntil("return document.querySelector('[data-track=\"long.wav\"]') !== null", "the card");
+    await session.waitUntil("return document.querySelector('[data-track=\"long.wav\"]') !== null", "the card");
     assert.deepEqual(await statusTitle(), ["NO BGM SELECTED", false]);
     assert.equal(await text("[data-transport-title]"), "Standby");
     await session.execute("document.querySelector('[data-track=\"long.wav\"]').dispatchEvent(new MouseEvent('dblclick', { bubbles: true }))");
-    await waitUntil("return document.querySelector('[data-transport]').dataset.transportState === 'playing'", "PLAYING");
+    await session.waitUntil("return document.querySelector('[data-transport]').dataset.transportState === 'playing'", "PLAYING");
     assert.equal(await text("[data-transport-title]"), "Long Tone");
-    await waitUntil("return document.querySelector('[data-transport-duration]').textContent === '00:20'", "the duration");
-    await waitUntil("return document.querySelector('[data-transport-time]').textContent >= '00:02'", "a moving time");
+    await session.waitUntil("return document.querySelector('[data-transport-duration]').textContent === '00:20'", "the duration");
+    await session.waitUntil("return document.querySelector('[data-transport-time]').textContent >= '00:02'", "a moving time");
     assert.deepEqual(await statusTitle(), ["Long Tone", true]);
     const progress = await session.execute("return document.querySelector('[data-transport-progress]').getBoundingClientRect().width");
     assert.ok(progress > 0, "the progress bar moved");
     // The engine's levels reach the master section's bars while playing.
-    await waitUntil("return document.querySelector('[data-master-meter=l]').getBoundingClientRect().height > 0", "a level bar");
+    await session.waitUntil("return document.querySelector('[data-master-meter=l]').getBoundingClientRect().height > 0", "a level bar");
     mkdirSync(E2E_ARTIFACTS, { recursive: true });
     writeFileSync(join(E2E_ARTIFACTS, "player-playing.png"), await session.screenshot());
   });
 
   it("pauses with the title marked (STOPPED) and resumes where it paused", async () => {
     await click("[data-transport-action=play]");
-    await waitUntil("return document.querySelector('[data-transport]').dataset.transportState === 'stopped'", "STOPPED");
+    await session.waitUntil("return document.querySelector('[data-transport]').dataset.transportState === 'stopped'", "STOPPED");
     assert.deepEqual(await statusTitle(), ["Long Tone (STOPPED)", false]);
     await click("[data-transport-action=play]");
-    await waitUntil("return document.querySelector('[data-transport]').dataset.transportState === 'playing'", "PLAYING again");
-    const resume = await session.execute("return window.__commands.filter(([cmd]) => cmd === 'play_bgm').at(-1)[1]");
+    await session.waitUntil("return document.querySelector('[data-transport]').dataset.transportState === 'playing'", "PLAYING again");
+    // The state shows PLAYING as the page sends the command: waited for the command itself.
+    const resume = await session.waitUntil(
+      "const plays = window.__commands.filter(([cmd]) => cmd === 'play_bgm'); return plays.length >= 2 && plays.at(-1)[1];",
+      "the resuming play_bgm",
+    );
     assert.ok(resume.startSecs >= 2, `resumed at ${resume.startSecs} s`);
     assert.equal(resume.fadeInSecs, 0);
   });
@@ -103,9 +98,9 @@ describe("the scene-following player", () => {
       window.__volumeEvents = [];
       window.addEventListener("bgm-volume-change", (e) => window.__volumeEvents.push(e.detail));`);
     await click("[data-master-preset=loud]");
-    await waitUntil("return document.querySelector('[data-master]').dataset.masterLevel === '60'", "60 %");
+    await session.waitUntil("return document.querySelector('[data-master]').dataset.masterLevel === '60'", "60 %");
     await click("[data-master-mute]");
-    await waitUntil("return document.querySelector('[data-master]').dataset.masterMuted === 'true'", "muted");
+    await session.waitUntil("return document.querySelector('[data-master]').dataset.masterMuted === 'true'", "muted");
     const sent = await session.execute(
       "return window.__commands.filter(([cmd]) => cmd.startsWith('set_master')).map(([cmd, args]) => [cmd, Object.values(args)[0]])",
     );
@@ -119,7 +114,7 @@ describe("the scene-following player", () => {
 
   it("stops with no track on a scene without music: NO BGM SELECTED", async () => {
     await click("[data-scene-tile=PAUSE]");
-    await waitUntil("return document.querySelector('[data-transport]').dataset.transportState === 'stopped'", "STOPPED");
+    await session.waitUntil("return document.querySelector('[data-transport]').dataset.transportState === 'stopped'", "STOPPED");
     assert.deepEqual(await statusTitle(), ["NO BGM SELECTED", false]);
     assert.equal(await text("[data-transport-title]"), "Standby");
     assert.equal(await session.execute("return document.querySelector('[data-part-fault]')"), null);

@@ -28,13 +28,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Polls a check every 0.1 s for up to 10 s; on a time-out says what it waited
+# Polls a check every 0.1 s for up to 60 s (a bound for a start that fails: a
+# loaded machine starts these in seconds); on a time-out says what it waited
 # for and where to look, and ends the run.
 wait_for() {
   local what=$1 log=$2
   shift 2
-  for _ in $(seq 100); do "$@" && return; sleep 0.1; done
-  echo "e2e: gave up after 10 s waiting for $what; see $log" >&2
+  for _ in $(seq 600); do "$@" && return; sleep 0.1; done
+  echo "e2e: gave up after 60 s waiting for $what; see $log" >&2
   exit 1
 }
 
@@ -68,8 +69,9 @@ export TANDREL_APP=$app E2E_ARTIFACTS=$build/e2e
 # The test machine has no sound device: the app's music goes to SDL's silent
 # output, so that a started track plays instead of failing.
 export SDL_AUDIODRIVER=dummy
+# Each file's logs are replaced when it runs, so that runs of other files
+# beside this one keep theirs.
 logs=$build/e2e-logs
-rm -rf "$logs"
 mkdir -p "$logs"
 
 # One test file with a private home for its app: data folder, a private D-Bus
@@ -82,10 +84,13 @@ run_file() (
   trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; wait 2>/dev/null || true' EXIT
   trap 'exit 130' INT TERM
   name=$(basename "$file" .test.mjs)
+  rm -f "$logs/$name"-*.log
   export E2E_SANDBOX=$sandbox/$name
   export HOME=$E2E_SANDBOX/home XDG_DATA_HOME=$E2E_SANDBOX/data XDG_CONFIG_HOME=$E2E_SANDBOX/config
   export XDG_CACHE_HOME=$E2E_SANDBOX/cache XDG_RUNTIME_DIR=$E2E_SANDBOX/run
-  mkdir -p "$HOME" "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+  # Temporary files too (the app's overlay page, the harnesses' folders) stay in the run's folder.
+  export TMPDIR=$E2E_SANDBOX/tmp
+  mkdir -p "$HOME" "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR"
   chmod 700 "$XDG_RUNTIME_DIR"
 
   export E2E_OPENED=$E2E_SANDBOX/opened.txt
@@ -122,8 +127,17 @@ MIME
   pids+=($!)
   wait_for "WebKitWebDriver on port $port" "$logs/$name-webdriver.log" curl -sf -o /dev/null "http://127.0.0.1:$port/status"
   export WEBDRIVER_URL=http://127.0.0.1:$port
-  node --test "$file"
+  # E2E_NAME_PATTERN runs only the cases whose names match (node's --test-name-pattern).
+  node --test ${E2E_NAME_PATTERN:+"--test-name-pattern=$E2E_NAME_PATTERN"} "$file" | tee "$logs/$name-tests.log"
 )
+
+# A file's counts from node's closing lines ("# pass 12", "# fail 0",
+# "# cancelled 0"); a cancelled test counts as failed.
+count_in() {
+  local log=$1 word=$2 n
+  n=$(sed -n -E "s/^(# |ℹ )$word ([0-9]+)\$/\2/p" "$log" 2>/dev/null | tail -1)
+  echo "${n:-0}"
+}
 
 secrets_owned() {
   dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
@@ -131,15 +145,24 @@ secrets_owned() {
 }
 
 failed=()
+passed_tests=0
+failed_tests=0
 for file in ${E2E_ONLY:-"$here"/*.test.mjs}; do
   # Called as a condition, run_file would run with errexit off: it sets it itself.
   set +e
   run_file "$file"
   status=$?
   set -e
+  log=$logs/$(basename "$file" .test.mjs)-tests.log
+  pass=$(count_in "$log" pass)
+  fail=$(($(count_in "$log" fail) + $(count_in "$log" cancelled)))
+  # A file that ended before its tests could report counts as one failure.
+  [ "$status" -eq 0 ] || [ "$fail" -gt 0 ] || fail=1
+  [ "$status" -ne 0 ] || [ "$fail" -eq 0 ] || status=1
+  passed_tests=$((passed_tests + pass))
+  failed_tests=$((failed_tests + fail))
   [ "$status" -eq 0 ] || failed+=("$file")
 done
-if [ "${#failed[@]}" -gt 0 ]; then
-  printf 'e2e: failed: %s\n' "${failed[@]}" >&2
-  exit 1
-fi
+[ "${#failed[@]}" -eq 0 ] || printf 'e2e: failed: %s\n' "${failed[@]}" >&2
+echo "e2e: $passed_tests passed, $failed_tests failed"
+[ "${#failed[@]}" -eq 0 ]

@@ -5,7 +5,8 @@ import { copyFileSync, mkdirSync, readdirSync, readFileSync, statSync, writeFile
 import { createServer } from "node:http";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { WebDriverSession } from "./webdriver.mjs";
+import { WebDriverSession, invoke } from "./webdriver.mjs";
+import { waitFor } from "./wait.mjs";
 
 const { TANDREL_APP, WEBDRIVER_URL, E2E_SANDBOX, E2E_OPENED } = process.env;
 const dataFolder = join(E2E_SANDBOX, "data", "com.pelmo.tandrel");
@@ -13,14 +14,6 @@ const files = join(E2E_SANDBOX, "files");
 let session;
 let server;
 let serverPort;
-
-function invoke(cmd, args = {}) {
-  return session.executeAsync(
-    `const [cmd, args, done] = arguments;
-     window.__TANDREL__.core.invoke(cmd, args).then((v) => done({ ok: v }), (e) => done({ err: String(e) }));`,
-    [cmd, args],
-  );
-}
 
 // Loads an image in the current page, as the page loads its thumbnails, and
 // reports whether it arrived.
@@ -63,15 +56,6 @@ function loadImageInFrame(kind, src, crossOrigin) {
 }
 
 const assetUrl = (path) => "tandrel-asset://localhost/" + encodeURIComponent(path);
-
-async function waitFor(check, what) {
-  for (let i = 0; i < 100; i++) {
-    const value = check();
-    if (value) return value;
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  assert.fail(`timed out waiting for ${what}`);
-}
 
 function filesUnder(folder) {
   return readdirSync(folder, { recursive: true })
@@ -116,7 +100,7 @@ describe("shell services", () => {
       ["shell:window|close", {}],
     ];
     for (const [cmd, args] of refusals) {
-      assert.deepEqual(await invoke(cmd, args), { err: `Command ${cmd} not allowed by ACL` });
+      assert.deepEqual(await invoke(session, cmd, args), { err: `Command ${cmd} not allowed by ACL` });
     }
     assert.deepEqual(await loadImage(assetUrl(join(files, "thumb.png"))), { loaded: 0 });
     await session.command("DELETE", "/window");
@@ -124,23 +108,23 @@ describe("shell services", () => {
   });
 
   it("lets the own page list any folder and read a text file only once it was picked", async () => {
-    const listing = await invoke("shell:fs|read_dir", { path: join(files, "music") });
+    const listing = await invoke(session, "shell:fs|read_dir", { path: join(files, "music") });
     assert.deepEqual(listing.ok.map((e) => [e.name, e.isDirectory]).sort(), [["a.mp3", false], ["deep", true]]);
     const template = join(files, "overlay.html");
-    assert.deepEqual(await invoke("shell:fs|read_text_file", { path: template }), {
+    assert.deepEqual(await invoke(session, "shell:fs|read_text_file", { path: template }), {
       err: `forbidden path: ${template}`,
     });
-    assert.deepEqual(await invoke("shell:fs|read_text_file", { path: join(files, "music", "..", "overlay.html") }), {
+    assert.deepEqual(await invoke(session, "shell:fs|read_text_file", { path: join(files, "music", "..", "overlay.html") }), {
       err: `forbidden path: ${join(files, "music", "..", "overlay.html")}`,
     });
-    assert.deepEqual(await invoke("shell:dialog|open", { testPick: template, filters: [{ name: "HTML", extensions: ["html"] }] }), {
+    assert.deepEqual(await invoke(session, "shell:dialog|open", { testPick: template, filters: [{ name: "HTML", extensions: ["html"] }] }), {
       ok: template,
     });
-    assert.deepEqual(await invoke("shell:fs|read_text_file", { path: template }), { ok: "<div>{{CHAT_URL}}</div>\n" });
-    assert.deepEqual(await invoke("shell:fs|read_file", { path: template }), {
+    assert.deepEqual(await invoke(session, "shell:fs|read_text_file", { path: template }), { ok: "<div>{{CHAT_URL}}</div>\n" });
+    assert.deepEqual(await invoke(session, "shell:fs|read_file", { path: template }), {
       ok: [...Buffer.from("<div>{{CHAT_URL}}</div>\n")],
     });
-    assert.deepEqual(await invoke("shell:fs|write_file", { path: template }), {
+    assert.deepEqual(await invoke(session, "shell:fs|write_file", { path: template }), {
       err: "Command shell:fs|write_file not allowed by ACL",
     });
   });
@@ -167,7 +151,7 @@ describe("shell services", () => {
 
   it("opens web, mail and telephone links in the default application and refuses the rest", async () => {
     for (const url of ["https://studio.example.com/channel", "mailto:someone@example.com"]) {
-      assert.deepEqual(await invoke("shell:opener|open_url", { url }), { ok: null });
+      assert.deepEqual(await invoke(session, "shell:opener|open_url", { url }), { ok: null });
     }
     const opened = await waitFor(() => {
       try {
@@ -179,7 +163,7 @@ describe("shell services", () => {
     }, "the stand-in browser");
     assert.deepEqual(opened.sort(), ["https://studio.example.com/channel", "mailto:someone@example.com"]);
     for (const url of ["file:///etc/passwd", "ftp://example.com/", "javascript:alert(1)"]) {
-      assert.deepEqual(await invoke("shell:opener|open_url", { url }), { err: `Not allowed to open url ${url}` });
+      assert.deepEqual(await invoke(session, "shell:opener|open_url", { url }), { err: `Not allowed to open url ${url}` });
     }
   });
 
@@ -207,7 +191,7 @@ describe("shell services", () => {
          window.__TANDREL__.core.invoke("shell:window|set_size", { width: 1000, height: 1800 }));`,
     );
     assert.deepEqual(seen, { width: 1000, height: 1800 });
-    await invoke("shell:window|set_size", { width: 1080, height: 1920 });
+    await invoke(session, "shell:window|set_size", { width: 1080, height: 1920 });
   });
 
   it("delivers an event's payload with every key a plain key, in order", async () => {
@@ -232,21 +216,21 @@ describe("shell services", () => {
 
   it("writes store files pretty-printed into the data folder and refuses paths outside it", async () => {
     const settings = { obsIp: "127.0.0.1", obsPort: "4455", nested: { list: [1, 2] } };
-    assert.deepEqual(await invoke("shell:store|load", { path: "e2e-store.json" }), { ok: null });
+    assert.deepEqual(await invoke(session, "shell:store|load", { path: "e2e-store.json" }), { ok: null });
     for (const [key, value] of Object.entries(settings)) {
-      assert.deepEqual(await invoke("shell:store|set", { path: "e2e-store.json", key, value }), { ok: null });
+      assert.deepEqual(await invoke(session, "shell:store|set", { path: "e2e-store.json", key, value }), { ok: null });
     }
-    assert.deepEqual(await invoke("shell:store|save", { path: "e2e-store.json" }), { ok: null });
+    assert.deepEqual(await invoke(session, "shell:store|save", { path: "e2e-store.json" }), { ok: null });
     const text = readFileSync(join(dataFolder, "e2e-store.json"), "utf8");
     assert.equal(text, JSON.stringify(settings, null, 2) + "\n");
-    assert.deepEqual(await invoke("shell:store|get", { path: "e2e-store.json", key: "obsPort" }), { ok: "4455" });
-    const escape = await invoke("shell:store|load", { path: "../escape.json" });
+    assert.deepEqual(await invoke(session, "shell:store|get", { path: "e2e-store.json", key: "obsPort" }), { ok: "4455" });
+    const escape = await invoke(session, "shell:store|load", { path: "../escape.json" });
     assert.match(escape.err, /must stay inside the data folder/);
   });
 
   it("refuses a store name with a NUL or another control character", async () => {
     for (const path of ["settings.json\u0000.x", "settings.json\n"]) {
-      const refused = await invoke("shell:store|load", { path });
+      const refused = await invoke(session, "shell:store|load", { path });
       assert.match(refused.err, /control characters are not allowed in a name or path/);
     }
   });
@@ -273,17 +257,18 @@ describe("shell services", () => {
 
   it("keeps the OBS password in the credential store and in no file of the data folder", async () => {
     const secret = "s3cret-Value-42";
-    assert.deepEqual(await invoke("shell:credentials|set", { name: "obsPassword", value: secret }), { ok: null });
-    assert.deepEqual(await invoke("shell:credentials|get", { name: "obsPassword" }), { ok: secret });
+    assert.deepEqual(await invoke(session, "shell:credentials|set", { name: "obsPassword", value: secret }), { ok: null });
+    assert.deepEqual(await invoke(session, "shell:credentials|get", { name: "obsPassword" }), { ok: secret });
     for (const path of filesUnder(dataFolder)) assert.ok(!readFileSync(path, "latin1").includes(secret), path);
-    assert.deepEqual(await invoke("shell:credentials|delete", { name: "obsPassword" }), { ok: null });
-    assert.deepEqual(await invoke("shell:credentials|get", { name: "obsPassword" }), { ok: null });
+    assert.deepEqual(await invoke(session, "shell:credentials|delete", { name: "obsPassword" }), { ok: null });
+    assert.deepEqual(await invoke(session, "shell:credentials|get", { name: "obsPassword" }), { ok: null });
   });
 
   it("brings the window back at the size and position it had when the app ended", async () => {
-    assert.deepEqual(await invoke("shell:window|set_size", { width: 720, height: 1280 }), { ok: null });
-    assert.deepEqual(await invoke("shell:window|set_position", { x: 30, y: 40 }), { ok: null });
-    await new Promise((r) => setTimeout(r, 300));
+    assert.deepEqual(await invoke(session, "shell:window|set_size", { width: 720, height: 1280 }), { ok: null });
+    assert.deepEqual(await invoke(session, "shell:window|set_position", { x: 30, y: 40 }), { ok: null });
+    const asked = { x: 30, y: 40, width: 720, height: 1280 };
+    await waitFor(async () => JSON.stringify(await session.windowRect()) === JSON.stringify(asked), "the window at its new place");
     await session.close();
     await waitFor(() => {
       try {
@@ -298,22 +283,22 @@ describe("shell services", () => {
     assert.equal(saved.width, 720);
     assert.equal(saved.maximized, false);
     // Leave the window as the other tests expect it.
-    await invoke("shell:window|set_size", { width: 1080, height: 1920 });
-    await invoke("shell:window|set_position", { x: 0, y: 0 });
+    await invoke(session, "shell:window|set_size", { width: 1080, height: 1920 });
+    await invoke(session, "shell:window|set_position", { x: 0, y: 0 });
   });
 
   it("keeps store keys in the order they were first set through a restart of the app", async () => {
     const playlists = { Legacy: { tracks: ["b.mp3", "a.mp3"], id: 2 }, "Standby List": {}, Chill: { id: 1 } };
     const path = "e2e-order.json";
-    assert.deepEqual(await invoke("shell:store|load", { path }), { ok: null });
+    assert.deepEqual(await invoke(session, "shell:store|load", { path }), { ok: null });
     for (const [key, value] of [["zeta", 1], ["playlists", playlists], ["alpha", 2]]) {
-      assert.deepEqual(await invoke("shell:store|set", { path, key, value }), { ok: null });
+      assert.deepEqual(await invoke(session, "shell:store|set", { path, key, value }), { ok: null });
     }
-    assert.deepEqual(await invoke("shell:store|save", { path }), { ok: null });
+    assert.deepEqual(await invoke(session, "shell:store|save", { path }), { ok: null });
     await session.close();
     session = await WebDriverSession.start(WEBDRIVER_URL, TANDREL_APP);
-    assert.deepEqual(await invoke("shell:store|load", { path }), { ok: null });
-    assert.deepEqual(await invoke("shell:store|keys", { path }), { ok: ["zeta", "playlists", "alpha"] });
+    assert.deepEqual(await invoke(session, "shell:store|load", { path }), { ok: null });
+    assert.deepEqual(await invoke(session, "shell:store|keys", { path }), { ok: ["zeta", "playlists", "alpha"] });
     const read = await session.executeAsync(
       `const [path, done] = arguments;
        window.__TANDREL__.core.invoke("shell:store|get", { path, key: "playlists" }).then((v) => done(JSON.stringify(v)));`,

@@ -1,4 +1,16 @@
 // A small W3C WebDriver client over fetch, enough for the end-to-end tests.
+import { DEADLINE_MS, waitFor } from "./wait.mjs";
+
+// Calls a command through the shell's global page object; answers
+// {ok: value} or {err: text}.
+export function invoke(session, cmd, args = {}) {
+  return session.executeAsync(
+    `const [cmd, args, done] = arguments;
+     window.__TANDREL__.core.invoke(cmd, args).then((v) => done({ ok: v }), (e) => done({ err: String(e) }));`,
+    [cmd, args],
+  );
+}
+
 export class WebDriverSession {
   constructor(base, id) {
     this.base = base;
@@ -33,6 +45,17 @@ export class WebDriverSession {
   // Runs an async function body; `done(value)` is the last argument.
   executeAsync(script, args = []) {
     return this.command("POST", "/execute/async", { script, args });
+  }
+
+  // Runs `script` in the page until it answers a truthy value, and resolves with it.
+  waitUntil(script, what, args = [], timeoutMs = DEADLINE_MS) {
+    return waitFor(() => this.execute(script, args), what, timeoutMs);
+  }
+
+  // Once the page has laid out and painted a frame after the last change.
+  nextFrame() {
+    return this.executeAsync(`const done = arguments[0];
+      requestAnimationFrame(() => requestAnimationFrame(() => done()));`);
   }
 
   async screenshot() {

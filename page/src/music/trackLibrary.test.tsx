@@ -129,6 +129,28 @@ describe("TrackLibrary changes before the stored data is known", () => {
     expect(library.getData().songs["b.mp3"]).toMatchObject({ note: "early" });
   });
 
+  it("saves the repaired shapes of a file read slowly, not the wrong ones it held", async () => {
+    vi.spyOn(console, "warn").mockImplementation(() => {});
+    const store = new FakeTrackStore({ folders: [1, 2], playlists: { Lost: ["/m/gone.mp3", 5] }, volumePresets: [] });
+    const reading = gate();
+    const library = new TrackLibrary(async () => {
+      await reading.promise;
+      return store;
+    });
+    const load = library.start();
+    await library.change(songMetadataChange("a.mp3", { note: "early" }));
+    reading.open();
+    await load;
+    await library.change(playlistsChange({ Lost: ["/m/gone.mp3", "/m/v.mp3"] }));
+    await library.settled();
+    expect(store.saved.length).toBeGreaterThan(0);
+    for (const file of store.saved) {
+      expect(file.folders).toEqual({});
+      expect(file.volumePresets).toEqual(DEFAULT_TRACK_DATA.volumePresets);
+    }
+    expect(store.file?.playlists).toEqual({ Lost: ["/m/gone.mp3", "/m/v.mp3"] });
+  });
+
   it("never saves over a file that could not be read, and keeps the changes for when it can", async () => {
     vi.spyOn(console, "error").mockImplementation(() => {});
     const store = new FakeTrackStore(stored);

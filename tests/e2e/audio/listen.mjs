@@ -2,6 +2,7 @@
 // the clock time of each window's middle; and waiting until something is heard.
 import { analyse } from "./analysis.mjs";
 import { RATE } from "./recorder.mjs";
+import { DEADLINE_MS } from "../wait.mjs";
 
 export const WINDOW_SECS = 0.05;
 
@@ -12,11 +13,14 @@ export function heard(recording, fromMs, toMs = Date.now()) {
   return analyse(samples, RATE, WINDOW_SECS).map((w) => ({ ...w, t: recording.timeOf(from + w.start + half) }));
 }
 
-// The first window after `fromMs` that `accept`s, within `timeoutMs`; null when none.
-export async function waitToHear(recording, accept, fromMs, timeoutMs = 10_000) {
+// The first window after `fromMs` that `accept`s, followed by `run - 1` more
+// that do (a window across a gap of a loaded machine's output can read as
+// another tone), within `timeoutMs`; null when none.
+export async function waitToHear(recording, accept, fromMs, timeoutMs = DEADLINE_MS, run = 1) {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
-    const found = heard(recording, fromMs).find(accept);
+    const windows = heard(recording, fromMs);
+    const found = windows.find((w, i) => i + run <= windows.length && windows.slice(i, i + run).every(accept));
     if (found) return found;
     if (Date.now() > deadline) return null;
     await new Promise((r) => setTimeout(r, 200));

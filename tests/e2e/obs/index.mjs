@@ -14,7 +14,9 @@ import { connectObs } from "./client.mjs";
 export { SCENES, MIC_INPUT, DESK_INPUT, MEDIA_INPUT } from "./config.mjs";
 export { connectObs } from "./client.mjs";
 
-const START_TIMEOUT_MS = 30_000;
+// A bound for a start that fails: on a machine loaded several times over its
+// cores OBS takes tens of seconds to load its scenes.
+const START_TIMEOUT_MS = 120_000;
 
 // The test-only browser source (tests/e2e/obs_plugin), in the private
 // plugin folder where OBS looks for a user's modules.

@@ -4,25 +4,11 @@ import { mkdirSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { join } from "node:path";
 
-// Calls a command through the shell's global page object; answers
-// {ok: value} or {err: text}.
-export function invoke(session, cmd, args = {}) {
-  return session.executeAsync(
-    `const [cmd, args, done] = arguments;
-     window.__TANDREL__.core.invoke(cmd, args).then((v) => done({ ok: v }), (e) => done({ err: String(e) }));`,
-    [cmd, args],
-  );
-}
+import { invoke } from "../webdriver.mjs";
+import { waitFor } from "../wait.mjs";
 
-export async function waitFor(check, what, timeoutMs = 15_000) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > deadline) assert.fail(`timed out after ${timeoutMs} ms waiting for ${what}`);
-    await new Promise((r) => setTimeout(r, 100));
-  }
-}
+// The shared helpers, for the files that take everything from here.
+export { invoke, waitFor };
 
 // Until React has rendered into #root.
 export function waitForPage(session) {

@@ -5,6 +5,7 @@
 import { existsSync, mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { startProcess, stopProcess } from "./process.mjs";
+import { waitFor } from "../wait.mjs";
 
 export const MIC_SINK = "tandrel_mic";
 export const MIC_DEVICE = `${MIC_SINK}.monitor`;
@@ -42,7 +43,7 @@ export async function startPulse(root) {
     ],
     { env, cwd: root, log: join(root, "pulseaudio.log") },
   );
-  for (let i = 0; i < 100 && !existsSync(socket); i++) await new Promise((r) => setTimeout(r, 50));
+  await waitFor(() => existsSync(socket), `pulseaudio's ${socket}`).catch(() => {});
   if (!existsSync(socket)) {
     await stopProcess(proc);
     throw new Error(`pulseaudio did not open ${socket}; see ${join(root, "pulseaudio.log")}`);

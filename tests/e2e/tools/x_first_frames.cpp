@@ -1,8 +1,11 @@
-// x_first_frames NAME MILLISECONDS: waits (up to 30 s) for a viewable
-// top-level window titled NAME on $DISPLAY, then for MILLISECONDS grabs its
-// pixels about every 40 ms and prints one line per frame: "<ms since the window
-// showed> <share of light pixels>", a light pixel having every channel at 0xc0
-// or above, sampled on a 16 px grid. Frames are grabbed through shared memory
+// x_first_frames NAME MILLISECONDS [FRAMES]: waits (up to 30 s) for a viewable
+// top-level window titled NAME on $DISPLAY, then for MILLISECONDS, and on
+// until it has FRAMES frames (up to 60 s), grabs its pixels about every 40 ms
+// and prints one line per frame: "<ms since the window showed> <share of light
+// pixels>", a light pixel having every channel at 0xc0 or above, sampled on a
+// 16 px grid. On a loaded machine a grab can take a second; the frame count
+// keeps the sample as dense as the check needs, the later frames still
+// showing the start-up that the slow machine stretched as well. Frames are grabbed through shared memory
 // where the server offers it: a busy server sends a whole tall window over
 // the socket slowly, and the first second would see only a frame or two.
 // Exit 0 after sampling, 1 when the window never showed, 2 on bad use.
@@ -122,11 +125,12 @@ double light_share(Display* d, Window w, SharedFrame& shared) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: x_first_frames NAME MILLISECONDS\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: x_first_frames NAME MILLISECONDS [FRAMES]\n");
     return 2;
   }
   const long span_ms = std::strtol(argv[2], nullptr, 10);
+  const long min_frames = argc == 4 ? std::strtol(argv[3], nullptr, 10) : 0;
   Display* d = XOpenDisplay(nullptr);
   if (!d || span_ms <= 0) {
     std::fprintf(stderr, "x_first_frames: no display, or a bad span\n");
@@ -143,7 +147,12 @@ int main(int argc, char** argv) {
   {
     SharedFrame shared(d);
     const auto shown = Clock::now();
-    for (auto now = shown; now - shown < std::chrono::milliseconds(span_ms); now = Clock::now()) {
+    long frames = 0;
+    const auto more = [&](Clock::time_point now) {
+      if (now - shown >= std::chrono::seconds(60)) return false;
+      return now - shown < std::chrono::milliseconds(span_ms) || frames < min_frames;
+    };
+    for (auto now = shown; more(now); now = Clock::now(), ++frames) {
       const double share = light_share(d, w, shared);
       if (share < 0) break;
       const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - shown).count();
