@@ -24,7 +24,7 @@ fi
 # The page's layout is checked like clang-format's for C++: `make format` mends it.
 format_status=0
 (cd "$root/page" && npm run format:check) || format_status=1
-(cd "$root/page" && npx vitest run 2>&1; echo "status $?") | tee "$logs/page.log"
+(cd "$root/page" && TANDREL_COMMAND_TABLE="$build/command_table.json" npx vitest run 2>&1; echo "status $?") | tee "$logs/page.log"
 page_status=$(tail -1 "$logs/page.log" | cut -d' ' -f2)
 # vitest's count: "Tests  2 failed | 310 passed (312)", colours aside.
 tests_line=$(sed 's/\x1b\[[0-9;]*m//g' "$logs/page.log" | grep -E '^ *Tests ' | tail -1)
