@@ -21,7 +21,7 @@ import {
 } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { chirpPosition } from "../../tests/e2e/audio/analysis.mjs";
+import { chirpPosition, frequency as frequencyAt } from "../../tests/e2e/audio/analysis.mjs";
 import { RATE, startRecording } from "../../tests/e2e/audio/recorder.mjs";
 import { startProcess, stopProcess } from "../../tests/e2e/obs/process.mjs";
 import { median } from "../lib/paired.mjs";
@@ -121,23 +121,8 @@ function hasGap(samples, from, to) {
   return false;
 }
 
-// The frequency of samples [from, from + size) from interpolated rising crossings.
-function frequency(samples, from, size) {
-  let first = -1;
-  let last = -1;
-  let count = 0;
-  for (let i = from + 1; i < from + size; i++) {
-    const a = samples[i - 1];
-    const b = samples[i];
-    if (a < 0 && b >= 0) {
-      const at = i - 1 + a / (a - b);
-      if (first < 0) first = at;
-      last = at;
-      count++;
-    }
-  }
-  return count >= 3 ? ((count - 1) * RATE) / (last - first) : 0;
-}
+// The frequency of samples [from, from + size) of a recording at RATE.
+const frequency = (samples, from, size) => frequencyAt(samples, from, size, RATE);
 
 // Dropouts and drift of one recorded chirp.
 function judgeChirp(samples) {

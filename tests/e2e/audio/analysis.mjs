@@ -20,7 +20,7 @@ function rms(samples, start, size) {
 
 // Rising crossings only, each placed between its two samples, so a steady
 // tone reads to a fraction of a hertz over 50 ms.
-function frequency(samples, start, size, rate) {
+export function frequency(samples, start, size, rate) {
   let first = -1;
   let last = -1;
   let count = 0;
