@@ -232,7 +232,7 @@ describe("music library and browser", () => {
         window.__TANDREL__.event.listen("bgm-play-error", (e) => window.__e2ePlayed.errors.push(e.payload.path)),
       ]).then(() => done());`);
     // WebKitWebDriver's pointer actions make no dblclick of two quick clicks.
-    const playing = "return !!window.__music.card('a.wav').querySelector('.animate-pulse')";
+    const playing = "return !!window.__music.card('a.wav').querySelector('[data-track-playing]')";
     await session.execute("window.__music.card('a.wav').dispatchEvent(new MouseEvent('dblclick', { bubbles: true }))");
     await session.waitUntil(playing, "the playing card");
     const played = await session.waitUntil(

@@ -64,7 +64,7 @@ export default function TrackCard(props: Props) {
       <div className="flex min-w-0 items-start gap-2">
         {/* The lamps' two-step blink: a smooth pulse repaints the web view on every frame while music plays. */}
         {props.current && props.playing && (
-          <Music size={14} className="mt-0.5 shrink-0 animate-blink text-emerald-400" />
+          <Music data-track-playing size={14} className="mt-0.5 shrink-0 animate-blink text-emerald-400" />
         )}
         <div className="min-w-0 flex-1">
           <div data-track-title className="truncate text-sm font-bold text-slate-100">
