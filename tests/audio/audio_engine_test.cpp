@@ -20,9 +20,6 @@
 
 namespace {
 
-// The idle ticks the meter runs after its last frame before it rests.
-constexpr auto kMeterIdleSpan = std::chrono::milliseconds((audio::METER_IDLE_FRAMES + 1) * audio::METER_INTERVAL_MS);
-
 using test::eventually;
 
 size_t count_events(test::TestApp& app, const std::string& name) {
@@ -74,9 +71,9 @@ TEST(AudioEngine, StartsTheMeterAndThePlayerAndRegistersTheAudioState) {
   EXPECT_TRUE(eventually([&] { return count_events(app, "bgm-play-error") == 1; }));
 
   // The meter sends one idle frame at position 0 after start: the idle frames
-  // after it are equal to it, so none of them goes out before it rests.
+  // after it are equal to it, so none of them has gone out once it rests.
   EXPECT_TRUE(eventually([&] { return count_events(app, "bgm-meter-update") >= 1; }));
-  std::this_thread::sleep_for(kMeterIdleSpan + std::chrono::milliseconds(300));
+  EXPECT_TRUE(eventually([&] { return wake_ups_in_a_second(wake_ups_of_process) < 5u; }, std::chrono::seconds(30)));
   EXPECT_EQ(count_events(app, "bgm-meter-update"), 1u);
   for (const auto& e : app.events->events()) {
     if (e.name == "bgm-meter-update") {
