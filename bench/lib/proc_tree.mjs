@@ -33,6 +33,15 @@ export function treePids(root) {
   return tree;
 }
 
+// The process below `root` (the driver that started it) that runs `program`:
+// the app's UI process, whose tree holds WebKit's web and network processes.
+export function programBelow(root, program) {
+  const name = program.split("/").at(-1).slice(0, 15);
+  const pid = treePids(root).find((p) => read(`/proc/${p}/comm`).trim() === name);
+  if (!pid) throw new Error(`${name} was not found below process ${root}`);
+  return pid;
+}
+
 // Proportional and resident set sizes summed over the tree, in KiB. PSS
 // shares each page among the processes that map it, so the sum counts the
 // shared libraries once.

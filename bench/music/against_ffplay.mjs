@@ -18,7 +18,7 @@ import {
   pairedRatio,
   WARMUP,
 } from "../lib/paired.mjs";
-import { treeCpuSecondsByName, treePids } from "../lib/proc_tree.mjs";
+import { programBelow, treeCpuSecondsByName } from "../lib/proc_tree.mjs";
 
 const [app, driver, driverPid] = process.argv.slice(2);
 const WINDOW_S = Number(process.env.BENCH_FFPLAY_WINDOW_S ?? 10);
@@ -48,20 +48,6 @@ function makeFolder() {
     join(dataFolder, "settings.json"),
     JSON.stringify({ obsAutoConnect: false, bgmRootPath: root }),
   );
-}
-
-// The app's UI process: the one this run's driver started.
-function appPid() {
-  const name = app.split("/").at(-1).slice(0, 15);
-  const pid = treePids(Number(driverPid)).find((p) => {
-    try {
-      return readFileSync(`/proc/${p}/comm`, "utf8").trim() === name;
-    } catch {
-      return false;
-    }
-  });
-  if (!pid) throw new Error("the app's process was not found");
-  return pid;
 }
 
 // CPU seconds per second of the tree under `pid` over one window, in total and by process name.
@@ -157,7 +143,7 @@ try {
     "return !/scaleY\\(0(\\.0+)?\\)/.test(document.querySelector('[data-master-meter]').style.transform || 'scaleY(0)')",
     "the level bars to move",
   );
-  const pid = appPid();
+  const pid = programBelow(Number(driverPid), app);
   const player = { a: [], b: [] };
   const mixer = { a: [], b: [] };
   for (let i = 0; i < WARMUP + PAIRS; i++) {

@@ -7,7 +7,7 @@ import { execFileSync } from "node:child_process";
 import { mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { WebDriverSession } from "../../tests/e2e/webdriver.mjs";
-import { CLOCK_TICKS, treeCpuSecondsByName, treePids } from "../lib/proc_tree.mjs";
+import { CLOCK_TICKS, programBelow, treeCpuSecondsByName } from "../lib/proc_tree.mjs";
 
 const [app, driver, driverPid] = process.argv.slice(2);
 const WINDOW_S = Number(process.env.BENCH_PLAYING_WINDOW_S ?? 15);
@@ -22,20 +22,6 @@ function makeFolder() {
   execFileSync("ffmpeg", ["-loglevel", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=120", "-af", "volume='0.3+0.2*sin(2*PI*t)':eval=frame", join(root, "music", "tone.mp3")]);
   mkdirSync(dataFolder, { recursive: true });
   writeFileSync(join(dataFolder, "settings.json"), JSON.stringify({ obsAutoConnect: false, bgmRootPath: root }));
-}
-
-// The app's UI process: the one this run's driver started (other runs may have their own).
-function appPid() {
-  const name = app.split("/").at(-1).slice(0, 15);
-  const pid = treePids(Number(driverPid)).find((p) => {
-    try {
-      return readFileSync(`/proc/${p}/comm`, "utf8").trim() === name;
-    } catch {
-      return false;
-    }
-  });
-  if (!pid) throw new Error("the app's process was not found");
-  return pid;
 }
 
 async function cpuShare(pid) {
@@ -69,7 +55,7 @@ try {
   for (let i = 0; i < 100 && !(await session.execute("return !!document.querySelector('[data-tab=player]')")); i++) await sleep(100);
   await session.execute("document.querySelector('[data-tab=player]').click()");
   for (let i = 0; i < 100 && !(await session.execute("return !!document.querySelector('[data-track=\"tone.mp3\"]')")); i++) await sleep(100);
-  const pid = appPid();
+  const pid = programBelow(Number(driverPid), app);
   const state = () => session.execute("return document.querySelector('[data-transport]').dataset.transportState");
   await session.execute("document.querySelector('[data-track=\"tone.mp3\"]').dispatchEvent(new MouseEvent('dblclick', { bubbles: true }))");
   for (let i = 0; i < 50 && (await state()) !== "playing"; i++) await sleep(100);
