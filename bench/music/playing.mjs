@@ -4,7 +4,7 @@
 // PLAYER tab's DOM meanwhile (React renders and the frames' style writes).
 // Usage: node playing.mjs APP WEBDRIVER_URL WEBDRIVER_PID
 import { execFileSync } from "node:child_process";
-import { mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { WebDriverSession } from "../../tests/e2e/webdriver.mjs";
 import { CLOCK_TICKS, programBelow, treeCpuSecondsByName } from "../lib/proc_tree.mjs";
