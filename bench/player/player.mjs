@@ -7,7 +7,12 @@
 // - CPU of the page (WebKit's web process) and of the whole app while a track
 //   plays with the PLAYER tab and its progress bar shown, against the same
 //   page with nothing playing, as shares of one core.
+// Each switch is also timed step by step from OBS's event: the page's
+// scene-change, its stop, its length read and its play (sent and answered).
 // Usage: node player.mjs APP WEBDRIVER_URL
+// BENCH_PLAYER_LOAD=N runs the switches beside `stress-ng --cpu N`;
+// BENCH_PLAYER_ONLY_SWITCH=1 leaves out the resume and CPU figures.
+import { spawn } from "node:child_process";
 import { mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { chirpPosition, isTone, onsetBefore } from "../../tests/e2e/audio/analysis.mjs";
@@ -19,6 +24,7 @@ import { EventSubscription } from "../../tests/e2e/obs/client.mjs";
 import { connectObs, startObs } from "../../tests/e2e/obs/index.mjs";
 import { click, waitFor, waitForPage } from "../../tests/e2e/obs/page.mjs";
 import { APP_MONITOR } from "../../tests/e2e/obs/pulse.mjs";
+import { LoadSamples } from "../lib/load.mjs";
 import { median } from "../lib/paired.mjs";
 import { treeCpuSecondsByName } from "../lib/proc_tree.mjs";
 
@@ -26,6 +32,8 @@ const [app, driver] = process.argv.slice(2);
 const SWITCHES = Number(process.env.BENCH_PLAYER_SWITCHES ?? 9);
 const AWAY_S = Number(process.env.BENCH_PLAYER_AWAY_S ?? 60);
 const CPU_WINDOW_S = Number(process.env.BENCH_PLAYER_CPU_WINDOW_S ?? 15);
+const HOGS = Number(process.env.BENCH_PLAYER_LOAD ?? 0);
+const ONLY_SWITCH = process.env.BENCH_PLAYER_ONLY_SWITCH === "1";
 const root = join(process.env.HOME, "bench-player-heard");
 const dataFolder = join(process.env.XDG_DATA_HOME, "com.pelmo.tandrel");
 const at = (name) => join(root, name);
@@ -93,6 +101,42 @@ const FRAME_RATE = `const done = arguments[0]; let frames = 0;
   requestAnimationFrame(frame);
   setTimeout(() => done(frames), 1000);`;
 
+// In the page: the clock time of every scene-change and of every audio
+// command sent and answered, kept in window.__switchSteps.
+const TRACE_STEPS = `const steps = (window.__switchSteps = []);
+  window.addEventListener("scene-change", (e) => steps.push({ step: "scene-change", at: Date.now(), detail: e.detail }), true);
+  const core = window.__TANDREL__.core;
+  const invoke = core.invoke.bind(core);
+  core.invoke = (cmd, args) => {
+    if (!/bgm|audio_metadata/.test(cmd)) return invoke(cmd, args);
+    steps.push({ step: cmd + " sent", at: Date.now() });
+    const answer = invoke(cmd, args);
+    const done = () => steps.push({ step: cmd + " answered", at: Date.now() });
+    answer.then(done, done);
+    return answer;
+  };`;
+const TAKE_STEPS = "const steps = window.__switchSteps.splice(0); return steps;";
+const STEPS = [
+  "scene-change",
+  "stop_bgm sent",
+  "read_audio_metadata sent",
+  "read_audio_metadata answered",
+  "play_bgm sent",
+  "play_bgm answered",
+];
+
+function startLoad() {
+  if (!HOGS) return { stop: async () => {} };
+  const child = spawn("stress-ng", ["--cpu", String(HOGS), "--quiet"], { stdio: "ignore" });
+  return {
+    stop: () =>
+      new Promise((resolve) => {
+        child.once("exit", resolve);
+        child.kill("SIGTERM");
+      }),
+  };
+}
+
 const pct = (share) => `${(share * 100).toFixed(2)} %`;
 
 const obs = await startObs({ password: "", startScene: "PAUSE" });
@@ -124,31 +168,9 @@ async function switchTo(scene) {
   return seen;
 }
 
-try {
-  await waitForPage(session);
-  await waitFor(
-    () => session.execute("return document.getElementById('obs-sync-state')?.textContent.trim() === 'SYNCED'"),
-    "the page linked to OBS",
-    30_000,
-  );
-  await click(session, "[data-tab=player]");
-  if (!(await waitToHear(recording, isTone(TONES.PAUSE), Date.now() - 10_000, 15_000))) throw new Error("no music");
-
-  // Scene switch to new music audible.
-  const delays = [];
-  let scene = "PAUSE";
-  for (let i = 0; i < SWITCHES + 1; i++) {
-    await sleep(1500);
-    scene = scene === "PAUSE" ? "STANDBY" : "PAUSE";
-    const eventAt = await switchTo(scene);
-    const found = await waitToHear(recording, isTone(TONES[scene]), eventAt, 5000);
-    if (!found) throw new Error(`${scene} was not heard`);
-    const from = recording.indexAt(eventAt - 500);
-    const samples = recording.samples(from, recording.indexAt(found.t));
-    const onset = from + onsetBefore(samples, samples.length - 1);
-    if (i > 0) delays.push(recording.timeOf(onset) - eventAt);
-  }
-
+// Resume accuracy after time away from MAIN, then CPU while playing and idle;
+// prints every figure.
+async function resumeAndCpu(switchLines) {
   // Resume accuracy after time away from MAIN.
   await switchTo("MAIN_YOUTUBE");
   const chirpWindow = (w) => w.rms > 0.005 && w.freq > CHIRP.f0 - 5 && w.freq < CHIRP.f1 + 5;
@@ -177,11 +199,7 @@ try {
   const idle = await cpuShares(pid);
 
   console.log(`Heard player (real OBS, sound recorded from a PulseAudio sink at ${RATE} Hz)`);
-  console.log(
-    `  scene switch to new music audible (fade-out 0): median ${median(delays).toFixed(0)} ms, ` +
-      `range ${Math.min(...delays).toFixed(0)}..${Math.max(...delays).toFixed(0)} ms over ${delays.length} switches (goal <= 150)`,
-  );
-  console.log(`    of which the player's fixed wait after the stop: 100 ms`);
+  switchLines();
   console.log(
     `  resume after ${AWAY_S} s away from MAIN: ${resumeMs >= 0 ? "+" : ""}${resumeMs.toFixed(0)} ms from where the chirp would be (goal <= 100 either way)`,
   );
@@ -195,6 +213,68 @@ try {
   console.log(
     `    whole app: playing ${pct(playing.total)}, idle ${pct(idle.total)}, extra ${pct(playing.total - idle.total)} (decoding, metering and the meter events included)`,
   );
+}
+
+try {
+  await waitForPage(session);
+  await waitFor(
+    () => session.execute("return document.getElementById('obs-sync-state')?.textContent.trim() === 'SYNCED'"),
+    "the page linked to OBS",
+    30_000,
+  );
+  await click(session, "[data-tab=player]");
+  if (!(await waitToHear(recording, isTone(TONES.PAUSE), Date.now() - 10_000, 15_000))) throw new Error("no music");
+
+  // Scene switch to new music audible.
+  await session.execute(TRACE_STEPS);
+  const hogs = startLoad();
+  const loads = new LoadSamples();
+  const delays = [];
+  const stepDelays = Object.fromEntries(STEPS.map((step) => [step, []]));
+  let scene = "PAUSE";
+  try {
+    await sleep(HOGS ? 5000 : 0);
+    for (let i = 0; i < SWITCHES + 1; i++) {
+      await sleep(1500);
+      scene = scene === "PAUSE" ? "STANDBY" : "PAUSE";
+      await session.execute(TAKE_STEPS);
+      const eventAt = await switchTo(scene);
+      const found = await waitToHear(recording, isTone(TONES[scene]), eventAt, 5000);
+      if (!found) throw new Error(`${scene} was not heard`);
+      const from = recording.indexAt(eventAt - 500);
+      const samples = recording.samples(from, recording.indexAt(found.t));
+      const onset = from + onsetBefore(samples, samples.length - 1);
+      if (i === 0) continue;
+      loads.sample();
+      delays.push(recording.timeOf(onset) - eventAt);
+      const steps = await session.execute(TAKE_STEPS);
+      for (const step of STEPS) {
+        const seen = steps.find((s) => s.step === step);
+        if (seen) stepDelays[step].push(seen.at - eventAt);
+      }
+    }
+  } finally {
+    await hogs.stop();
+  }
+  const switchLines = () => {
+    console.log(
+      `  scene switch to new music audible (fade-out 0): median ${median(delays).toFixed(0)} ms, ` +
+        `range ${Math.min(...delays).toFixed(0)}..${Math.max(...delays).toFixed(0)} ms over ${delays.length} switches, ` +
+        `${HOGS ? `beside stress-ng --cpu ${HOGS}` : "no extra load"}, ${loads.text()} (goal: median < 200 quiet, < 400 loaded)`,
+    );
+    console.log(`    of which the player's fixed wait after the stop: 100 ms`);
+    for (const step of STEPS) {
+      const times = stepDelays[step];
+      if (times.length)
+        console.log(
+          `    OBS's event to ${step}: median ${median(times).toFixed(0)} ms (${Math.min(...times).toFixed(0)}..${Math.max(...times).toFixed(0)})`,
+        );
+    }
+  };
+  if (ONLY_SWITCH) {
+    console.log(`Heard player (real OBS, sound recorded from a PulseAudio sink at ${RATE} Hz)`);
+    switchLines();
+  } else await resumeAndCpu(switchLines);
 } finally {
   await session.close().catch(() => {});
   await recording.stop();
