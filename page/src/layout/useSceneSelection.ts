@@ -4,10 +4,11 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { onWindowEvent, sendWindowEvent } from "../events";
 import type { Platform } from "../settings/keys";
-import type { ObsContextValue } from "../obs/OBSProvider";
+import { useObsStore, type ObsContextValue } from "../obs/OBSProvider";
 import { isMainScene, mainSceneOf, sceneAfterObsLoss, sceneForClick, sceneForRequest } from "../scenes";
 import { useLatest } from "../ui/useLatest";
 import { PendingScene } from "./pendingScene";
+import { forwardProgramScene } from "./programScene";
 
 type SceneObs = Pick<ObsContextValue, "isConnected" | "currentScene" | "setScene">;
 
@@ -22,16 +23,13 @@ export function useSceneSelection(obs: SceneObs, platform: Platform) {
   useEffect(() => pending.end(), [pending, obs.currentScene, obs.isConnected]);
   useEffect(() => () => pending.end(), [pending]);
 
-  // OBS's program scene becomes the local scene and a scene-change. The link
-  // empties the scene at each connect until OBS tells it: the same scene
-  // after a reconnect lights its tile again but sends no second scene-change.
+  // OBS's program scene becomes a scene-change as soon as the link has it.
+  const store = useObsStore();
+  useEffect(() => forwardProgramScene(store, lastForwarded, (id) => sendWindowEvent("scene-change", id)), [store]);
+
+  // And it becomes the local scene, which lights its tile.
   useEffect(() => {
-    if (!obs.isConnected || !obs.currentScene) return;
-    const id = obs.currentScene.toLowerCase();
-    setLocalScene(id);
-    if (id === lastForwarded.current) return;
-    lastForwarded.current = id;
-    sendWindowEvent("scene-change", id);
+    if (obs.isConnected && obs.currentScene) setLocalScene(obs.currentScene.toLowerCase());
   }, [obs.currentScene, obs.isConnected]);
 
   // OBS gone: its scene is no longer live.

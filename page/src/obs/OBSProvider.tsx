@@ -1,6 +1,7 @@
 // The page's one OBS connection: OBSProvider holds it; useOBS sends its
 // requests; useObsState and useObsStat read one member or one polled figure
-// of its state, so a change re-renders only the components that show it.
+// of its state, so a change re-renders only the components that show it;
+// useObsStore follows the state as it changes.
 import {
   createContext,
   useCallback,
@@ -99,6 +100,12 @@ export function useObsState<K extends keyof ObsLinkState>(key: K): ObsLinkState[
   const { store } = useShared("useObsState");
   const read = () => store.get()[key];
   return useSyncExternalStore(store.subscribe, read, read);
+}
+
+// The link's state itself, for a step that must follow a change at once
+// rather than after the window has rendered it.
+export function useObsStore(): Pick<ObsStore, "get" | "subscribe"> {
+  return useShared("useObsStore").store;
 }
 
 // One polled figure.
