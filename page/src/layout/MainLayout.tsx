@@ -29,6 +29,10 @@ const FRAME =
   "relative flex h-screen w-screen select-none flex-col overflow-hidden " +
   "rounded-lg border border-edge bg-app text-slate-100";
 
+// The three tab panels take no props and follow their own state: made once,
+// they are left alone when the window renders a new scene or status.
+const PANELS = { mixer: <StreamMixer />, player: <BgmPlayer />, chat: <ChatViewer /> };
+
 // The page's one screen: frame, header, preview, scene tiles, OBS status and
 // the three tabs. It only lays them out; the behaviour sits in the hooks.
 export default function MainLayout() {
@@ -127,7 +131,7 @@ export default function MainLayout() {
           </div>
         </PartBoundary>
         <PartBoundary part="TABS">
-          <Tabs panels={{ mixer: <StreamMixer />, player: <BgmPlayer />, chat: <ChatViewer /> }} />
+          <Tabs panels={PANELS} />
         </PartBoundary>
       </div>
       {!frame.maximized && <CornerHandles onStart={frame.startCornerResize} />}
