@@ -386,6 +386,47 @@ describe("scene changes", () => {
     expect(fake.player.getView().currentTrack).toBeNull();
   });
 
+  // The play goes out in the turn the wait ends: the length was read during it.
+  it.each([
+    ["a stop and 100 ms for a track without a fade-out", "b.mp3", ["stop_bgm"], 100],
+    ["its fade-out of 3 s", "a.mp3", ["fade_out_stop", 3], 3000],
+  ])("reads the next track's length during %s, then plays at once", async (_, from, silence, waitMs) => {
+    const fake = fakePlayer({ songs, sceneAssignments: { standby: song(from), pause: song("c.mp3") } });
+    await fake.player.sceneChanged("standby");
+    await settle();
+    const before = fake.sent.length;
+    await fake.player.sceneChanged("pause");
+    await settle();
+    expect(fake.sent.slice(before)).toEqual([silence, ["read_audio_metadata", C]]);
+    vi.advanceTimersByTime(waitMs - 1);
+    expect(fake.sent.length).toBe(before + 2);
+    vi.advanceTimersByTime(1);
+    expect(fake.sent.slice(before + 2)).toEqual([
+      ["play_bgm", { path: C, startSecs: 0, fadeInSecs: 0, volumeDb: 0, repeatOne: false }],
+    ]);
+    await settle();
+    expect(fake.player.getView()).toMatchObject({ isPlaying: true, isFadingOut: false, currentTrack: trackAt(C) });
+  });
+
+  it("sends the play when a length read slower than the pause comes, with the length shown", async () => {
+    const fake = fakePlayer(
+      { songs, sceneAssignments: { standby: song("b.mp3"), pause: song("c.mp3") } },
+      { durations: { [C]: 42 } },
+    );
+    await fake.player.sceneChanged("standby");
+    await settle();
+    let open = () => {};
+    fake.hold.promise = new Promise<void>((resolve) => (open = resolve));
+    await fake.player.sceneChanged("pause");
+    await vi.advanceTimersByTimeAsync(500);
+    expect(plays(fake).map(([path]) => path)).toEqual([B]);
+    expect(fake.player.getView()).toMatchObject({ isPlaying: true, isFadingOut: true, currentTrack: trackAt(C) });
+    open();
+    await settle();
+    expect(plays(fake).map(([path]) => path)).toEqual([B, C]);
+    expect(fake.player.getView()).toMatchObject({ isPlaying: true, isFadingOut: false, duration: 42 });
+  });
+
   it("starts a scene's playlist at its first track, also with shuffle on, with the playlist as the queue", async () => {
     const fake = fakePlayer({
       songs,

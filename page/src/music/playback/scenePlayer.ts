@@ -41,6 +41,7 @@ import {
   sceneMusicFor,
   type MainResumePoint,
 } from "./sceneMusic";
+import { readAhead, type ReadAhead } from "./readAhead";
 
 export type PlayArgs = NativeCommands["play_bgm"]["args"];
 type Library = Pick<TrackData, "songs" | "playlists" | "sceneAssignments">;
@@ -324,7 +325,8 @@ export class ScenePlayer {
         if (phase.kind === "loading") this.enter(IDLE);
         return;
       }
-      this.fadeOutForScene(fadeEndsAt, currentTrack, () => {
+      const silence = this.silenceForScene(fadeEndsAt, currentTrack);
+      this.fade(silence.endsAt, silence.waitMs, () => {
         this.held = { percent: 0, seconds: 0 };
         this.enter(IDLE);
         this.update({ currentTrack: null, queue: [] });
@@ -333,32 +335,40 @@ export class ScenePlayer {
     }
     // The same track plays on; one that is fading out or starting is started again.
     if (sounding && isSettled(phase) && next.track.id === currentTrack.id) return;
-    const begin = () => void this.start(next.track, next.queue, next.from, "Failed to play track via scene change:");
-    if (!sounding) begin();
-    else this.fadeOutForScene(fadeEndsAt, currentTrack, begin);
-  }
-
-  // Fades the sounding track over its record's fade-out, or waits out the
-  // fade already running until `fadeEndsAt`; then runs `then`.
-  private fadeOutForScene(fadeEndsAt: number | null, track: TrackItem, then: () => void) {
-    const now = this.deps.now();
-    if (fadeEndsAt !== null) {
-      this.fade(fadeEndsAt, Math.max(0, fadeEndsAt - now), then);
+    const begin = (length?: ReadAhead<unknown>) =>
+      void this.start(next.track, next.queue, next.from, "Failed to play track via scene change:", length);
+    if (!sounding) {
+      begin();
       return;
     }
+    const silence = this.silenceForScene(fadeEndsAt, currentTrack);
+    // The next track's length is read while the one before goes quiet.
+    const length = readAhead(this.deps.readDuration(next.track.path));
+    this.fade(silence.endsAt, silence.waitMs, () => begin(length));
+  }
+
+  // Fades the sounding track over its record's fade-out (a stop at once
+  // without one), or keeps the fade already running until `fadeEndsAt`;
+  // answers when that fade ends and how long the step after it waits.
+  private silenceForScene(fadeEndsAt: number | null, track: TrackItem): { endsAt: number; waitMs: number } {
+    const now = this.deps.now();
+    if (fadeEndsAt !== null) return { endsAt: fadeEndsAt, waitMs: Math.max(0, fadeEndsAt - now) };
     const secs = fadeSecs(this.recordOf(track)?.fadeOut);
     if (secs > 0) this.sendFadeOut(secs);
     else this.deps.stop().catch((error: unknown) => console.error("Failed to stop bgm:", error));
-    this.fade(now + secs * 1000, transitionDelayMs(secs), then);
+    return { endsAt: now + secs * 1000, waitMs: transitionDelayMs(secs) };
   }
 
   // The start step: every way of starting a track ends here; `from` resumes
-  // a main scene's track where it would be when the play is sent.
+  // a main scene's track where it would be when the play is sent; `length`
+  // is the track's length read ahead, whose answer, once come, sends the
+  // play in this same turn.
   private async start(
     track: TrackItem,
     queue: TrackItem[],
     from: MainResumePoint | undefined,
     failure: string,
+    length?: ReadAhead<unknown>,
   ): Promise<void> {
     const mine = this.interrupt();
     this.enter({ kind: "loading", before: beforeOf(this.phase) });
@@ -367,7 +377,9 @@ export class ScenePlayer {
     this.held = { percent: 0, seconds: 0 };
     this.update({ currentTrack: track, queue, duration: 0 });
     try {
-      const metadata = await this.deps.readDuration(track.path);
+      const metadata = length?.answer
+        ? length.answer.value
+        : await (length?.promise ?? this.deps.readDuration(track.path));
       if (mine !== this.epoch) return;
       this.enter({ kind: "starting", before: beforeOf(this.phase) });
       const duration = durationSecs((metadata as { duration_secs?: unknown } | null)?.duration_secs);
