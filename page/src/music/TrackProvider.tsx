@@ -7,7 +7,9 @@ import type { TrackOps } from "./browserActions";
 import { foldersChange, playlistsChange, sceneAssignmentChange, songMetadataChange } from "./libraryChanges";
 import { TrackLibrary, type TrackStore } from "./trackLibrary";
 
-export type TrackContextValue = TrackOps;
+// `isRead`: the stored library has been read (or could not be), so its
+// assignments are the user's, not the empty defaults of the start.
+export type TrackContextValue = TrackOps & { isRead: boolean };
 
 // Exported for tests that render a part with fixed library data.
 export const TrackContext = createContext<TrackContextValue | null>(null);
@@ -24,18 +26,20 @@ interface Props {
 export function TrackProvider({ children, openStore = openTrackFile }: Props) {
   const [lib] = useState(() => new TrackLibrary(openStore));
   const trackData = useSyncExternalStore(lib.subscribe, lib.getData, lib.getData);
+  const isRead = useSyncExternalStore(lib.subscribe, lib.isRead, lib.isRead);
 
   useEffect(() => void lib.start(), [lib]);
 
   const value = useMemo<TrackContextValue>(
     () => ({
       trackData,
+      isRead,
       updateSongMetadata: (songId, fields) => lib.change(songMetadataChange(songId, fields)),
       setFolders: (folders) => lib.change(foldersChange(folders)),
       updatePlaylists: (playlists) => lib.change(playlistsChange(playlists)),
       updateSceneAssignment: (sceneId, assignment) => lib.change(sceneAssignmentChange(sceneId, assignment)),
     }),
-    [lib, trackData],
+    [lib, trackData, isRead],
   );
   return <TrackContext.Provider value={value}>{children}</TrackContext.Provider>;
 }

@@ -45,6 +45,23 @@ describe("TrackLibrary load", () => {
   });
 });
 
+describe("TrackLibrary read", () => {
+  it.each([
+    ["read", false],
+    ["could not be read", true],
+  ])("tells its listeners once the file was %s", async (_, failGet) => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    const store = new FakeTrackStore({});
+    store.failGet = failGet;
+    const library = new TrackLibrary(async () => store);
+    const heard: boolean[] = [];
+    library.subscribe(() => void heard.push(library.isRead()));
+    expect(library.isRead()).toBe(false);
+    await library.start();
+    expect(heard).toEqual([true]);
+  });
+});
+
 describe("TrackLibrary changes", () => {
   it("deletes a scene assignment with no value and adds it back with the new value only", async () => {
     const { store, library } = await started({ sceneAssignments: { intro: { ...song("a.mp3"), repeatMode: "one" } } });

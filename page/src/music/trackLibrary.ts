@@ -27,10 +27,15 @@ export class TrackLibrary {
   private saving: Promise<void> = Promise.resolve();
   private saveQueued = false;
   private firstLoad: Promise<void> | undefined;
+  private read = false;
 
   constructor(private readonly openStore: () => Promise<TrackStore>) {}
 
   getData = (): TrackData => this.data;
+
+  // Whether the stored data has been read, or its first read has failed:
+  // either way the data held is what the library has to offer.
+  isRead = (): boolean => this.read;
 
   subscribe = (listener: () => void): (() => void) => {
     this.listeners.add(listener);
@@ -75,11 +80,16 @@ export class TrackLibrary {
     } catch (error) {
       console.error("Failed to load track.json:", error);
       this.state = "failed";
+      if (!this.read) {
+        this.read = true;
+        this.notify();
+      }
       return;
     }
     const held = this.held;
     this.held = [];
     this.state = "ready";
+    this.read = true;
     this.publish(held.reduce((data, change) => change(data), loaded));
     if (held.length) this.queueSave();
   }
@@ -115,6 +125,10 @@ export class TrackLibrary {
   private publish(data: TrackData): void {
     if (data === this.data) return;
     this.data = data;
+    this.notify();
+  }
+
+  private notify(): void {
     for (const listener of [...this.listeners]) listener();
   }
 }

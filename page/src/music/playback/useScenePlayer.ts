@@ -10,11 +10,12 @@ import { useTrack } from "../TrackProvider";
 import { useLatest } from "../../ui/useLatest";
 import { randomDraw } from "./rules";
 import { ScenePlayer } from "./scenePlayer";
+import { ScenesBeforeRead } from "./scenesBeforeRead";
 import { playingTitle } from "./playingTitle";
 import { statusTitle } from "./statusTitle";
 
 export function useScenePlayer() {
-  const { trackData, updateSceneAssignment } = useTrack();
+  const { trackData, isRead, updateSceneAssignment } = useTrack();
   const library = useLatest(trackData);
   const assign = useLatest(updateSceneAssignment);
 
@@ -41,7 +42,12 @@ export function useScenePlayer() {
   useNativeEvent("bgm-meter-update", (report) => player.meterReport(report), "Failed to setup bgm meter listener");
   useNativeEvent("bgm-play-error", (payload) => player.playError(payload), "Failed to setup bgm play error listener");
 
-  useEffect(() => onWindowEvent("scene-change", (scene) => void player.sceneChanged(String(scene ?? ""))), [player]);
+  const [scenes] = useState(() => new ScenesBeforeRead((scene) => void player.sceneChanged(scene)));
+  useEffect(() => onWindowEvent("scene-change", (scene) => scenes.scene(String(scene ?? ""))), [scenes]);
+  // After the commit that holds the read library, which the player reads.
+  useEffect(() => {
+    if (isRead) scenes.libraryRead();
+  }, [scenes, isRead]);
 
   // The automations follow the stored flags; an unset flag leaves its automation as it was.
   const settings = useSettingsStore();
