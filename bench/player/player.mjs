@@ -102,25 +102,36 @@ const FRAME_RATE = `const done = arguments[0]; let frames = 0;
   setTimeout(() => done(frames), 1000);`;
 
 // In the page: the clock time of every scene-change and of every audio
-// command sent and answered, kept in window.__switchSteps.
+// command handed to the shell's bridge and answered by it (the page object
+// is frozen; its calls and answers are window messages), kept in
+// window.__switchSteps.
 const TRACE_STEPS = `const steps = (window.__switchSteps = []);
-  window.addEventListener("scene-change", (e) => steps.push({ step: "scene-change", at: Date.now(), detail: e.detail }), true);
-  const core = window.__TANDREL__.core;
-  const invoke = core.invoke.bind(core);
-  core.invoke = (cmd, args) => {
-    if (!/bgm|audio_metadata/.test(cmd)) return invoke(cmd, args);
-    steps.push({ step: cmd + " sent", at: Date.now() });
-    const answer = invoke(cmd, args);
-    const done = () => steps.push({ step: cmd + " answered", at: Date.now() });
-    answer.then(done, done);
-    return answer;
-  };`;
+  const calls = new Map();
+  window.addEventListener("scene-change", (e) => steps.push({ step: "scene-change", at: Date.now() }), true);
+  // The player's wait after the stop is the one timer of 100 ms.
+  const setTimer = window.setTimeout.bind(window);
+  window.setTimeout = (run, ms, ...rest) =>
+    ms === 100 && typeof run === "function"
+      ? setTimer(() => { steps.push({ step: "wait ended", at: Date.now() }); run(); }, ms, ...rest)
+      : setTimer(run, ms, ...rest);
+  window.addEventListener("message", (e) => {
+    const data = e.data;
+    if (!data || typeof data !== "object") return;
+    if (data.__tandrel === "call" && /bgm|audio_metadata/.test(data.cmd)) {
+      calls.set(data.id, data.cmd);
+      steps.push({ step: data.cmd + " sent", at: Date.now() });
+    } else if (data.__tandrel === "reply" && calls.has(data.id)) {
+      steps.push({ step: calls.get(data.id) + " answered", at: Date.now() });
+      calls.delete(data.id);
+    }
+  }, true);`;
 const TAKE_STEPS = "const steps = window.__switchSteps.splice(0); return steps;";
 const STEPS = [
   "scene-change",
   "stop_bgm sent",
   "read_audio_metadata sent",
   "read_audio_metadata answered",
+  "wait ended",
   "play_bgm sent",
   "play_bgm answered",
 ];
