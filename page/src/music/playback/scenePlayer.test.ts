@@ -408,6 +408,22 @@ describe("scene changes", () => {
     expect(fake.player.getView()).toMatchObject({ isPlaying: true, isFadingOut: false, currentTrack: trackAt(C) });
   });
 
+  it("tells its listeners of the start once, after the play has gone out", async () => {
+    const fake = fakePlayer({ songs, sceneAssignments: { standby: song("b.mp3"), pause: song("c.mp3") } });
+    await fake.player.sceneChanged("standby");
+    await settle();
+    await fake.player.sceneChanged("pause");
+    await settle();
+    const heard: unknown[][] = [];
+    fake.player.subscribe(() => void heard.push(plays(fake).map(([path]) => path)));
+    vi.advanceTimersByTime(100);
+    expect(plays(fake).map(([path]) => path)).toEqual([B, C]);
+    expect(heard).toEqual([]);
+    vi.advanceTimersByTime(1);
+    expect(heard).toEqual([[B, C]]);
+    expect(fake.player.getView().currentTrack).toEqual(trackAt(C));
+  });
+
   it("sends the play when a length read slower than the pause comes, with the length shown", async () => {
     const fake = fakePlayer(
       { songs, sceneAssignments: { standby: song("b.mp3"), pause: song("c.mp3") } },

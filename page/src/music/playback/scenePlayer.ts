@@ -119,6 +119,7 @@ const freshMeasure = (position: number, now: number): Measure => ({
 export class ScenePlayer {
   private view = INITIAL_VIEW;
   private readonly listeners = new Set<() => void>();
+  private notifying = false;
   private phase: Phase = IDLE;
   // Counts interruptions: a step that awaited something goes on only when none came meanwhile.
   private epoch = 0;
@@ -534,6 +535,13 @@ export class ScenePlayer {
     const changed = (Object.keys(patch) as (keyof PlayerView)[]).some((key) => next[key] !== this.view[key]);
     if (!changed) return;
     this.view = next;
-    for (const listener of this.listeners) listener();
+    if (this.notifying) return;
+    // Told in a task of their own: a command sent in this turn leaves the
+    // page before the render of what changed, not after it.
+    this.notifying = true;
+    this.deps.setTimeout(() => {
+      this.notifying = false;
+      for (const listener of this.listeners) listener();
+    }, 0);
   }
 }
