@@ -5,7 +5,7 @@ import type { WindowEventDetails } from "../events";
 import { readObsAutoConnect, readObsConnectionSettings } from "../settings/obsSettings";
 import type { SettingsStore } from "../settings/settingsStore";
 import { assignableInputNames, sameNames } from "./audioInputs";
-import { OBS_EVENT_SUBSCRIPTIONS, type ObsClient, type ObsEventName } from "./client";
+import { OBS_EVENT_SUBSCRIPTIONS, OBS_EVENTS_WITHOUT_METERS, type ObsClient, type ObsEventName } from "./client";
 import {
   DEFAULT_TARGET_BITRATE,
   INITIAL_OBS_STATS,
@@ -77,6 +77,12 @@ export class ObsLink {
   private stats: ObsStats = INITIAL_OBS_STATS;
   private targetBitrate = DEFAULT_TARGET_BITRATE;
   private publishedInputs: string[] = [];
+  // The meter events go to OBS's subscriptions only while something shown
+  // draws them, or while the audio inputs are to be learnt from them: at each
+  // connect, and after OBS reports inputs added, removed or renamed.
+  private metersShown = false;
+  private inputsToLearn = true;
+  private metersSubscribed = true;
   private readonly reader = new MessageReader();
 
   constructor(private readonly deps: ObsLinkDeps) {}
@@ -100,6 +106,8 @@ export class ObsLink {
     try {
       const settings = await readObsConnectionSettings(await this.deps.settings());
       this.targetBitrate = parseTargetBitrate(settings.targetBitrate);
+      this.inputsToLearn = true;
+      this.metersSubscribed = true;
       await client.connect(`ws://${settings.ip}:${settings.port}`, settings.password, {
         eventSubscriptions: OBS_EVENT_SUBSCRIPTIONS,
       });
@@ -122,6 +130,21 @@ export class ObsLink {
       this.pollTimer = setInterval(() => void this.poll(), OBS_POLL_INTERVAL_MS);
     }
     return true;
+  }
+
+  // Whether a meter or bar on screen draws OBS's levels now.
+  setMetersShown(shown: boolean): void {
+    this.metersShown = shown;
+    this.followMeterNeed();
+  }
+
+  private followMeterNeed(): void {
+    const wanted = this.metersShown || this.inputsToLearn;
+    if (!this.connected || wanted === this.metersSubscribed) return;
+    this.metersSubscribed = wanted;
+    this.deps.client
+      .reidentify({ eventSubscriptions: wanted ? OBS_EVENT_SUBSCRIPTIONS : OBS_EVENTS_WITHOUT_METERS })
+      .catch((error: unknown) => console.error("Failed to change OBS event subscriptions:", error));
   }
 
   private async connectAtStart(): Promise<void> {
@@ -190,7 +213,16 @@ export class ObsLink {
       if (!inputs) return;
       this.send("obs-volume-meters", inputs);
       this.publishAudioInputs(inputs);
+      if (!this.inputsToLearn) return;
+      this.inputsToLearn = false;
+      this.followMeterNeed();
     });
+    // The next meter event tells the audio inputs again.
+    for (const event of ["InputCreated", "InputRemoved", "InputNameChanged"] as const)
+      on(event, () => {
+        this.inputsToLearn = true;
+        this.followMeterNeed();
+      });
     // Fired at every close of the socket, also at the end of a failed connect.
     on("ConnectionClosed", () => {
       this.connected = false;

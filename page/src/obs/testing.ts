@@ -15,6 +15,10 @@ type Answer = (data: unknown) => unknown;
 export class FakeObsClient implements ObsClient {
   readonly connects: { url: string; password: string; eventSubscriptions: number }[] = [];
   readonly calls: { type: string; data: unknown }[] = [];
+  // The event subscriptions of each Reidentify, in order.
+  readonly reidentifies: number[] = [];
+  // The events OBS sends now: those of the last connect or Reidentify.
+  subscriptions: number | undefined;
   disconnects = 0;
   connected = false;
   // Whether the next connects succeed; an Error fails the attempt with it.
@@ -27,6 +31,7 @@ export class FakeObsClient implements ObsClient {
 
   async connect(url: string, password: string, identification: { eventSubscriptions: number }): Promise<unknown> {
     this.connects.push({ url, password, eventSubscriptions: identification.eventSubscriptions });
+    this.subscriptions = identification.eventSubscriptions;
     if (this.connected) this.close();
     await (this.hold ?? Promise.resolve());
     if (this.reachable !== true) {
@@ -41,6 +46,13 @@ export class FakeObsClient implements ObsClient {
   async disconnect(): Promise<void> {
     this.disconnects++;
     if (this.connected) this.close();
+  }
+
+  async reidentify(identification: { eventSubscriptions: number }): Promise<unknown> {
+    this.reidentifies.push(identification.eventSubscriptions);
+    if (!this.connected) throw new Error("Not connected");
+    this.subscriptions = identification.eventSubscriptions;
+    return {};
   }
 
   async call<K extends keyof OBSRequestTypes>(type: K, data?: OBSRequestTypes[K]): Promise<OBSResponseTypes[K]> {
