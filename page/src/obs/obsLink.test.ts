@@ -197,6 +197,36 @@ describe("ObsLink poll", () => {
     },
   );
 
+  it("asks for a cycle's answers in one message", async () => {
+    const t = await connected();
+    await vi.advanceTimersByTimeAsync(1_000);
+    const cycle = ["GetCurrentProgramScene", "GetSourceScreenshot", "GetStats", "GetStreamStatus", "GetInputMute"];
+    expect(t.client.batches).toEqual([cycle, cycle]);
+  });
+
+  const shotScenes = (client: FakeObsClient) =>
+    client.callsOf("GetSourceScreenshot").map((data) => (data as { sourceName: string }).sourceName);
+
+  it("takes the screenshot of the scene that an event reports at once", async () => {
+    const t = await connected();
+    t.obs.scene = "INTRO";
+    t.client.emit("CurrentProgramSceneChanged", { sceneName: "INTRO", sceneUuid: "u" });
+    await vi.advanceTimersByTimeAsync(500);
+    expect(shotScenes(t.client)).toEqual(["INTRO"]);
+    expect(t.state.previewImage).toBe(JPEG);
+  });
+
+  it("does not show a picture of the scene before a switch that no event reported yet; the next cycle shows the new one", async () => {
+    const t = await connected();
+    t.obs.scene = "INTRO";
+    await vi.advanceTimersByTimeAsync(500);
+    expect(t.state.previewImage).toBeNull();
+    expect(t.state.obsStats.micActive).toBe(true);
+    await vi.advanceTimersByTimeAsync(500);
+    expect(shotScenes(t.client)).toEqual(["STANDBY", "INTRO"]);
+    expect(t.state.previewImage).toBe(JPEG);
+  });
+
   it.each([
     ["3000", 100 * 0.8 + 100 * 0.2],
     ["fast", 100 * 0.8 + (4000 / 6000) * 100 * 0.2],

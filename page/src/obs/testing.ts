@@ -15,6 +15,8 @@ type Answer = (data: unknown) => unknown;
 export class FakeObsClient implements ObsClient {
   readonly connects: { url: string; password: string; eventSubscriptions: number }[] = [];
   readonly calls: { type: string; data: unknown }[] = [];
+  // The request types of each batch, one list per message.
+  readonly batches: string[][] = [];
   // The event subscriptions of each Reidentify, in order.
   readonly reidentifies: number[] = [];
   // The events OBS sends now: those of the last connect or Reidentify.
@@ -65,6 +67,7 @@ export class FakeObsClient implements ObsClient {
 
   // Answers each request as `call` does, recorded in order like separate calls.
   async callBatch<const R extends readonly BatchRequest[]>(requests: R): Promise<BatchResults<R>> {
+    this.batches.push(requests.map((r) => r.requestType));
     const answers = requests.map((r) => this.call(r.requestType, r.requestData as never));
     return (await Promise.allSettled(answers)) as BatchResults<R>;
   }
