@@ -253,9 +253,9 @@ export class ObsLink {
     return this.reader.read("GetCurrentProgramScene", answer, "currentProgramSceneName", isText);
   }
 
-  // One message per cycle: each message costs the web view a wake-up. OBS
-  // runs a batch in order, so its program scene answers for the screenshot
-  // taken right after it.
+  // One message per cycle once the program scene is known: each message
+  // costs the web view a wake-up. OBS runs a batch in order, so its program
+  // scene answers for the screenshot taken right after it.
   private async poll(): Promise<void> {
     if (!this.mounted) return;
     const { client } = this.deps;
