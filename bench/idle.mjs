@@ -8,7 +8,8 @@
 //  3. the wake-ups of the app's own threads at rest over 10 s, per thread;
 //  4. apart, the bare view with WebKit's own painting policy against the floor.
 // The machine's load average is printed next to each figure.
-// Usage: node idle.mjs APP BARE_VIEW  (under with_display.sh)
+// Usage: node idle.mjs APP BARE_VIEW  (under with_display.sh); with
+// BENCH_IDLE_ONLY=connected only the second figure is measured.
 import { mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { startObs } from "../tests/e2e/obs/index.mjs";
@@ -25,6 +26,7 @@ const CONNECT_TIMEOUT_MS = 20_000;
 // The floor shows the app's built page; the other policy is a figure apart.
 const FLOOR = ["--page"];
 const WEBKIT_PAINTING = ["--page", "--webkit-painting"];
+const connectedOnly = process.env.BENCH_IDLE_ONLY === "connected";
 const settingsFile = join(process.env.XDG_DATA_HOME, "com.pelmo.tandrel", "settings.json");
 
 // Share of one core used by the tree over one window. The kernel counts in
@@ -128,19 +130,22 @@ async function wakeups() {
 console.log(`Idle cost: CPU of the process tree over ${WINDOW_S} s windows (median of paired ratios, range;`);
 console.log(`  less than one clock tick in a window counts as one tick: ${percent(1 / CLOCK_TICKS / WINDOW_S)})`);
 rmSync(settingsFile, { force: true });
-const restLoad = new LoadSamples();
-reportPairs(
-  "at rest, nothing connected",
-  await runPairs(
-    () => measured(app, [], restLoad),
-    // On a blank page: a bare view on the built page that starts right after the
-    // app at rest did not load within 30 s on the loaded test machine.
-    () => measured(bare, [], restLoad),
-  ),
-  restLoad,
-  () => " (goal <= 2x)",
-  "bare view on a blank page",
-);
+async function restFigure() {
+  const restLoad = new LoadSamples();
+  reportPairs(
+    "at rest, nothing connected",
+    await runPairs(
+      () => measured(app, [], restLoad),
+      // On a blank page: a bare view on the built page that starts right after the
+      // app at rest did not load within 30 s on the loaded test machine.
+      () => measured(bare, [], restLoad),
+    ),
+    restLoad,
+    () => " (goal <= 2x)",
+    "bare view on a blank page",
+  );
+}
+if (!connectedOnly) await restFigure();
 
 const obs = await startObs({ password: "bench-Pass-1" });
 try {
@@ -161,6 +166,7 @@ try {
   await obs.stop();
 }
 
+if (connectedOnly) process.exit(0);
 await wakeups();
 
 // Last, so that a view of this policy that hangs cannot cost the figures

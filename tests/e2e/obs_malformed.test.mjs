@@ -5,20 +5,13 @@ import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import { healthyAnswers, startFakeObs } from "./obs/fake_obs.mjs";
 import {
+  closeLinkedSession,
   linkView,
   loggedErrors,
-  pointAtObs,
   recordConsoleErrors,
-  reloadPage,
-  setObsPassword,
-  showsLink,
+  sessionLinkedTo,
   waitFor,
-  waitForPage,
-  writeSettings,
 } from "./obs/page.mjs";
-import { WebDriverSession } from "./webdriver.mjs";
-
-const { TANDREL_APP, WEBDRIVER_URL } = process.env;
 
 // The controls that must survive any one fault.
 function controls(session) {
@@ -41,19 +34,11 @@ describe("the app's OBS link against a peer with malformed answers", () => {
     peer = await startFakeObs({
       answers: { ...healthyAnswers(), GetCurrentProgramScene: () => ({ currentProgramSceneName: { name: "STANDBY" } }) },
     });
-    session = await WebDriverSession.start(WEBDRIVER_URL, TANDREL_APP);
-    await waitForPage(session);
-    await pointAtObs(session, { port: peer.port }, "");
-    await reloadPage(session);
-    shown = await showsLink(session);
+    ({ session, shown } = await sessionLinkedTo(peer));
   });
 
   after(async () => {
-    if (session) {
-      await writeSettings(session, { obsIp: undefined, obsPort: undefined, obsAutoConnect: undefined }).catch(() => {});
-      await setObsPassword(session, "").catch(() => {});
-      await session.close().catch(() => {});
-    }
+    if (session) await closeLinkedSession(session);
     await peer?.stop();
   });
 

@@ -1,9 +1,13 @@
 // The MIC bar follows the Mic/Aux input's meter events while OBS is connected
-// and empties when OBS goes away; its width is set directly, not rendered,
-// and only as often as the eye needs (see meterGate).
+// and empties when OBS goes away or the microphone is muted; its width is set
+// directly, not rendered, and only as often as the eye needs (see meterGate).
+// It asks for the meter events only while it can show them: the window on
+// screen and the microphone live.
 import { useEffect, useRef, useState } from "react";
 import { useLatest } from "../ui/useLatest";
+import { usePageShown } from "../ui/usePageShown";
 import { onWindowEvent } from "../events";
+import { useObsMeters } from "../obs/OBSProvider";
 import { MIC_INPUT_NAME } from "../obs/obsLink";
 import { meterGate } from "./meterGate";
 import { micMeterWidth } from "./status";
@@ -12,12 +16,14 @@ export function useMicMeter(isConnected: boolean, micActive: boolean) {
   const micBar = useRef<HTMLDivElement>(null);
   const connected = useLatest(isConnected);
   const [gate] = useState(() => meterGate(() => performance.now()));
+  useObsMeters(usePageShown() && micActive);
 
+  // Muted, the bar is empty whether or not more levels come.
   useEffect(() => {
-    if (isConnected || !micBar.current) return;
+    if ((isConnected && micActive) || !micBar.current) return;
     micBar.current.style.width = "0%";
     gate.shown(0);
-  }, [isConnected]);
+  }, [isConnected, micActive, gate]);
 
   useEffect(() => {
     return onWindowEvent("obs-volume-meters", (inputs) => {

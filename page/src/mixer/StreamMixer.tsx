@@ -4,6 +4,8 @@ import GoLiveNotice from "../golive/GoLiveNotice";
 import GoLivePanel from "../golive/GoLivePanel";
 import { NoticeSlot } from "../golive/noticeSlot";
 import { watchShown } from "../layout/shownOnScreen";
+import { useObsMeters } from "../obs/OBSProvider";
+import { usePageShown } from "../ui/usePageShown";
 import { presetMenuPosition } from "./geometry";
 import MixerStripView from "./MixerStripView";
 import type { StripElements } from "./painter";
@@ -31,11 +33,19 @@ export default function StreamMixer() {
     // The strip ids never change, so the first strips serve for good.
     return byId;
   });
-  // Another tab shown (or the strips scrolled away) stops the meter frames.
+  // Another tab shown (or the strips scrolled away) stops the meter frames
+  // and, unless the MIC bar shows them, OBS's meter events.
+  const [inSight, setInSight] = useState(true);
   useEffect(() => {
     const box = stripsBox.current;
-    return box ? watchShown(box, (shown) => painter.setInSight(shown)) : undefined;
+    return box
+      ? watchShown(box, (shown) => {
+          painter.setInSight(shown);
+          setInSight(shown);
+        })
+      : undefined;
   }, [painter]);
+  useObsMeters(usePageShown() && inSight);
   const openMenu = useCallback((event: React.MouseEvent) => {
     event.preventDefault();
     setMenu(presetMenuPosition(event.clientX, event.clientY, window.innerWidth, window.innerHeight));

@@ -17,6 +17,7 @@ import { useSettingsStore } from "../settings/useSetting";
 import { createObsClient, type ObsClient } from "./client";
 import { sendWindowEvent } from "../events";
 import type { ObsStats } from "./health";
+import { MeterClaims } from "./meterClaims";
 import { ObsLink, type ObsLinkState } from "./obsLink";
 import { ObsStore } from "./obsStore";
 import { createObsOperations, type ObsOperations } from "./operations";
@@ -36,6 +37,7 @@ export type ObsContextValue = ObsLinkState & ObsControl;
 interface ObsShared {
   store: ObsStore;
   control: ObsControl;
+  meters: MeterClaims;
 }
 
 const ObsContext = createContext<ObsShared | null>(null);
@@ -48,6 +50,7 @@ interface Props {
 
 export function OBSProvider({ children, createClient = createObsClient }: Props) {
   const [store] = useState(() => new ObsStore());
+  const [meters] = useState(() => new MeterClaims());
   const [client, setClient] = useState<ObsClient | null>(null);
   const link = useRef<ObsLink | null>(null);
   // The factory of the first render serves the provider's whole life.
@@ -68,19 +71,22 @@ export function OBSProvider({ children, createClient = createObsClient }: Props)
     });
     link.current = current;
     setClient(made);
+    // The components inside claimed their meters before this effect ran.
+    meters.follow((shown) => current.setMetersShown(shown));
     current.start();
     return () => {
+      meters.follow(null);
       current.stop();
       if (link.current === current) link.current = null;
     };
-  }, [makeClient, store, settings]);
+  }, [makeClient, store, settings, meters]);
 
   const reconnect = useCallback(() => link.current?.connect() ?? Promise.resolve(false), []);
   const control = useMemo(
     () => ({ ...createObsOperations(client, isConnected), reconnect }),
     [client, isConnected, reconnect],
   );
-  const shared = useMemo(() => ({ store, control }), [store, control]);
+  const shared = useMemo(() => ({ store, control, meters }), [store, control, meters]);
   return <ObsContext.Provider value={shared}>{children}</ObsContext.Provider>;
 }
 
@@ -106,6 +112,13 @@ export function useObsState<K extends keyof ObsLinkState>(key: K): ObsLinkState[
 // rather than after the window has rendered it.
 export function useObsStore(): Pick<ObsStore, "get" | "subscribe"> {
   return useShared("useObsStore").store;
+}
+
+// Keeps OBS's meter events coming while `shown`: a meter or bar on screen
+// draws them.
+export function useObsMeters(shown: boolean): void {
+  const { meters } = useShared("useObsMeters");
+  useEffect(() => (shown ? meters.claim() : undefined), [meters, shown]);
 }
 
 // One polled figure.

@@ -11,6 +11,7 @@ function hangingSocket() {
     disconnect: async () => {},
     call: () => new Promise((resolve) => answers.push(resolve)),
     callBatch: () => new Promise((resolve) => answers.push(resolve)),
+    reidentify: () => new Promise((resolve) => answers.push(resolve)),
     on: (event: string, listener: (data: unknown) => void) =>
       listeners.set(event, [...(listeners.get(event) ?? []), listener]),
   } as unknown as ObsSocket;
@@ -37,6 +38,15 @@ describe("ObsSocketClient", () => {
     const closed = Object.assign(new Error("Server stopping"), { code: 1001 });
     close(closed);
     await expect(waiting).rejects.toBe(closed);
+  });
+
+  it("rejects a change of subscriptions still waiting for OBS's answer when the connection closes", async () => {
+    const { socket, close } = hangingSocket();
+    const client = new ObsSocketClient(socket);
+    const changing = client.reidentify({ eventSubscriptions: 4095 });
+    const closed = Object.assign(new Error("Server stopping"), { code: 1001 });
+    close(closed);
+    await expect(changing).rejects.toBe(closed);
   });
 
   it("settles each request of a batch on its own status, in order", async () => {

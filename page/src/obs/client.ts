@@ -14,8 +14,11 @@ export type { EventTypes, OBSRequestTypes, OBSResponseTypes };
 // A JSON object as the OBS requests carry it (input settings, transforms).
 export type JsonObject = NonNullable<OBSRequestTypes["CreateInput"]["inputSettings"]>;
 
-// All ordinary events plus the high-volume input meters (4095 | 65536).
+// All ordinary events plus the high-volume input meters (4095 | 65536), and
+// the ordinary ones alone: OBS sends the meters 20 times a second, and each
+// message wakes the web view's processes.
 export const OBS_EVENT_SUBSCRIPTIONS = EventSubscription.All | EventSubscription.InputVolumeMeters;
+export const OBS_EVENTS_WITHOUT_METERS = EventSubscription.All;
 
 export type ObsEventName = keyof EventTypes;
 export type ObsEventListener<K extends ObsEventName> = (data: EventTypes[K]) => void;
@@ -26,6 +29,9 @@ export interface ObsClient {
   // once identified.
   connect(url: string, password: string, identification: { eventSubscriptions: number }): Promise<unknown>;
   disconnect(): Promise<void>;
+  // Changes the events OBS sends on the open connection; resolves once OBS
+  // has answered.
+  reidentify(identification: { eventSubscriptions: number }): Promise<unknown>;
   // Rejects when OBS answers with a failed status or the connection closes
   // before the answer.
   call<K extends keyof OBSRequestTypes>(requestType: K, requestData?: OBSRequestTypes[K]): Promise<OBSResponseTypes[K]>;
@@ -53,6 +59,7 @@ export interface BatchAnswer {
 export interface ObsSocket {
   connect(url: string, password: string, identification: { eventSubscriptions: number }): Promise<unknown>;
   disconnect(): Promise<void>;
+  reidentify(identification: { eventSubscriptions: number }): Promise<unknown>;
   call<K extends keyof OBSRequestTypes>(requestType: K, requestData?: OBSRequestTypes[K]): Promise<OBSResponseTypes[K]>;
   callBatch(requests: BatchRequest[]): Promise<BatchAnswer[]>;
   on<K extends ObsEventName>(event: K, listener: ObsEventListener<K>): unknown;
@@ -77,31 +84,35 @@ export class ObsSocketClient implements ObsClient {
     return this.socket.disconnect();
   }
 
+  reidentify(identification: { eventSubscriptions: number }): Promise<unknown> {
+    return this.untilClosed(() => this.socket.reidentify(identification));
+  }
+
   call<K extends keyof OBSRequestTypes>(
     requestType: K,
     requestData?: OBSRequestTypes[K],
   ): Promise<OBSResponseTypes[K]> {
-    return new Promise<OBSResponseTypes[K]>((resolve, reject) => {
-      this.pending.add(reject);
-      this.socket
-        .call(requestType, requestData)
-        .then(resolve, reject)
-        .finally(() => this.pending.delete(reject));
-    });
+    return this.untilClosed(() => this.socket.call(requestType, requestData));
   }
 
   callBatch<const R extends readonly BatchRequest[]>(requests: R): Promise<BatchResults<R>> {
-    return new Promise<BatchAnswer[]>((resolve, reject) => {
-      this.pending.add(reject);
-      this.socket
-        .callBatch([...requests])
-        .then(resolve, reject)
-        .finally(() => this.pending.delete(reject));
-    }).then((answers) => requests.map((_, i) => settled(answers[i])) as BatchResults<R>);
+    return this.untilClosed(() => this.socket.callBatch([...requests])).then(
+      (answers) => requests.map((_, i) => settled(answers[i])) as BatchResults<R>,
+    );
   }
 
   on<K extends ObsEventName>(event: K, listener: ObsEventListener<K>): void {
     this.socket.on(event, listener);
+  }
+
+  // The socket's answer, or a rejection when the socket closes first.
+  private untilClosed<T>(ask: () => Promise<T>): Promise<T> {
+    return new Promise<T>((resolve, reject) => {
+      this.pending.add(reject);
+      ask()
+        .then(resolve, reject)
+        .finally(() => this.pending.delete(reject));
+    });
   }
 }
 

@@ -197,6 +197,36 @@ describe("ObsLink poll", () => {
     },
   );
 
+  it("asks for a cycle's answers in one message", async () => {
+    const t = await connected();
+    await vi.advanceTimersByTimeAsync(1_000);
+    const cycle = ["GetCurrentProgramScene", "GetSourceScreenshot", "GetStats", "GetStreamStatus", "GetInputMute"];
+    expect(t.client.batches).toEqual([cycle, cycle]);
+  });
+
+  const shotScenes = (client: FakeObsClient) =>
+    client.callsOf("GetSourceScreenshot").map((data) => (data as { sourceName: string }).sourceName);
+
+  it("takes the screenshot of the scene that an event reports at once", async () => {
+    const t = await connected();
+    t.obs.scene = "INTRO";
+    t.client.emit("CurrentProgramSceneChanged", { sceneName: "INTRO", sceneUuid: "u" });
+    await vi.advanceTimersByTimeAsync(500);
+    expect(shotScenes(t.client)).toEqual(["INTRO"]);
+    expect(t.state.previewImage).toBe(JPEG);
+  });
+
+  it("does not show a picture of the scene before a switch that no event reported yet; the next cycle shows the new one", async () => {
+    const t = await connected();
+    t.obs.scene = "INTRO";
+    await vi.advanceTimersByTimeAsync(500);
+    expect(t.state.previewImage).toBeNull();
+    expect(t.state.obsStats.micActive).toBe(true);
+    await vi.advanceTimersByTimeAsync(500);
+    expect(shotScenes(t.client)).toEqual(["STANDBY", "INTRO"]);
+    expect(t.state.previewImage).toBe(JPEG);
+  });
+
   it.each([
     ["3000", 100 * 0.8 + 100 * 0.2],
     ["fast", 100 * 0.8 + (4000 / 6000) * 100 * 0.2],
@@ -378,6 +408,80 @@ describe("ObsLink events", () => {
     await flush();
     await vi.advanceTimersByTimeAsync(12_000);
     expect(t.client.connects).toHaveLength(2);
+  });
+});
+
+const WITH_METERS = 69631;
+const WITHOUT_METERS = 4095;
+
+describe("ObsLink meter subscription", () => {
+  type Step = "meters" | "shown" | "hidden" | "input added" | "input removed" | "input renamed" | "reconnect";
+
+  async function run(steps: Step[]) {
+    const t = setup();
+    t.link.start();
+    await flush();
+    for (const step of steps) {
+      if (step === "meters")
+        t.client.emit("InputVolumeMeters", { inputs: [{ inputName: "Mic/Aux", inputLevelsMul: [[0.1]] }] });
+      else if (step === "shown" || step === "hidden") t.link.setMetersShown(step === "shown");
+      else if (step === "input added") t.client.emit("InputCreated", { inputName: "Game" } as never);
+      else if (step === "input removed") t.client.emit("InputRemoved", { inputName: "Game" } as never);
+      else if (step === "input renamed") t.client.emit("InputNameChanged", { inputName: "Game 2" } as never);
+      else await t.link.connect();
+      await flush();
+    }
+    return t;
+  }
+
+  // What OBS sends after the steps, and every Reidentify on the way.
+  it.each<[string, Step[], number, number[]]>([
+    ["at connect, to learn the audio inputs", [], WITH_METERS, []],
+    ["once the inputs are known and nothing shows levels", ["meters"], WITHOUT_METERS, [WITHOUT_METERS]],
+    ["while a meter is shown", ["shown", "meters"], WITH_METERS, []],
+    ["when a meter comes on screen", ["meters", "shown"], WITH_METERS, [WITHOUT_METERS, WITH_METERS]],
+    ["when the last meter goes", ["shown", "meters", "hidden"], WITHOUT_METERS, [WITHOUT_METERS]],
+    [
+      "after an input was added, until its levels came",
+      ["meters", "input added"],
+      WITH_METERS,
+      [WITHOUT_METERS, WITH_METERS],
+    ],
+    [
+      "again after the added input's levels",
+      ["meters", "input added", "meters"],
+      WITHOUT_METERS,
+      [WITHOUT_METERS, WITH_METERS, WITHOUT_METERS],
+    ],
+    ["after an input was removed", ["meters", "input removed"], WITH_METERS, [WITHOUT_METERS, WITH_METERS]],
+    ["after an input was renamed", ["meters", "input renamed"], WITH_METERS, [WITHOUT_METERS, WITH_METERS]],
+    ["at a new connect, the inputs to learn again", ["meters", "reconnect"], WITH_METERS, [WITHOUT_METERS]],
+  ])("meter events are subscribed %s", async (_name, steps, subscriptions, reidentifies) => {
+    const t = await run(steps);
+    expect(t.client.subscriptions).toBe(subscriptions);
+    expect(t.client.reidentifies).toEqual(reidentifies);
+  });
+
+  it("changes nothing while disconnected and connects with what is shown then", async () => {
+    const t = setup({ obsAutoConnect: false });
+    t.link.start();
+    t.link.setMetersShown(true);
+    t.link.setMetersShown(false);
+    await flush();
+    expect(t.client.reidentifies).toEqual([]);
+    await t.link.connect();
+    t.client.emit("InputVolumeMeters", { inputs: [] });
+    await flush();
+    expect(t.client.subscriptions).toBe(WITHOUT_METERS);
+  });
+
+  it("logs a refused change of subscriptions", async () => {
+    const t = await run(["shown", "meters"]);
+    const log = vi.spyOn(console, "error").mockImplementation(() => {});
+    t.client.reidentify = () => Promise.reject(new Error("refused"));
+    t.link.setMetersShown(false);
+    await flush();
+    expect(log).toHaveBeenCalledWith("Failed to change OBS event subscriptions:", expect.any(Error));
   });
 });
 

@@ -5,7 +5,13 @@ import type { WindowEventDetails } from "../events";
 import { readObsAutoConnect, readObsConnectionSettings } from "../settings/obsSettings";
 import type { SettingsStore } from "../settings/settingsStore";
 import { assignableInputNames, sameNames } from "./audioInputs";
-import { OBS_EVENT_SUBSCRIPTIONS, type ObsClient, type ObsEventName } from "./client";
+import {
+  OBS_EVENT_SUBSCRIPTIONS,
+  OBS_EVENTS_WITHOUT_METERS,
+  type BatchRequest,
+  type ObsClient,
+  type ObsEventName,
+} from "./client";
 import {
   DEFAULT_TARGET_BITRATE,
   INITIAL_OBS_STATS,
@@ -77,6 +83,15 @@ export class ObsLink {
   private stats: ObsStats = INITIAL_OBS_STATS;
   private targetBitrate = DEFAULT_TARGET_BITRATE;
   private publishedInputs: string[] = [];
+  // The meter events go to OBS's subscriptions only while something shown
+  // draws them, or while the audio inputs are to be learnt from them: at each
+  // connect, and after OBS reports inputs added, removed or renamed.
+  private metersShown = false;
+  private inputsToLearn = true;
+  private metersSubscribed = true;
+  // OBS's program scene as last heard (first fetch, scene events, polls):
+  // the scene each cycle takes the screenshot of.
+  private programScene = "";
   private readonly reader = new MessageReader();
 
   constructor(private readonly deps: ObsLinkDeps) {}
@@ -100,6 +115,9 @@ export class ObsLink {
     try {
       const settings = await readObsConnectionSettings(await this.deps.settings());
       this.targetBitrate = parseTargetBitrate(settings.targetBitrate);
+      this.inputsToLearn = true;
+      this.metersSubscribed = true;
+      this.programScene = "";
       await client.connect(`ws://${settings.ip}:${settings.port}`, settings.password, {
         eventSubscriptions: OBS_EVENT_SUBSCRIPTIONS,
       });
@@ -124,6 +142,21 @@ export class ObsLink {
     return true;
   }
 
+  // Whether a meter or bar on screen draws OBS's levels now.
+  setMetersShown(shown: boolean): void {
+    this.metersShown = shown;
+    this.followMeterNeed();
+  }
+
+  private followMeterNeed(): void {
+    const wanted = this.metersShown || this.inputsToLearn;
+    if (!this.connected || wanted === this.metersSubscribed) return;
+    this.metersSubscribed = wanted;
+    this.deps.client
+      .reidentify({ eventSubscriptions: wanted ? OBS_EVENT_SUBSCRIPTIONS : OBS_EVENTS_WITHOUT_METERS })
+      .catch((error: unknown) => console.error("Failed to change OBS event subscriptions:", error));
+  }
+
   private async connectAtStart(): Promise<void> {
     let autoConnect = true;
     try {
@@ -141,7 +174,7 @@ export class ObsLink {
     const read = this.reader.read.bind(this.reader);
     try {
       const scene = await this.readProgramScene();
-      if (scene !== undefined) this.apply({ currentScene: scene });
+      if (scene !== undefined) this.followScene(scene);
       const streaming = read("GetStreamStatus", await client.call("GetStreamStatus"), "outputActive", isFlag);
       if (streaming !== undefined) this.apply({ isStreaming: streaming });
       const recording = read("GetRecordStatus", await client.call("GetRecordStatus"), "outputActive", isFlag);
@@ -161,7 +194,7 @@ export class ObsLink {
       });
     on("CurrentProgramSceneChanged", (data) => {
       const scene = read("CurrentProgramSceneChanged", data, "sceneName", isText);
-      if (scene !== undefined) this.apply({ currentScene: scene });
+      if (scene !== undefined) this.followScene(scene);
     });
     on("StreamStateChanged", (data) => {
       const active = read("StreamStateChanged", data, "outputActive", isFlag);
@@ -190,7 +223,16 @@ export class ObsLink {
       if (!inputs) return;
       this.send("obs-volume-meters", inputs);
       this.publishAudioInputs(inputs);
+      if (!this.inputsToLearn) return;
+      this.inputsToLearn = false;
+      this.followMeterNeed();
     });
+    // The next meter event tells the audio inputs again.
+    for (const event of ["InputCreated", "InputRemoved", "InputNameChanged"] as const)
+      on(event, () => {
+        this.inputsToLearn = true;
+        this.followMeterNeed();
+      });
     // Fired at every close of the socket, also at the end of a failed connect.
     on("ConnectionClosed", () => {
       this.connected = false;
@@ -200,12 +242,20 @@ export class ObsLink {
     });
   }
 
+  private followScene(scene: string): void {
+    this.programScene = scene;
+    this.apply({ currentScene: scene });
+  }
+
   // OBS's program scene name, or undefined when the answer does not hold one.
   private async readProgramScene(): Promise<string | undefined> {
     const answer = await this.deps.client.call("GetCurrentProgramScene");
     return this.reader.read("GetCurrentProgramScene", answer, "currentProgramSceneName", isText);
   }
 
+  // One message per cycle once the program scene is known: each message
+  // costs the web view a wake-up. OBS runs a batch in order, so its program
+  // scene answers for the screenshot taken right after it.
   private async poll(): Promise<void> {
     if (!this.mounted) return;
     const { client } = this.deps;
@@ -213,24 +263,27 @@ export class ObsLink {
     let reading: Omit<PollReading, "now" | "micActive">;
     let mute: PromiseSettledResult<unknown>;
     try {
-      const scene = await this.readProgramScene();
-      if (scene) {
-        const shot = await client.call("GetSourceScreenshot", {
-          sourceName: scene,
-          imageFormat: "jpeg",
-          imageWidth: SCREENSHOT_SIZE.width,
-          imageHeight: SCREENSHOT_SIZE.height,
-          imageCompressionQuality: 50,
-        });
-        const imageData = read("GetSourceScreenshot", shot, "imageData", isScreenshot);
-        if (imageData) this.apply({ previewImage: imageData });
-      }
-      // One message for the figures: each request costs the web view a wake-up.
-      const [stats, stream, micMute] = await client.callBatch([
+      const shotScene = this.programScene || (await this.readProgramScene()) || "";
+      const answers = await client.callBatch([
+        { requestType: "GetCurrentProgramScene" },
+        ...(shotScene ? [screenshotRequest(shotScene)] : []),
         { requestType: "GetStats" },
         { requestType: "GetStreamStatus" },
         { requestType: "GetInputMute", requestData: { inputName: MIC_INPUT_NAME } },
       ]);
+      const [sceneAnswer, ...rest] = answers;
+      if (sceneAnswer?.status !== "fulfilled") return;
+      const scene = read("GetCurrentProgramScene", sceneAnswer.value, "currentProgramSceneName", isText);
+      if (scene !== undefined) this.programScene = scene;
+      if (shotScene) {
+        const shot = rest.shift();
+        if (shot?.status !== "fulfilled") return;
+        // A picture of the scene before a switch is not shown; the next cycle takes the new one.
+        const imageData = scene === shotScene ? read("GetSourceScreenshot", shot.value, "imageData", isScreenshot) : "";
+        if (imageData) this.apply({ previewImage: imageData });
+      }
+      const [stats, stream, micMute] = rest;
+      if (!stats || !stream || !micMute) return;
       mute = micMute;
       if (stats.status === "rejected" || stream.status === "rejected") return;
       const figures = {
@@ -323,6 +376,19 @@ export class ObsLink {
   private apply(patch: Partial<ObsLinkState>): void {
     if (this.mounted) this.deps.onChange(patch);
   }
+}
+
+function screenshotRequest(sceneName: string): BatchRequest {
+  return {
+    requestType: "GetSourceScreenshot",
+    requestData: {
+      sourceName: sceneName,
+      imageFormat: "jpeg",
+      imageWidth: SCREENSHOT_SIZE.width,
+      imageHeight: SCREENSHOT_SIZE.height,
+      imageCompressionQuality: 50,
+    },
+  };
 }
 
 function hasEvery<T extends object>(values: T): values is { [K in keyof T]: Exclude<T[K], undefined> } {

@@ -15,6 +15,12 @@ type Answer = (data: unknown) => unknown;
 export class FakeObsClient implements ObsClient {
   readonly connects: { url: string; password: string; eventSubscriptions: number }[] = [];
   readonly calls: { type: string; data: unknown }[] = [];
+  // The request types of each batch, one list per message.
+  readonly batches: string[][] = [];
+  // The event subscriptions of each Reidentify, in order.
+  readonly reidentifies: number[] = [];
+  // The events OBS sends now: those of the last connect or Reidentify.
+  subscriptions: number | undefined;
   disconnects = 0;
   connected = false;
   // Whether the next connects succeed; an Error fails the attempt with it.
@@ -27,6 +33,7 @@ export class FakeObsClient implements ObsClient {
 
   async connect(url: string, password: string, identification: { eventSubscriptions: number }): Promise<unknown> {
     this.connects.push({ url, password, eventSubscriptions: identification.eventSubscriptions });
+    this.subscriptions = identification.eventSubscriptions;
     if (this.connected) this.close();
     await (this.hold ?? Promise.resolve());
     if (this.reachable !== true) {
@@ -43,6 +50,13 @@ export class FakeObsClient implements ObsClient {
     if (this.connected) this.close();
   }
 
+  async reidentify(identification: { eventSubscriptions: number }): Promise<unknown> {
+    this.reidentifies.push(identification.eventSubscriptions);
+    if (!this.connected) throw new Error("Not connected");
+    this.subscriptions = identification.eventSubscriptions;
+    return {};
+  }
+
   async call<K extends keyof OBSRequestTypes>(type: K, data?: OBSRequestTypes[K]): Promise<OBSResponseTypes[K]> {
     this.calls.push({ type, data });
     if (!this.connected) throw new Error("Not connected");
@@ -53,6 +67,7 @@ export class FakeObsClient implements ObsClient {
 
   // Answers each request as `call` does, recorded in order like separate calls.
   async callBatch<const R extends readonly BatchRequest[]>(requests: R): Promise<BatchResults<R>> {
+    this.batches.push(requests.map((r) => r.requestType));
     const answers = requests.map((r) => this.call(r.requestType, r.requestData as never));
     return (await Promise.allSettled(answers)) as BatchResults<R>;
   }

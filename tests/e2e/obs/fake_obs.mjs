@@ -10,6 +10,7 @@ const OP = {
   Hello: 0,
   Identify: 1,
   Identified: 2,
+  Reidentify: 3,
   Event: 5,
   Request: 6,
   RequestResponse: 7,
@@ -31,7 +32,8 @@ export function healthyAnswers() {
   };
 }
 
-// startFakeObs({answers}) -> {port, answers, requests, identified, sendEvent(type, data), dropClients(), stop()}.
+// startFakeObs({answers}) -> {port, answers, requests, identified, subscriptions, sendEvent(type, data),
+// dropClients(), stop()}. `subscriptions` are the event subscriptions of the last Identify or Reidentify.
 // `answers` maps a request type to a function of the request data; a type
 // without one is refused as OBS refuses an unknown request.
 export async function startFakeObs({ answers = healthyAnswers() } = {}) {
@@ -49,6 +51,7 @@ export async function startFakeObs({ answers = healthyAnswers() } = {}) {
     answers,
     requests: [],
     identified: 0,
+    subscriptions: undefined,
     sendEvent(eventType, eventData) {
       for (const client of server.clients) send(client, OP.Event, { eventType, eventIntent: 1, eventData });
     },
@@ -75,8 +78,9 @@ export async function startFakeObs({ answers = healthyAnswers() } = {}) {
     send(socket, OP.Hello, { obsWebSocketVersion: "5.5.0", rpcVersion: 1 });
     socket.on("message", (raw) => {
       const { op, d } = JSON.parse(String(raw));
-      if (op === OP.Identify) {
-        peer.identified++;
+      if (op === OP.Identify || op === OP.Reidentify) {
+        if (op === OP.Identify) peer.identified++;
+        peer.subscriptions = d.eventSubscriptions;
         send(socket, OP.Identified, { negotiatedRpcVersion: 1 });
       } else if (op === OP.Request) {
         send(socket, OP.RequestResponse, {

@@ -4,7 +4,7 @@ import { mkdirSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { join } from "node:path";
 
-import { invoke } from "../webdriver.mjs";
+import { invoke, WebDriverSession } from "../webdriver.mjs";
 import { waitFor } from "../wait.mjs";
 
 // The shared helpers, for the files that take everything from here.
@@ -117,6 +117,23 @@ export function statusCells(session) {
 // Whether the page shows the link's state at all (the main window shell).
 export function showsLink(session) {
   return session.execute("return !!(document.getElementById('obs-sync-state') || document.getElementById('obs-launch'))");
+}
+
+// A session of the app whose link connects to a stand-in OBS without a
+// password. Answers {session, shown}: shown is whether the window shows the link.
+export async function sessionLinkedTo(peer) {
+  const session = await WebDriverSession.start(process.env.WEBDRIVER_URL, process.env.TANDREL_APP);
+  await waitForPage(session);
+  await pointAtObs(session, { port: peer.port }, "");
+  await reloadPage(session);
+  return { session, shown: await showsLink(session) };
+}
+
+// Forgets the OBS settings of a session and closes it.
+export async function closeLinkedSession(session) {
+  await writeSettings(session, { obsIp: undefined, obsPort: undefined, obsAutoConnect: undefined }).catch(() => {});
+  await setObsPassword(session, "").catch(() => {});
+  await session.close().catch(() => {});
 }
 
 // Listens on a port while OBS is down and counts the connection attempts
