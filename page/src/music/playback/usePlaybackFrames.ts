@@ -1,8 +1,11 @@
 // Draws the progress bar, the time and the master level bars straight into
 // their elements, only while playing, so the clock never re-renders React
-// and nothing wakes at rest. Every drawn change costs the web view a frame
-// of the whole window, so they are drawn ten times a second, as the MIC bar is,
-// and not at all while the tab is hidden.
+// and nothing wakes at rest. Every drawn frame costs the web view a repaint,
+// so they are drawn ten times a second, as the MIC bar is, and not at all
+// while the tab is hidden. The level bars and the transport (time and
+// progress) are drawn in turns half an interval apart: the web view repaints
+// the box around everything changed in one frame, and the two lie at opposite
+// corners of the tab.
 import { useEffect, useRef, useState, type RefObject } from "react";
 import { METER_WRITE_INTERVAL_MS } from "../../layout/meterGate";
 import { watchShown } from "../../layout/shownOnScreen";
@@ -30,22 +33,22 @@ interface Drawn {
 // About a pixel of the progress bar; a level bar moves in whole percent.
 const scale = (fraction: number, digits = 3) => fraction.toFixed(digits);
 
-function write(targets: FrameTargets, drawn: Drawn, frame: PlayerFrame, masterLevel: number) {
-  const next: Drawn = {
-    progress: scale(frame.percent / 100),
-    time: formatTime(frame.seconds),
-    left: scale((frame.left * masterLevel) / 10000, 2),
-    right: scale((frame.right * masterLevel) / 10000, 2),
-  };
-  if (next.progress !== drawn.progress && targets.progress.current) {
-    targets.progress.current.style.transform = `scaleX(${next.progress})`;
+function writeTransport(targets: FrameTargets, drawn: Drawn, frame: PlayerFrame) {
+  const progress = scale(frame.percent / 100);
+  const time = formatTime(frame.seconds);
+  if (progress !== drawn.progress && targets.progress.current) {
+    targets.progress.current.style.transform = `scaleX(${progress})`;
   }
-  if (next.time !== drawn.time && targets.time.current) targets.time.current.textContent = next.time;
-  if (next.left !== drawn.left && targets.left.current) targets.left.current.style.transform = `scaleY(${next.left})`;
-  if (next.right !== drawn.right && targets.right.current) {
-    targets.right.current.style.transform = `scaleY(${next.right})`;
-  }
-  Object.assign(drawn, next);
+  if (time !== drawn.time && targets.time.current) targets.time.current.textContent = time;
+  Object.assign(drawn, { progress, time });
+}
+
+function writeLevels(targets: FrameTargets, drawn: Drawn, frame: PlayerFrame, masterLevel: number) {
+  const left = scale((frame.left * masterLevel) / 10000, 2);
+  const right = scale((frame.right * masterLevel) / 10000, 2);
+  if (left !== drawn.left && targets.left.current) targets.left.current.style.transform = `scaleY(${left})`;
+  if (right !== drawn.right && targets.right.current) targets.right.current.style.transform = `scaleY(${right})`;
+  Object.assign(drawn, { left, right });
 }
 
 export function usePlaybackFrames(
@@ -74,13 +77,19 @@ export function usePlaybackFrames(
 
   useEffect(() => {
     if (!shown) return;
-    const draw = () => {
+    const drawLevels = () => {
       const { frameAt: at, masterLevel: level, targets: into } = live.current;
-      write(into, drawn.current, at(performance.now()), level());
+      writeLevels(into, drawn.current, at(performance.now()), level());
     };
-    draw();
+    const drawTransport = () => {
+      const { frameAt: at, targets: into } = live.current;
+      writeTransport(into, drawn.current, at(performance.now()));
+    };
+    drawLevels();
+    drawTransport();
     if (!playing) return;
-    const timer = window.setInterval(draw, METER_WRITE_INTERVAL_MS);
+    let turn = 0;
+    const timer = window.setInterval(() => (turn++ % 2 ? drawTransport : drawLevels)(), METER_WRITE_INTERVAL_MS / 2);
     return () => window.clearInterval(timer);
   }, [playing, changes, shown]);
 
