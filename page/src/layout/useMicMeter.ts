@@ -1,10 +1,12 @@
 // The MIC bar follows the Mic/Aux input's meter events while OBS is connected
 // and empties when OBS goes away; its width is set directly, not rendered,
-// and only as often as the eye needs (see meterGate).
+// only as often as the eye needs (see meterGate), in a frame of its own (see
+// ownFrames).
 import { useEffect, useRef, useState } from "react";
 import { useLatest } from "../ui/useLatest";
 import { onWindowEvent } from "../events";
 import { MIC_INPUT_NAME } from "../obs/obsLink";
+import { pageFrames } from "../ui/ownFrames";
 import { meterGate } from "./meterGate";
 import { micMeterWidth } from "./status";
 
@@ -25,7 +27,9 @@ export function useMicMeter(isConnected: boolean, micActive: boolean) {
       const mic = inputs?.find((input) => input.inputName === MIC_INPUT_NAME);
       if (!mic) return;
       const width = gate.pass(micMeterWidth(mic.inputLevelsMul, micActive));
-      if (width !== null) micBar.current.style.width = `${width}%`;
+      if (width === null) return;
+      const bar = micBar.current;
+      pageFrames.draw("mic bar", () => (bar.style.width = `${width}%`));
     });
   }, [micActive, gate]);
 

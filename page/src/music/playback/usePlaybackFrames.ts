@@ -3,15 +3,18 @@
 // and nothing wakes at rest. Every drawn frame costs the web view a repaint,
 // so they are drawn ten times a second, as the MIC bar is, and not at all
 // while the tab is hidden. The level bars and the transport (time and
-// progress) are drawn in turns half an interval apart: the web view repaints
-// the box around everything changed in one frame, and the two lie at opposite
-// corners of the tab.
+// progress) lie at opposite corners of the tab and are drawn in frames of
+// their own (see ownFrames).
 import { useEffect, useRef, useState, type RefObject } from "react";
 import { METER_WRITE_INTERVAL_MS } from "../../layout/meterGate";
 import { watchShown } from "../../layout/shownOnScreen";
+import { pageFrames } from "../../ui/ownFrames";
 import { useLatest } from "../../ui/useLatest";
 import { formatTime } from "./rules";
 import type { PlayerFrame } from "./scenePlayer";
+
+const LEVEL_FRAMES = "player levels";
+const TRANSPORT_FRAMES = "player transport";
 
 export interface FrameTargets {
   // The tab's root: drawing rests while it is not shown.
@@ -33,22 +36,29 @@ interface Drawn {
 // About a pixel of the progress bar; a level bar moves in whole percent.
 const scale = (fraction: number, digits = 3) => fraction.toFixed(digits);
 
-function writeTransport(targets: FrameTargets, drawn: Drawn, frame: PlayerFrame) {
+// The writes that bring the transport up to `frame`, or null when it shows it already.
+function transportWrites(targets: FrameTargets, drawn: Drawn, frame: PlayerFrame): (() => void) | null {
   const progress = scale(frame.percent / 100);
   const time = formatTime(frame.seconds);
-  if (progress !== drawn.progress && targets.progress.current) {
-    targets.progress.current.style.transform = `scaleX(${progress})`;
-  }
-  if (time !== drawn.time && targets.time.current) targets.time.current.textContent = time;
-  Object.assign(drawn, { progress, time });
+  if (progress === drawn.progress && time === drawn.time) return null;
+  return () => {
+    if (progress !== drawn.progress && targets.progress.current) {
+      targets.progress.current.style.transform = `scaleX(${progress})`;
+    }
+    if (time !== drawn.time && targets.time.current) targets.time.current.textContent = time;
+    Object.assign(drawn, { progress, time });
+  };
 }
 
-function writeLevels(targets: FrameTargets, drawn: Drawn, frame: PlayerFrame, masterLevel: number) {
+function levelWrites(targets: FrameTargets, drawn: Drawn, frame: PlayerFrame, masterLevel: number) {
   const left = scale((frame.left * masterLevel) / 10000, 2);
   const right = scale((frame.right * masterLevel) / 10000, 2);
-  if (left !== drawn.left && targets.left.current) targets.left.current.style.transform = `scaleY(${left})`;
-  if (right !== drawn.right && targets.right.current) targets.right.current.style.transform = `scaleY(${right})`;
-  Object.assign(drawn, { left, right });
+  if (left === drawn.left && right === drawn.right) return null;
+  return () => {
+    if (left !== drawn.left && targets.left.current) targets.left.current.style.transform = `scaleY(${left})`;
+    if (right !== drawn.right && targets.right.current) targets.right.current.style.transform = `scaleY(${right})`;
+    Object.assign(drawn, { left, right });
+  };
 }
 
 export function usePlaybackFrames(
@@ -77,20 +87,21 @@ export function usePlaybackFrames(
 
   useEffect(() => {
     if (!shown) return;
-    const drawLevels = () => {
+    const draw = () => {
       const { frameAt: at, masterLevel: level, targets: into } = live.current;
-      writeLevels(into, drawn.current, at(performance.now()), level());
+      const frame = at(performance.now());
+      const levels = levelWrites(into, drawn.current, frame, level());
+      const transport = transportWrites(into, drawn.current, frame);
+      if (levels) pageFrames.draw(LEVEL_FRAMES, levels);
+      if (transport) pageFrames.draw(TRANSPORT_FRAMES, transport);
     };
-    const drawTransport = () => {
-      const { frameAt: at, targets: into } = live.current;
-      writeTransport(into, drawn.current, at(performance.now()));
+    draw();
+    const timer = playing ? window.setInterval(draw, METER_WRITE_INTERVAL_MS) : undefined;
+    return () => {
+      window.clearInterval(timer);
+      pageFrames.cancel(LEVEL_FRAMES);
+      pageFrames.cancel(TRANSPORT_FRAMES);
     };
-    drawLevels();
-    drawTransport();
-    if (!playing) return;
-    let turn = 0;
-    const timer = window.setInterval(() => (turn++ % 2 ? drawTransport : drawLevels)(), METER_WRITE_INTERVAL_MS / 2);
-    return () => window.clearInterval(timer);
   }, [playing, changes, shown]);
 
   return targets;
