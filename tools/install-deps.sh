@@ -28,6 +28,8 @@ test_packages=(
   libobs-dev
   # Loads the machine for the tests' flakiness runs (many CPU workers beside a test).
   stress-ng
+  # The benchmarks' painted area per update (bench/lib/damage.mjs).
+  strace
 )
 
 case $set_name in

@@ -16,6 +16,7 @@ import { formatRatio, median, pairedRatio, runPairs } from "../lib/paired.mjs";
 import { CLOCK_TICKS, treeCpuSecondsByName } from "../lib/proc_tree.mjs";
 import { sleep } from "../lib/spawn_view.mjs";
 import { startMeterRelay } from "./meter_relay.mjs";
+import { formatArea, paintedArea, webProcessBelow, WINDOW_PIXELS } from "../lib/damage.mjs";
 
 const [app, driverUrl, driverPid] = process.argv.slice(2);
 const WINDOW_S = Number(process.env.BENCH_MIXER_WINDOW_S ?? 10);
@@ -162,6 +163,9 @@ try {
     () => gaps(false),
     { pairs: GAP_PAIRS, warmup: 0 },
   );
+  // Apart from the CPU windows: the tracing slows the web process.
+  await withMeters(true);
+  const painted = await paintedArea(webProcessBelow(pid), WINDOW_S, WINDOW_PIXELS);
   // Another tab shown: the mixer draws nothing, the levels still arrive.
   await session.execute(`document.querySelector("[data-tab=player]").click()`);
   const hidden = await runPairs(
@@ -197,6 +201,7 @@ try {
   console.log(
     `  load average (1 min) at each CPU window: ${loads(cpu.a)} | ${loads(cpu.b)}; frame windows: ${loads(frames.a)}`,
   );
+  console.log(`  painted with meters: ${formatArea(painted)}`);
   const hiddenWeb = pairedRatio(hidden, "web");
   console.log(
     `  PLAYER tab shown instead: web process meters ${percent(hiddenWeb.a)}, without ${percent(hiddenWeb.b)}: ` +

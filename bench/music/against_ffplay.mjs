@@ -19,6 +19,12 @@ import {
   WARMUP,
 } from "../lib/paired.mjs";
 import { programBelow, treeCpuSecondsByName } from "../lib/proc_tree.mjs";
+import {
+  formatArea,
+  paintedArea,
+  webProcessBelow,
+  WINDOW_PIXELS,
+} from "../lib/damage.mjs";
 
 const [app, driver, driverPid] = process.argv.slice(2);
 const WINDOW_S = Number(process.env.BENCH_FFPLAY_WINDOW_S ?? 10);
@@ -161,6 +167,12 @@ try {
     mixer.a.push(hidden);
     mixer.b.push(hiddenPeer);
   }
+  // Apart from the CPU windows: the tracing slows the web process.
+  const painted = await paintedArea(
+    webProcessBelow(pid),
+    WINDOW_S,
+    WINDOW_PIXELS,
+  );
   console.log(
     `Playing against ffplay: the app's process tree and ffplay, ${WINDOW_S} s windows in turn, ` +
       `the same 10-minute tone into the same PulseAudio null sink`,
@@ -175,6 +187,9 @@ try {
   };
   line("playing, PLAYER tab shown", player, 1.5);
   line("playing, MIXER tab shown", mixer, 1.2);
+  console.log(
+    `  painted while playing, PLAYER tab shown: ${formatArea(painted)}`,
+  );
 } finally {
   await session.close().catch(() => {});
   await pulse.stop();

@@ -1,6 +1,6 @@
 import { CircleCheck, LoaderCircle } from "lucide-react";
 import type { Platform } from "../settings/keys";
-import { cn, CONTROL } from "../ui/classes";
+import { cn, CONTROL, IN_OWN_BOX, OWN_BOX } from "../ui/classes";
 import type { SyncState } from "./goLiveFlow";
 
 interface Props {
@@ -60,7 +60,10 @@ export default function StreamControls({ platform, syncState, canSync, isStreami
       <div className="flex flex-col gap-1">
         <div id="golive-stream-status" className="flex items-center gap-1 text-[10px] font-bold">
           {/* A two-step blink: a smooth pulse would repaint the web view for the whole stream. */}
-          <span className={cn(isStreaming ? "animate-blink text-rose-400" : "text-slate-500")}>▶</span>
+          <span className={OWN_BOX} aria-hidden>
+            <span className="invisible">▶</span>
+            <span className={cn(IN_OWN_BOX, isStreaming ? "animate-blink text-rose-400" : "text-slate-500")}>▶</span>
+          </span>
           <span className={isStreaming ? "text-rose-400" : "text-slate-500"}>
             {isStreaming ? "現在選択中の枠へ送信中 (OBS Streaming: ON)" : "配信オフライン (OBS Streaming: OFF)"}
           </span>

@@ -8,6 +8,7 @@ import {
   type CellView,
   type Tone,
 } from "./status";
+import { cn, IN_OWN_BOX, OWN_BOX } from "../ui/classes";
 import { useMicMeter } from "./useMicMeter";
 
 const TEXT: Record<Tone, string> = {
@@ -77,7 +78,11 @@ function NetworkCell() {
   return (
     <Cell label="NETWORK">
       <div className={`flex items-center gap-1 text-xs font-bold ${TEXT[network.tone]}`}>
-        {network.pulse && <span className="h-1.5 w-1.5 animate-blink rounded-full bg-rose-500" />}
+        {network.pulse && (
+          <span className={cn(OWN_BOX, "h-1.5 w-1.5")}>
+            <span className={cn(IN_OWN_BOX, "animate-blink rounded-full bg-rose-500")} />
+          </span>
+        )}
         {network.text}
       </div>
       <Bar percent={network.percent} color={network.pulse ? "bg-rose-500" : "bg-emerald-500"} />

@@ -1,6 +1,6 @@
 import { sendWindowEvent } from "../events";
 import { useObsState } from "../obs/OBSProvider";
-import { cn, CONTROL, DOT, LIT_DOT } from "../ui/classes";
+import { cn, CONTROL, DOT, IN_OWN_BOX, LIT_DOT, OWN_BOX } from "../ui/classes";
 
 const BUTTON = cn(
   CONTROL,
@@ -20,10 +20,16 @@ export default function StreamButtons({ onRecord }: { onRecord: () => void }) {
         {isStreaming ? "STREAMING" : "STREAM START"}
       </button>
       <button id="btn-record-toggle" className={BUTTON} onClick={onRecord}>
-        <span
-          id="indicator-record"
-          className={`${DOT} ${isRecording ? "animate-blink bg-rose-500" : "bg-rose-900 opacity-50"}`}
-        />
+        <span className={cn(OWN_BOX, DOT)}>
+          <span
+            id="indicator-record"
+            className={cn(
+              IN_OWN_BOX,
+              "rounded-full",
+              isRecording ? "animate-blink bg-rose-500" : "bg-rose-900 opacity-50",
+            )}
+          />
+        </span>
         {isRecording ? "RECORDING" : "RECORD START"}
       </button>
     </div>

@@ -1,14 +1,15 @@
 // The MIC bar follows the Mic/Aux input's meter events while OBS is connected
 // and empties when OBS goes away or the microphone is muted; its width is set
-// directly, not rendered, and only as often as the eye needs (see meterGate).
-// It asks for the meter events only while it can show them: the window on
-// screen and the microphone live.
+// directly, not rendered, only as often as the eye needs (see meterGate), in a
+// frame of its own (see ownFrames). It asks for the meter events only while it
+// can show them: the window on screen and the microphone live.
 import { useEffect, useRef, useState } from "react";
 import { useLatest } from "../ui/useLatest";
 import { usePageShown } from "../ui/usePageShown";
 import { onWindowEvent } from "../events";
 import { useObsMeters } from "../obs/OBSProvider";
 import { MIC_INPUT_NAME } from "../obs/obsLink";
+import { pageFrames } from "../ui/ownFrames";
 import { meterGate } from "./meterGate";
 import { micMeterWidth } from "./status";
 
@@ -31,7 +32,9 @@ export function useMicMeter(isConnected: boolean, micActive: boolean) {
       const mic = inputs?.find((input) => input.inputName === MIC_INPUT_NAME);
       if (!mic) return;
       const width = gate.pass(micMeterWidth(mic.inputLevelsMul, micActive));
-      if (width !== null) micBar.current.style.width = `${width}%`;
+      if (width === null) return;
+      const bar = micBar.current;
+      pageFrames.draw("mic bar", () => (bar.style.width = `${width}%`));
     });
   }, [micActive, gate]);
 

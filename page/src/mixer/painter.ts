@@ -5,6 +5,7 @@
 // and the music's 60 Hz levels share one modest frame rate. No frame is
 // asked for while nothing waits, nor while the strips are out of sight
 // (another tab shown), so at rest nothing runs.
+import { pageFrames } from "../ui/ownFrames";
 import type { StripPainter } from "./mixer";
 import type { BarLevels } from "./meters";
 import type { StripId } from "./strips";
@@ -30,14 +31,15 @@ export const METER_FRAME_MS = 50;
 // Runs a callback in an animation frame after at least `delayMs`; answers its cancel.
 export type FrameScheduler = (callback: () => void, delayMs: number) => () => void;
 
+// The meters' frames are frames of their own, apart from the MIC bar's (see ownFrames).
 export const animationFrames: FrameScheduler = (callback, delayMs) => {
-  let frame = 0;
-  const timer = setTimeout(() => (frame = requestAnimationFrame(callback)), delayMs);
+  const timer = setTimeout(() => pageFrames.draw(METER_FRAMES, callback), delayMs);
   return () => {
     clearTimeout(timer);
-    cancelAnimationFrame(frame);
+    pageFrames.cancel(METER_FRAMES);
   };
 };
+const METER_FRAMES = "mixer meters";
 
 // Bars move in steps of half a percent: finer steps are not visible.
 const METER_STEP = 0.5;

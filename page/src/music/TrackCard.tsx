@@ -1,5 +1,5 @@
 import { Music, Settings2 } from "lucide-react";
-import { cn, CONTROL } from "../ui/classes";
+import { cn, CONTROL, IN_OWN_BOX, OWN_BOX } from "../ui/classes";
 import type { TrackItem } from "./trackData";
 
 interface Props {
@@ -64,7 +64,9 @@ export default function TrackCard(props: Props) {
       <div className="flex min-w-0 items-start gap-2">
         {/* The lamps' two-step blink: a smooth pulse repaints the web view on every frame while music plays. */}
         {props.current && props.playing && (
-          <Music data-track-playing size={14} className="mt-0.5 shrink-0 animate-blink text-emerald-400" />
+          <span className={cn(OWN_BOX, "mt-0.5 h-3.5 w-3.5")}>
+            <Music data-track-playing size={14} className={cn(IN_OWN_BOX, "animate-blink text-emerald-400")} />
+          </span>
         )}
         <div className="min-w-0 flex-1">
           <div data-track-title className="truncate text-sm font-bold text-slate-100">

@@ -3,7 +3,7 @@
 // text and the bar are drawn by the animation frames through the refs.
 import { Pause, Play, Repeat, Shuffle, SkipBack, SkipForward } from "lucide-react";
 import type { RefObject } from "react";
-import { cn, CONTROL, DOT } from "../../ui/classes";
+import { cn, CONTROL, DOT, IN_OWN_BOX, OWN_BOX } from "../../ui/classes";
 import type { RepeatMode } from "../trackData";
 import { formatTime } from "./rules";
 
@@ -97,8 +97,12 @@ export default function TransportBar(props: Props) {
           </div>
           <div className="flex items-center gap-2 text-[11px] text-slate-400 tabular-nums">
             <span>
-              <span ref={props.timeRef} data-transport-time>
-                00:00
+              <span className={OWN_BOX}>
+                {/* As wide as the longest time of the track: all digits are as wide as a 0. */}
+                <span className="invisible">{formatTime(props.duration).replace(/\d/g, "0")}</span>
+                <span ref={props.timeRef} data-transport-time className={IN_OWN_BOX}>
+                  00:00
+                </span>
               </span>
               {" / "}
               <span data-transport-duration>{formatTime(props.duration)}</span>
@@ -118,11 +122,11 @@ export default function TransportBar(props: Props) {
           FADE OUT
         </button>
       </div>
-      <div className="h-1 overflow-hidden rounded bg-app">
+      <div className="relative h-1 overflow-hidden rounded bg-app">
         <div
           ref={props.progressRef}
           data-transport-progress
-          className="h-full w-full origin-left bg-emerald-500"
+          className={cn(IN_OWN_BOX, "origin-left bg-emerald-500")}
           style={EMPTY_BAR}
         />
       </div>
@@ -141,7 +145,9 @@ function TransportState({ state }: { state: "playing" | "fading" | "stopped" }) 
         fading ? "text-amber-400" : "text-emerald-400",
       )}
     >
-      <span className={cn(DOT, "animate-blink", fading ? "bg-amber-400" : "bg-emerald-400")} />
+      <span className={cn(OWN_BOX, DOT)}>
+        <span className={cn(IN_OWN_BOX, "animate-blink rounded-full", fading ? "bg-amber-400" : "bg-emerald-400")} />
+      </span>
       {fading ? "FADING OUT" : "PLAYING"}
     </span>
   );

@@ -1,14 +1,20 @@
 // Draws the progress bar, the time and the master level bars straight into
 // their elements, only while playing, so the clock never re-renders React
-// and nothing wakes at rest. Every drawn change costs the web view a frame
-// of the whole window, so they are drawn ten times a second, as the MIC bar is,
-// and not at all while the tab is hidden.
+// and nothing wakes at rest. Every drawn frame costs the web view a repaint,
+// so they are drawn ten times a second, as the MIC bar is, and not at all
+// while the tab is hidden. The level bars and the transport (time and
+// progress) lie at opposite corners of the tab and are drawn in frames of
+// their own (see ownFrames).
 import { useEffect, useRef, useState, type RefObject } from "react";
 import { METER_WRITE_INTERVAL_MS } from "../../layout/meterGate";
 import { watchShown } from "../../layout/shownOnScreen";
+import { pageFrames } from "../../ui/ownFrames";
 import { useLatest } from "../../ui/useLatest";
 import { formatTime } from "./rules";
 import type { PlayerFrame } from "./scenePlayer";
+
+const LEVEL_FRAMES = "player levels";
+const TRANSPORT_FRAMES = "player transport";
 
 export interface FrameTargets {
   // The tab's root: drawing rests while it is not shown.
@@ -30,22 +36,29 @@ interface Drawn {
 // About a pixel of the progress bar; a level bar moves in whole percent.
 const scale = (fraction: number, digits = 3) => fraction.toFixed(digits);
 
-function write(targets: FrameTargets, drawn: Drawn, frame: PlayerFrame, masterLevel: number) {
-  const next: Drawn = {
-    progress: scale(frame.percent / 100),
-    time: formatTime(frame.seconds),
-    left: scale((frame.left * masterLevel) / 10000, 2),
-    right: scale((frame.right * masterLevel) / 10000, 2),
+// The writes that bring the transport up to `frame`, or null when it shows it already.
+function transportWrites(targets: FrameTargets, drawn: Drawn, frame: PlayerFrame): (() => void) | null {
+  const progress = scale(frame.percent / 100);
+  const time = formatTime(frame.seconds);
+  if (progress === drawn.progress && time === drawn.time) return null;
+  return () => {
+    if (progress !== drawn.progress && targets.progress.current) {
+      targets.progress.current.style.transform = `scaleX(${progress})`;
+    }
+    if (time !== drawn.time && targets.time.current) targets.time.current.textContent = time;
+    Object.assign(drawn, { progress, time });
   };
-  if (next.progress !== drawn.progress && targets.progress.current) {
-    targets.progress.current.style.transform = `scaleX(${next.progress})`;
-  }
-  if (next.time !== drawn.time && targets.time.current) targets.time.current.textContent = next.time;
-  if (next.left !== drawn.left && targets.left.current) targets.left.current.style.transform = `scaleY(${next.left})`;
-  if (next.right !== drawn.right && targets.right.current) {
-    targets.right.current.style.transform = `scaleY(${next.right})`;
-  }
-  Object.assign(drawn, next);
+}
+
+function levelWrites(targets: FrameTargets, drawn: Drawn, frame: PlayerFrame, masterLevel: number) {
+  const left = scale((frame.left * masterLevel) / 10000, 2);
+  const right = scale((frame.right * masterLevel) / 10000, 2);
+  if (left === drawn.left && right === drawn.right) return null;
+  return () => {
+    if (left !== drawn.left && targets.left.current) targets.left.current.style.transform = `scaleY(${left})`;
+    if (right !== drawn.right && targets.right.current) targets.right.current.style.transform = `scaleY(${right})`;
+    Object.assign(drawn, { left, right });
+  };
 }
 
 export function usePlaybackFrames(
@@ -76,12 +89,19 @@ export function usePlaybackFrames(
     if (!shown) return;
     const draw = () => {
       const { frameAt: at, masterLevel: level, targets: into } = live.current;
-      write(into, drawn.current, at(performance.now()), level());
+      const frame = at(performance.now());
+      const levels = levelWrites(into, drawn.current, frame, level());
+      const transport = transportWrites(into, drawn.current, frame);
+      if (levels) pageFrames.draw(LEVEL_FRAMES, levels);
+      if (transport) pageFrames.draw(TRANSPORT_FRAMES, transport);
     };
     draw();
-    if (!playing) return;
-    const timer = window.setInterval(draw, METER_WRITE_INTERVAL_MS);
-    return () => window.clearInterval(timer);
+    const timer = playing ? window.setInterval(draw, METER_WRITE_INTERVAL_MS) : undefined;
+    return () => {
+      window.clearInterval(timer);
+      pageFrames.cancel(LEVEL_FRAMES);
+      pageFrames.cancel(TRANSPORT_FRAMES);
+    };
   }, [playing, changes, shown]);
 
   return targets;
