@@ -3,7 +3,8 @@
 // benchmarks: plays FILE, then after SECS either stops or, with a third
 // argument, switches as the page does (stop, 100 ms, play again), and after
 // 1.5 s fades out over FADE_SECS and waits the fade out. The clock times of
-// the commands are printed ("stop MS", "play MS", "fade MS").
+// the commands are printed ("stop MS", "play MS", "fade MS"); a plain run
+// prints its stop.
 // Usage: engine_player FILE SECS [FADE_SECS]. The output goes where SDL and
 // PulseAudio's own environment (SDL_AUDIODRIVER, PULSE_SERVER, PULSE_SINK) say.
 #include <chrono>
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
     tx.send(audio::bgm::FadeOutStop{static_cast<float>(fade)});
   } else {
     tx.send(audio::bgm::Stop{});
+    print_time("stop");
   }
   { auto gone = std::move(tx); }  // the player ends once it has handled everything
   player.join();

@@ -124,11 +124,15 @@ function hasGap(samples, from, to) {
 // The frequency of samples [from, from + size) of a recording at RATE.
 const frequency = (samples, from, size) => frequencyAt(samples, from, size, RATE);
 
-// Dropouts and drift of one recorded chirp.
-function judgeChirp(samples) {
+// A stop is heard at once, and a start under load may come late: the engine
+// is judged up to this long before its stop.
+const BEFORE_STOP_MS = 250;
+
+// Dropouts and drift of one recorded chirp, up to index `end` when given.
+function judgeChirp(samples, end = Infinity) {
   const start = onset(samples);
   if (start < 0) throw new Error("nothing was heard");
-  const span = (PLAY_S - 1) * RATE;
+  const span = Math.min((PLAY_S - 1) * RATE, end - start);
   const window = RATE / 10;
   let windows = 0;
   let gaps = 0;
@@ -199,10 +203,19 @@ async function round(pulse, track) {
   await sleep(300);
   const loadBefore = load();
   const env = { SDL_AUDIODRIVER: "pulseaudio", PULSE_SERVER: pulse.server };
+  let stopAt = Infinity;
   await Promise.all([
-    run(enginePlayer, [track, String(PLAY_S)], {
-      ...env,
-      PULSE_SINK: SINKS.engine,
+    run(
+      enginePlayer,
+      [track, String(PLAY_S)],
+      { ...env, PULSE_SINK: SINKS.engine },
+      (line) => {
+        const [what, ms] = line.split(" ");
+        if (what === "stop") stopAt = Number(ms);
+      },
+    ).then(() => {
+      // A player that does not print its stop stopped just before it ended.
+      if (!Number.isFinite(stopAt)) stopAt = Date.now();
     }),
     run(
       "paplay",
@@ -223,7 +236,10 @@ async function round(pulse, track) {
   await sleep(500);
   const loadAfter = load();
   for (const r of Object.values(recordings)) await r.stop();
-  const engine = judgeChirp(recordings.engine.samples());
+  const engine = judgeChirp(
+    recordings.engine.samples(),
+    recordings.engine.indexAt(stopAt - BEFORE_STOP_MS),
+  );
   const peer = judgeChirp(recordings.peer.samples());
   return {
     engine,

@@ -17,11 +17,12 @@ namespace audio {
 inline constexpr int FADE_STEP_MS = 50;
 // How long the output keeps running after the music stopped before it rests.
 inline constexpr auto OUTPUT_REST_DELAY = std::chrono::seconds(1);
-// Each track decodes this far ahead of the output, topped up this often, so
-// the player thread may come late by more than a second without a gap; the
-// first quarter second is decoded before the track is handed over.
+// Each track decodes this far ahead of the output, topped up this often (a
+// quarter second of decoding at a time, four wake-ups a second), so the player
+// thread may come late by more than a second without a gap; the first quarter
+// second is decoded before the track is handed over.
 inline constexpr ReadAhead READ_AHEAD = {2.0, 0.25};
-inline constexpr auto REFILL_INTERVAL = std::chrono::milliseconds(50);
+inline constexpr auto REFILL_INTERVAL = std::chrono::milliseconds(250);
 
 // The clock a fade-out follows; tests pass one of their own.
 struct FadeClock {

@@ -5,10 +5,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstring>
 #include <mutex>
-#include <thread>
 
 #include "audio/library_log.hpp"
 #include "audio/realtime_thread.hpp"
@@ -16,11 +14,6 @@
 
 namespace audio {
 namespace {
-
-// How long a clear waits for the callback before it concludes that the
-// device no longer runs it and clears under the device lock instead.
-constexpr auto kClearPoll = std::chrono::milliseconds(1);
-constexpr int kClearPolls = 250;
 
 // SDL keeps one audio driver per process. It stays initialised only while a
 // device is open, so that resting outputs leave no driver thread behind
@@ -52,8 +45,9 @@ struct SdlDevice {
   // Set once.
   SdlOutputOptions options;
   OutputFormat format{};
-  // Player thread only; 0 while the device rests and once it is closed.
+  // Player thread only; 0 while the device is closed.
   SDL_AudioDeviceID id = 0;
+  bool driver_held = false;     // kept across a clear's closing, let go once the device rests
   bool realtime_asked = false;  // for the callback thread of this opening
   // Written by the player thread, read on the audio callback thread.
   std::atomic<SinkMixer*> mixer{nullptr};
@@ -79,7 +73,8 @@ void SDLCALL pull_samples(void* user, Uint8* stream, int len) {
 // device's own rate and channel count; a wake-up asks for that same format,
 // which the sink's mixer was made for, and lets SDL convert if it changed.
 bool open_device(SdlDevice& device, bool first) {
-  if (!acquire_driver(device.options.driver)) return false;
+  if (!device.driver_held && !acquire_driver(device.options.driver)) return false;
+  device.driver_held = true;
   SDL_AudioSpec want{};
   want.freq = first ? device.options.sample_rate : static_cast<int>(device.format.sample_rate);
   want.format = AUDIO_F32SYS;
@@ -95,6 +90,7 @@ bool open_device(SdlDevice& device, bool first) {
   const SDL_AudioDeviceID id = SDL_OpenAudioDevice(name, 0, &want, &have, changes);
   if (id == 0) {
     release_driver();
+    device.driver_held = false;
     return false;
   }
   if (first) device.format = {static_cast<uint32_t>(have.freq), have.channels};
@@ -103,11 +99,14 @@ bool open_device(SdlDevice& device, bool first) {
   return true;
 }
 
-void close_device(SdlDevice& device) {
-  if (device.id == 0) return;
-  SDL_CloseAudioDevice(device.id);  // returns once the callback thread has ended
+// Closing drops what the sound server still holds of the stream. The driver
+// stays for a clear, which a Play usually follows at once.
+void close_device(SdlDevice& device, bool keep_driver = false) {
+  if (device.id != 0) SDL_CloseAudioDevice(device.id);  // returns once the callback thread has ended
   device.id = 0;
+  if (keep_driver || !device.driver_held) return;
   release_driver();
+  device.driver_held = false;
 }
 
 class SdlSink final : public AudioSink {
@@ -132,22 +131,17 @@ class SdlSink final : public AudioSink {
     return true;
   }
 
+  // The sound server holds SOUND_SERVER_LATENCY_MS of the stream, so what
+  // played stops only once the device closes; play() opens it again.
   void clear() override {
     mixer_->release_finished();
     if (mixer_->holds_nothing()) {
-      mixer_->set_paused(true);  // nothing for the callback to let go of, so no wait for it
+      mixer_->set_paused(true);  // nothing for the callback to let go of, and nothing left to hear
       return;
     }
-    const uint64_t ticket = mixer_->request_clear();
-    if (device_->id != 0) {
-      for (int i = 0; i < kClearPolls && !mixer_->clear_done(ticket); ++i) std::this_thread::sleep_for(kClearPoll);
-    }
-    if (!mixer_->clear_done(ticket)) {
-      // A resting device or a stopped callback (a lost device): clear with it locked out.
-      if (device_->id != 0) SDL_LockAudioDevice(device_->id);
-      mixer_->clear_excluded();
-      if (device_->id != 0) SDL_UnlockAudioDevice(device_->id);
-    }
+    mixer_->request_clear();
+    close_device(*device_, true);  // the callback no longer runs
+    mixer_->clear_excluded();
     mixer_->release_finished();
   }
 

@@ -117,6 +117,18 @@ TEST_F(PlayerOnDisk, APlayReplacesTheTrackAtOnce) {
   }
 }
 
+// A stop closes the stream, so the sound server drops what it still held of
+// the track; the next Play opens a new one (the disk driver starts a new file).
+TEST_F(PlayerOnDisk, APlayAfterAStopStartsANewStreamWithoutTheStoppedTrack) {
+  send(bgm::Play{constant_track("a.wav", 0.5f, 20.0), 0.0, 0.0f, 0.0f, false});
+  output_when([](const auto& s) { return count_of(s, 0.5f) > kRate / 10; });
+  send(bgm::Stop{});
+  send(bgm::Play{constant_track("b.wav", -0.25f, 20.0), 0.0, 0.0f, 0.0f, false});
+  const auto out =
+      output_when([](const auto& s) { return count_of(s, 0.5f) == 0 && count_of(s, -0.25f) > kRate / 10; });
+  EXPECT_EQ(count_of(out, 0.5f), 0u);
+}
+
 TEST_F(PlayerOnDisk, FadeOutStepsDownTheLadderToSilence) {
   send(bgm::SetMasterVolume{0.8f});
   send(bgm::Play{constant_track("dc.wav", 0.5f, 20.0), 0.0, 0.0f, 0.0f, false});
@@ -124,9 +136,10 @@ TEST_F(PlayerOnDisk, FadeOutStepsDownTheLadderToSilence) {
   send(bgm::FadeOutStop{2.0f});
   const auto out = output_when([](const auto& s) {
     const size_t frames = s.size() / 2;
-    if (frames < kRate / 5 || count_of(s, 0.39f) == 0) return false;
-    for (size_t f = frames - kRate / 5; f < frames; ++f) {
-      if (s[2 * f] != 0.0f) return false;
+    // The last step (silence) lasts one 50 ms step before the clear closes the output.
+    if (frames < kRate / 100 || count_of(s, 0.39f) == 0) return false;
+    for (size_t f = frames - kRate / 100; f < frames; ++f) {
+      if (std::fabs(s[2 * f]) > 1e-6f) return false;
     }
     return true;
   });
