@@ -66,20 +66,27 @@ export SDL_AUDIODRIVER=dummy
 export E2E_LOGS=$build/e2e-logs E2E_RUN_DIR=$sandbox
 mkdir -p "$E2E_LOGS"
 
-# The files that take longest, in the order they start: the run ends sooner
-# when no long file starts last. Measured on an 8-core machine; the others
-# follow in name order.
-long_first=(golive obs_rtmp player_heard)
+# Files that run with no other file beside them, first and one at a time:
+# they judge sound as it is heard, recorded while the app plays it, and a
+# neighbour's busy cores starve the app's output and the recorder (gaps,
+# stretched or lost stretches) beyond what the cases allow for.
+alone=(player_heard player_heard_mp3)
+# Then the others, the longest first, so that no long file starts last
+# (seconds on an 8-core machine with 4 at once: 190, 120, 75, 55 ... 40); the
+# rest in name order.
+long_first=(chat_view chat_monitor golive overlay obs profiles music page_look)
 
 ordered_files() {
-  local files=(${E2E_ONLY:-"$here"/*.test.mjs}) long file
-  for long in "${long_first[@]}"; do
-    for file in "${files[@]}"; do [ "$(basename "$file" .test.mjs)" != "$long" ] || echo "$file"; done
+  local files=(${E2E_ONLY:-"$here"/*.test.mjs}) first=("${alone[@]}" "${long_first[@]}") name file
+  for name in "${first[@]}"; do
+    for file in "${files[@]}"; do [ "$(basename "$file" .test.mjs)" != "$name" ] || echo "$file"; done
   done
   for file in "${files[@]}"; do
-    [[ " ${long_first[*]} " == *" $(basename "$file" .test.mjs) "* ]] || echo "$file"
+    [[ " ${first[*]} " == *" $(basename "$file" .test.mjs) "* ]] || echo "$file"
   done
 }
+
+runs_alone() { [[ " ${alone[*]} " == *" $(basename "$1" .test.mjs) "* ]]; }
 
 # A file's counts from node's closing lines ("# pass 12", "# fail 0",
 # "# cancelled 0"); a cancelled test counts as failed.
@@ -135,8 +142,14 @@ finish_file() {
 }
 
 while read -r file; do
-  while [ "${#running[@]}" -ge "$jobs" ]; do finish_file; done
-  start_file "$file"
+  if runs_alone "$file"; then
+    while [ "${#running[@]}" -gt 0 ]; do finish_file; done
+    start_file "$file"
+    finish_file
+  else
+    while [ "${#running[@]}" -ge "$jobs" ]; do finish_file; done
+    start_file "$file"
+  fi
 done < <(ordered_files)
 while [ "${#running[@]}" -gt 0 ]; do finish_file; done
 
