@@ -25,7 +25,7 @@ fi
 
 # Files run at once: half the cores by default (the measured quickest, on a
 # quiet machine and under a CPU load alike: see the README).
-jobs=${E2E_JOBS:-$(($(nproc) / 2))}
+jobs=${E2E_JOBS:-$(($(nproc) > 1 ? $(nproc) / 2 : 1))}
 [ "$jobs" -ge 1 ] 2>/dev/null || { echo "e2e: E2E_JOBS must be a whole number from 1" >&2; exit 1; }
 
 # The files that run in progress, by the process id of their run_file.sh.
