@@ -23,8 +23,9 @@ if [ -z "${TANDREL_E2E_NAMESPACED:-}" ]; then
   TANDREL_E2E_NAMESPACED=1 exec unshare --net --mount "$here/run.sh" "$@"
 fi
 
-# Files run at once: half the cores by default (the measured quickest, on a
-# quiet machine and under a CPU load alike: see the README).
+# Files run at once: half the cores by default. On an 8-core machine kept
+# busy 6 to 8 times over by other work, the whole run took 776 s one file at a
+# time and 394 s four at a time.
 jobs=${E2E_JOBS:-$(($(nproc) > 1 ? $(nproc) / 2 : 1))}
 [ "$jobs" -ge 1 ] 2>/dev/null || { echo "e2e: E2E_JOBS must be a whole number from 1" >&2; exit 1; }
 
@@ -71,9 +72,9 @@ mkdir -p "$E2E_LOGS"
 # neighbour's busy cores starve the app's output and the recorder (gaps,
 # stretched or lost stretches) beyond what the cases allow for.
 alone=(player_heard player_heard_mp3)
-# Then the others, the longest first, so that no long file starts last
-# (seconds on an 8-core machine with 4 at once: 190, 120, 75, 55 ... 40); the
-# rest in name order.
+# Then the others, the longest first, so that no long file starts last (on
+# that machine chat_view about 190 s, chat_monitor 120, golive 75, the rest
+# 65 or less); the rest in name order.
 long_first=(chat_view chat_monitor golive overlay obs profiles music page_look)
 
 ordered_files() {
