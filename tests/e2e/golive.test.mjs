@@ -138,7 +138,13 @@ describe("the go-live flow against OBS Studio and an RTMP server", () => {
   });
 
   async function choose(profileId) {
-    await click(session, `#golive-profile-select option[value="${profileId}"]`);
+    // The page may show SYNCED before it has read the stored profiles.
+    const option = `#golive-profile-select option[value="${profileId}"]`;
+    await waitFor(
+      () => session.execute(`return document.querySelector(${JSON.stringify(option)}) !== null`),
+      `${profileId} in the profile list`,
+    );
+    await click(session, option);
     await waitFor(async () => (await text(session, "#golive-viewer-url")) !== null, "the profile view");
   }
 

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# End-to-end tests: a private Xvfb, WebKitWebDriver, and the automation build
-# of the app; each started here and stopped by process id. The run has a
-# network and mounts of its own (see tests/e2e/net/), so runs side by side
-# never share a port.
+# End-to-end tests: each test file with a private Xvfb, WebKitWebDriver and
+# the automation build of the app (tests/e2e/run_file.sh), several files at
+# once; every process started for them is stopped by process id. The run has
+# a network and mounts of its own, and each file a network within it (see
+# tests/e2e/net/), so runs and files side by side never share a port.
+# E2E_JOBS files run at once (1: one after another, their output as it
+# comes); E2E_ONLY picks files, E2E_NAME_PATTERN their cases.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -20,37 +23,27 @@ if [ -z "${TANDREL_E2E_NAMESPACED:-}" ]; then
   TANDREL_E2E_NAMESPACED=1 exec unshare --net --mount "$here/run.sh" "$@"
 fi
 
-pids=()
+# Files run at once: half the cores by default. On an 8-core machine kept
+# busy 6 to 8 times over by other work, the whole run took 776 s one file at a
+# time and 394 s four at a time.
+jobs=${E2E_JOBS:-$(($(nproc) > 1 ? $(nproc) / 2 : 1))}
+[ "$jobs" -ge 1 ] 2>/dev/null || { echo "e2e: E2E_JOBS must be a whole number from 1" >&2; exit 1; }
+
+# The files that run in progress, by the process id of their run_file.sh.
+declare -A running=() started=()
+stop_files() {
+  local pid
+  for pid in "${!running[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${!running[@]}"; do wait "$pid" 2>/dev/null || true; done
+  running=()
+}
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
+  stop_files
   [ -n "${sandbox:-}" ] && rm -rf "$sandbox"
 }
 trap cleanup EXIT
-
-# Polls a check every 0.1 s for up to 60 s (a bound for a start that fails: a
-# loaded machine starts these in seconds); on a time-out says what it waited
-# for and where to look, and ends the run.
-wait_for() {
-  local what=$1 log=$2
-  shift 2
-  for _ in $(seq 600); do "$@" && return; sleep 0.1; done
-  echo "e2e: gave up after 60 s waiting for $what; see $log" >&2
-  exit 1
-}
-
-free_port() {
-  node -e "const s=require('net').createServer();s.listen(0,'127.0.0.1',()=>{console.log(s.address().port);s.close()})"
-}
-
-displayfile=$(mktemp)
-# -noreset: between two files no client may be left, and an app started
-# while the server resets could not open the display.
-Xvfb -displayfd 3 -screen 0 1200x2000x24 -nolisten tcp -noreset 3>"$displayfile" >"$build/e2e-xvfb.log" 2>&1 &
-pids+=($!)
-wait_for "Xvfb to give its display number" "$build/e2e-xvfb.log" test -s "$displayfile"
-export DISPLAY=":$(tr -d '\n' <"$displayfile")"
-rm -f "$displayfile"
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 # The run's files: the test authority, and each test file's private home.
 sandbox=$(mktemp -d)
@@ -71,65 +64,30 @@ export TANDREL_APP=$app E2E_ARTIFACTS=$build/e2e
 export SDL_AUDIODRIVER=dummy
 # Each file's logs are replaced when it runs, so that runs of other files
 # beside this one keep theirs.
-logs=$build/e2e-logs
-mkdir -p "$logs"
+export E2E_LOGS=$build/e2e-logs E2E_RUN_DIR=$sandbox
+mkdir -p "$E2E_LOGS"
 
-# One test file with a private home for its app: data folder, a private D-Bus
-# session with a real Secret Service, a stand-in browser that records what it
-# is asked to open, and a WebKitWebDriver that starts the app there. Each file
-# has its own, so nothing an earlier file stored changes a later one.
-run_file() (
-  set -e
-  local file=$1 name pids=()
-  trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; wait 2>/dev/null || true' EXIT
-  trap 'exit 130' INT TERM
-  name=$(basename "$file" .test.mjs)
-  rm -f "$logs/$name"-*.log
-  export E2E_SANDBOX=$sandbox/$name
-  export HOME=$E2E_SANDBOX/home XDG_DATA_HOME=$E2E_SANDBOX/data XDG_CONFIG_HOME=$E2E_SANDBOX/config
-  export XDG_CACHE_HOME=$E2E_SANDBOX/cache XDG_RUNTIME_DIR=$E2E_SANDBOX/run
-  # Temporary files too (the app's overlay page, the harnesses' folders) stay in the run's folder.
-  export TMPDIR=$E2E_SANDBOX/tmp
-  mkdir -p "$HOME" "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR"
-  chmod 700 "$XDG_RUNTIME_DIR"
+# Files that run with no other file beside them, first and one at a time:
+# they judge sound as it is heard, recorded while the app plays it, and a
+# neighbour's busy cores starve the app's output and the recorder (gaps,
+# stretched or lost stretches) beyond what the cases allow for.
+alone=(player_heard player_heard_mp3)
+# Then the others, the longest first, so that no long file starts last (on
+# that machine chat_view about 190 s, chat_monitor 120, golive 75, the rest
+# 65 or less); the rest in name order.
+long_first=(chat_view chat_monitor golive overlay obs profiles music page_look)
 
-  export E2E_OPENED=$E2E_SANDBOX/opened.txt
-  cat >"$E2E_SANDBOX/record-url" <<SCRIPT
-#!/bin/sh
-printf '%s\n' "\$1" >>"$E2E_OPENED"
-SCRIPT
-  chmod +x "$E2E_SANDBOX/record-url"
-  cat >"$XDG_DATA_HOME/applications/tandrel-test-browser.desktop" <<DESKTOP
-[Desktop Entry]
-Type=Application
-Name=Test browser
-Exec=$E2E_SANDBOX/record-url %u
-MimeType=x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/mailto;x-scheme-handler/tel;
-DESKTOP
-  cat >"$XDG_CONFIG_HOME/mimeapps.list" <<MIME
-[Default Applications]
-x-scheme-handler/http=tandrel-test-browser.desktop
-x-scheme-handler/https=tandrel-test-browser.desktop
-x-scheme-handler/mailto=tandrel-test-browser.desktop
-x-scheme-handler/tel=tandrel-test-browser.desktop
-MIME
+ordered_files() {
+  local files=(${E2E_ONLY:-"$here"/*.test.mjs}) first=("${alone[@]}" "${long_first[@]}") name file
+  for name in "${first[@]}"; do
+    for file in "${files[@]}"; do [ "$(basename "$file" .test.mjs)" != "$name" ] || echo "$file"; done
+  done
+  for file in "${files[@]}"; do
+    [[ " ${first[*]} " == *" $(basename "$file" .test.mjs) "* ]] || echo "$file"
+  done
+}
 
-  # Without the display: the first file's bus would stay registered on it for later ones.
-  eval "$(DISPLAY= dbus-launch --sh-syntax)"
-  pids+=("$DBUS_SESSION_BUS_PID")
-  printf 'e2e-keyring' | gnome-keyring-daemon --foreground --unlock --components=secrets >"$logs/$name-keyring.log" 2>&1 &
-  pids+=($!)
-  wait_for "gnome-keyring to own org.freedesktop.secrets" "$logs/$name-keyring.log" secrets_owned
-
-  local port
-  port=$(free_port)
-  WebKitWebDriver --port="$port" >"$logs/$name-webdriver.log" 2>&1 &
-  pids+=($!)
-  wait_for "WebKitWebDriver on port $port" "$logs/$name-webdriver.log" curl -sf -o /dev/null "http://127.0.0.1:$port/status"
-  export WEBDRIVER_URL=http://127.0.0.1:$port
-  # E2E_NAME_PATTERN runs only the cases whose names match (node's --test-name-pattern).
-  node --test ${E2E_NAME_PATTERN:+"--test-name-pattern=$E2E_NAME_PATTERN"} "$file" | tee "$logs/$name-tests.log"
-)
+runs_alone() { [[ " ${alone[*]} " == *" $(basename "$1" .test.mjs) "* ]]; }
 
 # A file's counts from node's closing lines ("# pass 12", "# fail 0",
 # "# cancelled 0"); a cancelled test counts as failed.
@@ -139,21 +97,40 @@ count_in() {
   echo "${n:-0}"
 }
 
-secrets_owned() {
-  dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
-    string:org.freedesktop.secrets 2>/dev/null | grep -q 'boolean true'
+# With one file at a time its output comes as it is written; with several,
+# each file's output waits in its log and is printed whole when it ends.
+start_file() {
+  local file=$1 name
+  name=$(basename "$file" .test.mjs)
+  rm -f "$E2E_LOGS/$name"-*.log
+  # A job started in the background would ignore INT and QUIT, and so would
+  # everything it starts: a Ctrl-C would not reach the file's processes.
+  local start=(env --default-signal=INT,QUIT unshare --net --mount "$here/run_file.sh" "$file")
+  if [ "$jobs" -eq 1 ]; then
+    "${start[@]}" &
+  else
+    "${start[@]}" >"$E2E_LOGS/$name-output.log" 2>&1 &
+  fi
+  running[$!]=$file
+  started[$!]=$SECONDS
 }
 
 failed=()
 passed_tests=0
 failed_tests=0
-for file in ${E2E_ONLY:-"$here"/*.test.mjs}; do
-  # Called as a condition, run_file would run with errexit off: it sets it itself.
+# Waits for the next file to end, prints its output and adds up its counts.
+finish_file() {
+  local pid status file name log pass fail
   set +e
-  run_file "$file"
+  wait -n -p pid "${!running[@]}"
   status=$?
   set -e
-  log=$logs/$(basename "$file" .test.mjs)-tests.log
+  [ -n "${pid:-}" ] || return 0
+  file=${running[$pid]}
+  unset "running[$pid]"
+  name=$(basename "$file" .test.mjs)
+  [ "$jobs" -eq 1 ] || cat "$E2E_LOGS/$name-output.log"
+  log=$E2E_LOGS/$name-tests.log
   pass=$(count_in "$log" pass)
   fail=$(($(count_in "$log" fail) + $(count_in "$log" cancelled)))
   # A file that ended before its tests could report counts as one failure.
@@ -162,7 +139,21 @@ for file in ${E2E_ONLY:-"$here"/*.test.mjs}; do
   passed_tests=$((passed_tests + pass))
   failed_tests=$((failed_tests + fail))
   [ "$status" -eq 0 ] || failed+=("$file")
-done
+  echo "e2e: $name: $pass passed, $fail failed in $((SECONDS - ${started[$pid]})) s"
+}
+
+while read -r file; do
+  if runs_alone "$file"; then
+    while [ "${#running[@]}" -gt 0 ]; do finish_file; done
+    start_file "$file"
+    finish_file
+  else
+    while [ "${#running[@]}" -ge "$jobs" ]; do finish_file; done
+    start_file "$file"
+  fi
+done < <(ordered_files)
+while [ "${#running[@]}" -gt 0 ]; do finish_file; done
+
 [ "${#failed[@]}" -eq 0 ] || printf 'e2e: failed: %s\n' "${failed[@]}" >&2
 echo "e2e: $passed_tests passed, $failed_tests failed"
 [ "${#failed[@]}" -eq 0 ]

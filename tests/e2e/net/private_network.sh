@@ -1,6 +1,7 @@
 # Sourced by tests/e2e/run.sh once it runs inside its own network and mount
-# namespaces (unshare --net --mount): what the run's outside peers need.
-# Every mount made here is seen by this run's processes only and ends with it.
+# namespaces (unshare --net --mount), and by run_file.sh in each file's own
+# network namespace: what the run's outside peers need. Every mount made here
+# is seen by this run's processes only and ends with it.
 
 # The video platform's web host (src/youtube/youtube_web_host.hpp) and its
 # neighbours, served by tests/e2e/net/https.mjs on 127.0.0.1:443.
@@ -9,14 +10,19 @@ E2E_PLATFORM_HOSTS="www.youtube.com youtube.com m.youtube.com"
 # tests' plain IRC stand-ins on 127.0.0.1:6667.
 E2E_IRC_HOSTS="irc.chat.twitch.tv"
 
-# Loopback up, and a private /etc/hosts that sends the platform's names to it;
-# with no other interface every other name fails at once.
-private_hosts() {
-  local dir=$1
+# Loopback up in this network namespace (run_file.sh gives each test file a
+# new one); with no other interface every name but loopback's fails at once.
+private_loopback() {
   ip link set lo up
   # getaddrinfo's AI_ADDRCONFIG (GLib's IPv4 lookups, so the web view's) does
   # not count 127.0.0.1 as a configured address; a second loopback one counts.
   ip addr add 127.0.0.2/8 dev lo
+}
+
+# A private /etc/hosts that sends the platform's names to loopback, for every
+# network namespace of the run.
+private_hosts() {
+  local dir=$1
   {
     echo "127.0.0.1 localhost"
     for host in $E2E_PLATFORM_HOSTS $E2E_IRC_HOSTS; do echo "127.0.0.1 $host"; done
