@@ -19,6 +19,7 @@ import {
   WARMUP,
 } from "../lib/paired.mjs";
 import { programBelow, treeCpuSecondsByName } from "../lib/proc_tree.mjs";
+import { recordPaired } from "../lib/results.mjs";
 
 const [app, driver, driverPid] = process.argv.slice(2);
 const WINDOW_S = Number(process.env.BENCH_FFPLAY_WINDOW_S ?? 10);
@@ -165,16 +166,17 @@ try {
     `Playing against ffplay: the app's process tree and ffplay, ${WINDOW_S} s windows in turn, ` +
       `the same 10-minute tone into the same PulseAudio null sink`,
   );
-  const line = (title, runs, goal) => {
+  const line = (id, title, runs, goal) => {
     const ratio = pairedRatio(runs, "cpu");
     const loads = [...runs.a, ...runs.b].map((run) => run.load);
     console.log(
       `  ${title}: ${formatRatio(ratio)} of ffplay (goal <= ${goal}x); app ${pct(ratio.a)} of one core ` +
         `(${byProcess(runs.a)}), ffplay ${pct(ratio.b)}; load ${Math.min(...loads)}..${Math.max(...loads)}`,
     );
+    recordPaired("against_ffplay", id, runs, "cpu", loads, (r) => `app ${pct(r.a)} of one core, ffplay ${pct(r.b)}`);
   };
-  line("playing, PLAYER tab shown", player, 1.5);
-  line("playing, MIXER tab shown", mixer, 1.2);
+  line("player_shown", "playing, PLAYER tab shown", player, 1.5);
+  line("player_other_tab", "playing, MIXER tab shown", mixer, 1.2);
 } finally {
   await session.close().catch(() => {});
   await pulse.stop();
