@@ -26,11 +26,17 @@ if (listed("BENCH_SKIP").includes(name) || (only.length > 0 && !only.includes(na
     stdio: ["inherit", "inherit", "pipe"],
     env: { ...process.env, BENCH_RUN: run },
   });
+  // The reason shown: the last line naming an error (a stack trace and
+  // node's version follow it), else the last line.
   let lastError = "";
+  let lastLine = "";
   child.stderr.on("data", (chunk) => {
     process.stderr.write(chunk);
-    const lines = String(chunk).split("\n").map((line) => line.trim()).filter(Boolean);
-    if (lines.length > 0) lastError = lines.at(-1);
+    for (const line of String(chunk).split("\n").map((text) => text.trim())) {
+      if (!line) continue;
+      lastLine = line;
+      if (/error/i.test(line) && !line.startsWith("at ")) lastError = line;
+    }
   });
   const [code, signal] = await new Promise((resolve) => {
     child.once("error", (error) => {
@@ -41,6 +47,6 @@ if (listed("BENCH_SKIP").includes(name) || (only.length > 0 && !only.includes(na
   });
   const seconds = Math.round((Date.now() - started) / 1000);
   if (code === 0) status({ status: "done", seconds });
-  else if (code === SKIPPED_EXIT) status({ status: "skipped", reason: lastError, seconds });
-  else status({ status: "failed", exit: signal ?? code, reason: lastError, seconds });
+  else if (code === SKIPPED_EXIT) status({ status: "skipped", reason: lastLine, seconds });
+  else status({ status: "failed", exit: signal ?? code, reason: lastError || lastLine, seconds });
 }
