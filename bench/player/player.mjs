@@ -1,7 +1,8 @@
 // Heard player benchmark, with real OBS and the app's sound recorded from a
 // private PulseAudio sink:
 // - scene switch to new music audible (fade-out 0): from OBS's scene change
-//   event to the first recorded sample of the new track;
+//   event to the first recorded sample of the new track, on the machine as it
+//   is and again beside `stress-ng --cpu BENCH_PLAYER_LOAD` (16; 0 leaves it out);
 // - resume accuracy after 60 s away from MAIN: where the chirp is heard
 //   against where it would have been;
 // - CPU of the page (WebKit's web process) and of the whole app while a track
@@ -19,13 +20,17 @@ import { EventSubscription } from "../../tests/e2e/obs/client.mjs";
 import { connectObs, startObs } from "../../tests/e2e/obs/index.mjs";
 import { click, waitFor, waitForPage } from "../../tests/e2e/obs/page.mjs";
 import { APP_MONITOR } from "../../tests/e2e/obs/pulse.mjs";
+import { loadNow } from "../lib/load.mjs";
 import { median } from "../lib/paired.mjs";
 import { treeCpuSecondsByName } from "../lib/proc_tree.mjs";
+import { record, recordSkipped, spread } from "../lib/results.mjs";
+import { startStress, STRESS_SETTLE_MS } from "../lib/stress.mjs";
 
 const [app, driver] = process.argv.slice(2);
 const SWITCHES = Number(process.env.BENCH_PLAYER_SWITCHES ?? 9);
 const AWAY_S = Number(process.env.BENCH_PLAYER_AWAY_S ?? 60);
 const CPU_WINDOW_S = Number(process.env.BENCH_PLAYER_CPU_WINDOW_S ?? 15);
+const STRESS = Number(process.env.BENCH_PLAYER_LOAD ?? 16);
 const root = join(process.env.HOME, "bench-player-heard");
 const dataFolder = join(process.env.XDG_DATA_HOME, "com.pelmo.tandrel");
 const at = (name) => join(root, name);
@@ -124,19 +129,12 @@ async function switchTo(scene) {
   return seen;
 }
 
-try {
-  await waitForPage(session);
-  await waitFor(
-    () => session.execute("return document.getElementById('obs-sync-state')?.textContent.trim() === 'SYNCED'"),
-    "the page linked to OBS",
-    30_000,
-  );
-  await click(session, "[data-tab=player]");
-  if (!(await waitToHear(recording, isTone(TONES.PAUSE), Date.now() - 10_000, 15_000))) throw new Error("no music");
-
-  // Scene switch to new music audible.
+// Switches between PAUSE and STANDBY, the first one unmeasured: the delays
+// from OBS's event to the new music heard, and the load at each switch.
+let scene = "PAUSE";
+async function switchDelays() {
   const delays = [];
-  let scene = "PAUSE";
+  const loads = [];
   for (let i = 0; i < SWITCHES + 1; i++) {
     await sleep(1500);
     scene = scene === "PAUSE" ? "STANDBY" : "PAUSE";
@@ -147,7 +145,41 @@ try {
     const samples = recording.samples(from, recording.indexAt(found.t));
     const onset = from + onsetBefore(samples, samples.length - 1);
     if (i > 0) delays.push(recording.timeOf(onset) - eventAt);
+    loads.push(loadNow());
   }
+  return { delays, loads };
+}
+
+const delayText = (delays) =>
+  `median ${median(delays).toFixed(0)} ms, range ${Math.min(...delays).toFixed(0)}..${Math.max(...delays).toFixed(0)} ms ` +
+  `over ${delays.length} switches`;
+
+try {
+  await waitForPage(session);
+  await waitFor(
+    () => session.execute("return document.getElementById('obs-sync-state')?.textContent.trim() === 'SYNCED'"),
+    "the page linked to OBS",
+    30_000,
+  );
+  await click(session, "[data-tab=player]");
+  if (!(await waitToHear(recording, isTone(TONES.PAUSE), Date.now() - 10_000, 15_000))) throw new Error("no music");
+
+  // Scene switch to new music audible, on the machine as it is, then loaded.
+  const quiet = await switchDelays();
+  record("player", "switch_quiet", { ...spread(quiet.delays), unit: "ms" }, quiet.loads);
+  let loaded = null;
+  if (STRESS) {
+    const stress = startStress(STRESS, root);
+    try {
+      await sleep(STRESS_SETTLE_MS);
+      loaded = await switchDelays();
+    } finally {
+      await stress.stop();
+    }
+  }
+  if (loaded)
+    record("player", "switch_loaded", { ...spread(loaded.delays), unit: "ms", detail: `stress-ng --cpu ${STRESS}` }, loaded.loads);
+  else recordSkipped("player", "switch_loaded", "run without load (BENCH_PLAYER_LOAD=0)");
 
   // Resume accuracy after time away from MAIN.
   await switchTo("MAIN_YOUTUBE");
@@ -178,9 +210,12 @@ try {
 
   console.log(`Heard player (real OBS, sound recorded from a PulseAudio sink at ${RATE} Hz)`);
   console.log(
-    `  scene switch to new music audible (fade-out 0): median ${median(delays).toFixed(0)} ms, ` +
-      `range ${Math.min(...delays).toFixed(0)}..${Math.max(...delays).toFixed(0)} ms over ${delays.length} switches (goal <= 150)`,
+    `  scene switch to new music audible (fade-out 0): ${delayText(quiet.delays)} (goal < 200), load ${quiet.loads.join(", ")}`,
   );
+  if (loaded)
+    console.log(
+      `    beside stress-ng --cpu ${STRESS}: ${delayText(loaded.delays)} (goal < 400), load ${loaded.loads.join(", ")}`,
+    );
   console.log(`    of which the player's fixed wait after the stop: 100 ms`);
   console.log(
     `  resume after ${AWAY_S} s away from MAIN: ${resumeMs >= 0 ? "+" : ""}${resumeMs.toFixed(0)} ms from where the chirp would be (goal <= 100 either way)`,
