@@ -16,8 +16,9 @@ const run = `${name}-${Date.now()}`;
 // Each status line carries this run, as do the figures of the benchmark itself.
 const status = (entry) => appendResult({ bench: name, run, ...entry });
 
-if (listed("BENCH_SKIP").includes(name) || (only.length > 0 && !only.includes(name))) {
-  status({ status: "skipped", reason: "left out by BENCH_SKIP or BENCH_ONLY" });
+const leftOutBy = listed("BENCH_SKIP").includes(name) ? "BENCH_SKIP" : only.length && !only.includes(name) ? "BENCH_ONLY" : "";
+if (leftOutBy) {
+  status({ status: "skipped", reason: `left out by ${leftOutBy}` });
   console.log(`bench: ${name} left out`);
 } else {
   console.log(`bench: ${name}: ${[command, ...args].join(" ")}`);
