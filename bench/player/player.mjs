@@ -130,29 +130,40 @@ async function switchTo(scene) {
 }
 
 // Switches between PAUSE and STANDBY, the first one unmeasured: the delays
-// from OBS's event to the new music heard, and the load at each switch.
+// from OBS's event to the new music heard, and the load at each switch. A
+// switch not heard within HEARD_WITHIN_MS counts as that long (the median
+// stays a true lower bound while fewer than half are missed) and as missed.
+const HEARD_WITHIN_MS = 5000;
 let scene = "PAUSE";
 async function switchDelays() {
   const delays = [];
   const loads = [];
+  let missed = 0;
   for (let i = 0; i < SWITCHES + 1; i++) {
     await sleep(1500);
     scene = scene === "PAUSE" ? "STANDBY" : "PAUSE";
     const eventAt = await switchTo(scene);
-    const found = await waitToHear(recording, isTone(TONES[scene]), eventAt, 5000);
-    if (!found) throw new Error(`${scene} was not heard`);
+    const found = await waitToHear(recording, isTone(TONES[scene]), eventAt, HEARD_WITHIN_MS);
+    loads.push(loadNow());
+    if (!found) {
+      if (i > 0) {
+        delays.push(HEARD_WITHIN_MS);
+        missed++;
+      }
+      continue;
+    }
     const from = recording.indexAt(eventAt - 500);
     const samples = recording.samples(from, recording.indexAt(found.t));
     const onset = from + onsetBefore(samples, samples.length - 1);
     if (i > 0) delays.push(recording.timeOf(onset) - eventAt);
-    loads.push(loadNow());
   }
-  return { delays, loads };
+  return { delays, loads, missed };
 }
 
-const delayText = (delays) =>
-  `median ${median(delays).toFixed(0)} ms, range ${Math.min(...delays).toFixed(0)}..${Math.max(...delays).toFixed(0)} ms ` +
-  `over ${delays.length} switches`;
+const missedText = ({ missed }) => (missed ? `${missed} not heard within ${HEARD_WITHIN_MS} ms, counted as that` : "");
+const delayText = (run) =>
+  `median ${median(run.delays).toFixed(0)} ms, range ${Math.min(...run.delays).toFixed(0)}..${Math.max(...run.delays).toFixed(0)} ms ` +
+  `over ${run.delays.length} switches${run.missed ? ` (${missedText(run)})` : ""}`;
 
 try {
   await waitForPage(session);
@@ -166,7 +177,7 @@ try {
 
   // Scene switch to new music audible, on the machine as it is, then loaded.
   const quiet = await switchDelays();
-  record("player", "switch_quiet", { ...spread(quiet.delays), unit: "ms" }, quiet.loads);
+  record("player", "switch_quiet", { ...spread(quiet.delays), unit: "ms", detail: missedText(quiet) || undefined }, quiet.loads);
   let loaded = null;
   if (STRESS) {
     const stress = startStress(STRESS, root);
@@ -178,7 +189,12 @@ try {
     }
   }
   if (loaded)
-    record("player", "switch_loaded", { ...spread(loaded.delays), unit: "ms", detail: `stress-ng --cpu ${STRESS}` }, loaded.loads);
+    record(
+      "player",
+      "switch_loaded",
+      { ...spread(loaded.delays), unit: "ms", detail: [`stress-ng --cpu ${STRESS}`, missedText(loaded)].filter(Boolean).join("; ") },
+      loaded.loads,
+    );
   else recordSkipped("player", "switch_loaded", "run without load (BENCH_PLAYER_LOAD=0)");
 
   // Resume accuracy after time away from MAIN.
@@ -210,11 +226,11 @@ try {
 
   console.log(`Heard player (real OBS, sound recorded from a PulseAudio sink at ${RATE} Hz)`);
   console.log(
-    `  scene switch to new music audible (fade-out 0): ${delayText(quiet.delays)} (goal < 200), load ${quiet.loads.join(", ")}`,
+    `  scene switch to new music audible (fade-out 0): ${delayText(quiet)} (goal < 200), load ${quiet.loads.join(", ")}`,
   );
   if (loaded)
     console.log(
-      `    beside stress-ng --cpu ${STRESS}: ${delayText(loaded.delays)} (goal < 400), load ${loaded.loads.join(", ")}`,
+      `    beside stress-ng --cpu ${STRESS}: ${delayText(loaded)} (goal < 400), load ${loaded.loads.join(", ")}`,
     );
   console.log(`    of which the player's fixed wait after the stop: 100 ms`);
   console.log(
