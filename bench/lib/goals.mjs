@@ -17,10 +17,16 @@ export const written = (x, unit) => UNITS[unit].number(x) + UNITS[unit].suffix;
 // A goal's round number, without trailing zeros.
 const limitText = (x, unit) => String(parseFloat(UNITS[unit].number(x))) + UNITS[unit].suffix;
 
-// A ratio of equal tick counts (2 ticks against 1) is the limit, not a hair above it.
-const SAME = 1 + 1e-9;
-const atMost = (limit, unit) => ({ goal: `<= ${limitText(limit, unit)}`, met: (f) => f.value <= limit * SAME });
-const under = (limit, unit) => ({ goal: `< ${limitText(limit, unit)}`, met: (f) => f.value < limit });
+// Figures are judged as written (2.0001x is 2.00x, at a limit of 2x).
+const shown = (x, unit) => Number(UNITS[unit].number(x));
+const atMost = (limit, unit) => ({
+  goal: `<= ${limitText(limit, unit)}`,
+  met: (f) => shown(f.value, unit) <= shown(limit, unit),
+});
+const under = (limit, unit) => ({
+  goal: `< ${limitText(limit, unit)}`,
+  met: (f) => shown(f.value, unit) < shown(limit, unit),
+});
 
 const DRIFT_SLACK = 0.1; // s/min: about what the chirp's reading resolves over a 40 s round
 const FADE_SLACK_MS = 100;
