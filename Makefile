@@ -54,22 +54,30 @@ test-e2e:
 # Builds only when a benchmark program is missing; writes only below the
 # build folder and temporary folders. The runs that start the app do so in a
 # network of their own (bench/with_display.sh), so they can run beside others.
+# Each benchmark notes its figures in the results file and bench/lib/run.mjs
+# how it ended; the summary at the end has one line per goal. BENCH_SKIP or
+# BENCH_ONLY (names as below) leave benchmarks out.
 BENCH_PROGRAMS = src/tandrel-bench bench/bare-webview bench/chat/privmsg_bench bench/chat/relay_bench_server \
 	bench/chat/relay_load bench/chat/relay_app_bench tests/e2e/tools/x_close_windows src/tandrel-automation \
-	bench/audio/engine_player
+	bench/audio/engine_player bench/audio/audio_bench
+bench: export BUILD_DIR = $(abspath $(BUILD))
+bench: export BENCH_RESULTS = $(abspath $(BUILD))/bench/results.jsonl
+bench: BENCH = node bench/lib/run.mjs
 bench:
 	@for p in $(BENCH_PROGRAMS); do [ -x $(BUILD)/$$p ] || { $(MAKE) native; break; }; done
-	BUILD_DIR=$(abspath $(BUILD)) bench/startup.sh
-	BUILD_DIR=$(abspath $(BUILD)) bench/idle.sh
-	BUILD_DIR=$(abspath $(BUILD)) bench/music/browse.sh
-	BUILD_DIR=$(abspath $(BUILD)) bench/music/playing.sh
-	BUILD_DIR=$(abspath $(BUILD)) bench/music/against_ffplay.sh
-	BUILD_DIR=$(abspath $(BUILD)) bench/player/run.sh
-	BUILD_DIR=$(abspath $(BUILD)) bench/heard/run.sh
-	BUILD_DIR=$(abspath $(BUILD)) bench/mixer/meters.sh
-	BUILD_DIR=$(abspath $(BUILD)) bench/chat/run.sh
-	BUILD_DIR=$(abspath $(BUILD)) bench/chat_view/run.sh
-	$(BUILD)/bench/audio/audio_bench
+	@mkdir -p $(dir $(BENCH_RESULTS)) && : >$(BENCH_RESULTS)
+	$(BENCH) startup bench/startup.sh
+	$(BENCH) idle bench/idle.sh
+	$(BENCH) browse bench/music/browse.sh
+	$(BENCH) playing bench/music/playing.sh
+	$(BENCH) against_ffplay bench/music/against_ffplay.sh
+	$(BENCH) player bench/player/run.sh
+	$(BENCH) heard bench/heard/run.sh
+	$(BENCH) mixer bench/mixer/meters.sh
+	$(BENCH) chat bench/chat/run.sh
+	$(BENCH) chat_view bench/chat_view/run.sh
+	$(BENCH) audio $(BUILD_DIR)/bench/audio/audio_bench
+	@node bench/lib/summary.mjs $(BENCH_RESULTS)
 
 format:
 	find src tests tools bench -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i

@@ -2,7 +2,8 @@
 // and network processes) in 20 s windows, the app against a bare web view
 // showing the same built page and painting the way the app does, in turn
 // after a warm-up:
-//  1. at rest, nothing connected (goal: at most 2x the bare view);
+//  1. at rest, nothing connected (goal: at most 2x the bare view on the
+//     same page);
 //  2. connected to a real OBS Studio, whose preview the page fetches every
 //     500 ms (goal: at most 4x the bare view, and under 10 % of one core);
 //  3. the wake-ups of the app's own threads at rest over 10 s, per thread;
@@ -16,7 +17,8 @@ import { startObs } from "../tests/e2e/obs/index.mjs";
 import { LoadSamples } from "./lib/load.mjs";
 import { formatRatio, median, PAIRS, pairedRatio, runPairs } from "./lib/paired.mjs";
 import { CLOCK_TICKS, threadSwitches, treeCpuSecondsByName } from "./lib/proc_tree.mjs";
-import { sleep, startView } from "./lib/spawn_view.mjs";
+import { recordPaired } from "./lib/results.mjs";
+import { sleep, startedAgainText, startView } from "./lib/spawn_view.mjs";
 
 const [app, bare] = process.argv.slice(2);
 const WINDOW_S = Number(process.env.BENCH_IDLE_WINDOW_S ?? 20);
@@ -83,11 +85,15 @@ function writeSettings(values) {
 }
 
 const percent = (share) => `${(share * 100).toFixed(2)} %`;
+// The kernel counts CPU time in clock ticks: a side near one tick a window
+// makes a coarse ratio, so the summary says how large a tick is.
+const sides = (cpu) =>
+  `app ${percent(cpu.a)} of one core, bare view ${percent(cpu.b)} (one clock tick: ${percent(1 / CLOCK_TICKS / WINDOW_S)})`;
 
-function reportPairs(title, results, load, goal, floor = "bare view on the same page") {
+function reportPairs(title, results, load, goal) {
   const cpu = pairedRatio(results, "cpu");
   console.log(
-    `  ${title}: app ${percent(cpu.a)} of one core, ${floor} ${percent(cpu.b)}, ` +
+    `  ${title}: app ${percent(cpu.a)} of one core, bare view on the same page ${percent(cpu.b)}, ` +
       `${formatRatio(cpu)}${goal(cpu)}, ${load.text()}`,
   );
   const range = results.a.map((r) => r.cpu);
@@ -132,18 +138,12 @@ console.log(`  less than one clock tick in a window counts as one tick: ${percen
 rmSync(settingsFile, { force: true });
 async function restFigure() {
   const restLoad = new LoadSamples();
-  reportPairs(
-    "at rest, nothing connected",
-    await runPairs(
-      () => measured(app, [], restLoad),
-      // On a blank page: a bare view on the built page that starts right after the
-      // app at rest did not load within 30 s on the loaded test machine.
-      () => measured(bare, [], restLoad),
-    ),
-    restLoad,
-    () => " (goal <= 2x)",
-    "bare view on a blank page",
+  const rest = await runPairs(
+    () => measured(app, [], restLoad),
+    () => measured(bare, FLOOR, restLoad),
   );
+  reportPairs("at rest, nothing connected", rest, restLoad, () => " (goal <= 2x)");
+  recordPaired("idle", "rest", rest, "cpu", restLoad, sides);
 }
 if (!connectedOnly) await restFigure();
 
@@ -161,6 +161,7 @@ try {
     load,
     (cpu) => ` (goal <= 4x: ${cpu.ratio <= 4 ? "met" : "not met"}; app under 10 %: ${cpu.a < 0.1 ? "met" : "not met"})`,
   );
+  recordPaired("idle", "connected", results, "cpu", load, sides);
 } finally {
   rmSync(settingsFile, { force: true });
   await obs.stop();
@@ -189,3 +190,4 @@ if (otherPolicy.a.length > 0) {
       `${percent(other.b)} painting as the app does, ${formatRatio(other)}, ${otherLoad.text()}`,
   );
 }
+console.log(`  views that did not load within 30 s and were started again: ${startedAgainText()}`);

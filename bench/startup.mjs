@@ -9,7 +9,8 @@
 import { LoadSamples } from "./lib/load.mjs";
 import { formatRatio, pairedRatio, runPairs } from "./lib/paired.mjs";
 import { treeMemoryKiB } from "./lib/proc_tree.mjs";
-import { sleep, startView } from "./lib/spawn_view.mjs";
+import { recordPaired } from "./lib/results.mjs";
+import { sleep, startedAgainText, startView } from "./lib/spawn_view.mjs";
 
 const [app, bare] = process.argv.slice(2);
 const SETTLE_MS = 3000;
@@ -60,3 +61,6 @@ console.log(`  bare view on a blank page: ${apart(blank)}`);
 const policy = "bare view on the same page with WebKit's own painting policy";
 if (otherPolicy.length > 0) console.log(`  ${policy}: ${apart(otherPolicy)}`);
 for (const text of otherFailed) console.log(`  ${policy}: ${text}`);
+recordPaired("startup", "startup", results, "loadMs", machine, (r) => `app ${r.a.toFixed(0)} ms, bare view ${r.b.toFixed(0)} ms`);
+recordPaired("startup", "startup_pss", results, "pssMiB", machine, (r) => `app ${r.a.toFixed(1)} MiB, bare view ${r.b.toFixed(1)} MiB`);
+console.log(`  views that did not load within 30 s and were started again: ${startedAgainText()}`);

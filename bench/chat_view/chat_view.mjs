@@ -16,6 +16,7 @@ import { invoke, waitForPage } from "../../tests/e2e/obs/page.mjs";
 import { WebDriverSession } from "../../tests/e2e/webdriver.mjs";
 import { formatRatio, median, pairedRatio, runPairs } from "../lib/paired.mjs";
 import { treeCpuSecondsByName, treeMemoryKiB, treePids } from "../lib/proc_tree.mjs";
+import { record, spread, worst } from "../lib/results.mjs";
 import { readFileSync } from "node:fs";
 
 const [app, driverUrl, driverPid] = process.argv.slice(2);
@@ -228,6 +229,17 @@ try {
     `  web process PSS growth: ${side("growth", 1, " MiB")} busy (peak ${side("peakGrowth", 1, " MiB")}), ` +
       `${side("growth", 1, " MiB", "b")} quiet, from ${side("startMiB", 0, " MiB")} (goal: within 5 MiB); ` +
       `over the last half: ${side("lateGrowth", 1, " MiB")} busy, ${side("lateGrowth", 1, " MiB", "b")} quiet`,
+  );
+  const busy = (key) => results.a.map((r) => r[key]);
+  const busyLoad = busy("load");
+  const held = `held ${HOLD_S} s once full`;
+  record("chat_view", "chat_cpu", { ...spread(busy("cpu")), unit: "core", detail: held }, busyLoad);
+  record("chat_view", "chat_frame_gap", { ...worst(busy("worstGap")), unit: "ms", detail: held }, busyLoad);
+  record(
+    "chat_view",
+    "chat_pss_growth",
+    { ...spread(busy("growth")), unit: "MiB", detail: `web process, ${held}; quiet tab ${side("growth", 1, " MiB", "b")}` },
+    busyLoad,
   );
 } finally {
   await irc.stop();

@@ -25,6 +25,7 @@ import { chirpPosition, frequency as frequencyAt } from "../../tests/e2e/audio/a
 import { RATE, startRecording } from "../../tests/e2e/audio/recorder.mjs";
 import { startProcess, stopProcess } from "../../tests/e2e/obs/process.mjs";
 import { median } from "../lib/paired.mjs";
+import { record, recordSkipped, spread } from "../lib/results.mjs";
 
 const [enginePlayer] = process.argv.slice(2);
 const ROUNDS = Number(process.env.BENCH_HEARD_ROUNDS ?? 3);
@@ -247,6 +248,7 @@ async function round(pulse, track) {
     switchMs: judgeSwitch(recordings.engine, at.stop, at.play),
     fadeMs: judgeFade(recordings.engine, at.fade),
     load: `${loadBefore}..${loadAfter}`,
+    loads: [loadBefore, loadAfter],
   };
 }
 
@@ -304,3 +306,13 @@ const fades = results.map((r) => r.fadeMs);
 console.log(
   `  fade-out of ${FADE_S} s, command to silence heard: median ${ms(median(fades))} (${range(fades, ms)}) (the output's latency included; goal ${FADE_S * 1000} ms)`,
 );
+const loads = results.flatMap((r) => r.loads);
+const goals = [
+  ["load_dropouts", { ...spread(of("engine", "dropouts")), unit: "share", peer: median(of("peer", "dropouts")) }],
+  ["load_drift", { ...spread(of("engine", "driftPerMin")), unit: "s/min", peer: median(of("peer", "driftPerMin")) }],
+  ["load_fade", { ...spread(fades), unit: "ms" }],
+];
+for (const [id, figure] of goals) {
+  if (HOGS) record("heard", id, { ...figure, detail: `stress-ng --cpu ${HOGS}` }, loads);
+  else recordSkipped("heard", id, "run without load (BENCH_HEARD_LOAD=0)");
+}

@@ -15,15 +15,42 @@ const alive = (pid) => {
   }
 };
 
+// Now and then, on a loaded machine, a WebKit view (the app's or the bare
+// one) never finishes its first load. Such a view is ended with its tree and
+// started once more; how often, by program, is counted here for the report.
+export const startedAgain = new Map();
+const LOAD_ATTEMPTS = 2;
+
 // Answers {pid, loadMs, stop()} once "loaded" was printed.
-export function startView(binary, args = [], { env = process.env } = {}) {
+export async function startView(binary, args = [], options = {}) {
+  for (let attempt = 1; ; attempt++) {
+    try {
+      return await startOnce(binary, args, options);
+    } catch (error) {
+      if (!error.loadTimeout || attempt === LOAD_ATTEMPTS) throw error;
+      const name = [binary.split("/").at(-1), ...args].join(" ");
+      startedAgain.set(name, (startedAgain.get(name) ?? 0) + 1);
+      console.error(`bench: ${error.message}; started again`);
+    }
+  }
+}
+
+function startOnce(binary, args, { env = process.env }) {
   return new Promise((resolve, reject) => {
     const started = performance.now();
     const child = spawn(binary, args, { stdio: ["ignore", "pipe", "ignore"], env });
     const exited = new Promise((done) => child.once("exit", done));
-    const timeout = setTimeout(() => {
-      child.kill("SIGKILL");
-      reject(new Error(`${binary} did not load within ${LOAD_TIMEOUT_MS} ms`));
+    const timeout = setTimeout(async () => {
+      const tree = treePids(child.pid);
+      for (const pid of tree.filter(alive)) {
+        try {
+          process.kill(pid, "SIGKILL");
+        } catch {
+          // ended meanwhile
+        }
+      }
+      await exited;
+      reject(Object.assign(new Error(`${binary} did not load within ${LOAD_TIMEOUT_MS} ms`), { loadTimeout: true }));
     }, LOAD_TIMEOUT_MS);
     child.once("error", reject);
     let seen = "";
@@ -49,3 +76,7 @@ export function startView(binary, args = [], { env = process.env } = {}) {
 }
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// "app 1, bare-webview --page 2" for the report, or "none".
+export const startedAgainText = () =>
+  startedAgain.size ? [...startedAgain].map(([name, count]) => `${name} ${count}`).join(", ") : "none";

@@ -14,6 +14,7 @@ import { DESK_SINK, MIC_SINK } from "../../tests/e2e/obs/pulse.mjs";
 import { WebDriverSession } from "../../tests/e2e/webdriver.mjs";
 import { formatRatio, median, pairedRatio, runPairs } from "../lib/paired.mjs";
 import { CLOCK_TICKS, treeCpuSecondsByName } from "../lib/proc_tree.mjs";
+import { record, recordPaired, worst } from "../lib/results.mjs";
 import { sleep } from "../lib/spawn_view.mjs";
 import { startMeterRelay } from "./meter_relay.mjs";
 import { formatArea, paintedArea, webProcessBelow, WINDOW_PIXELS } from "../lib/damage.mjs";
@@ -202,6 +203,16 @@ try {
     `  load average (1 min) at each CPU window: ${loads(cpu.a)} | ${loads(cpu.b)}; frame windows: ${loads(frames.a)}`,
   );
   console.log(`  painted with meters: ${formatArea(painted)}`);
+  const firstLoads = (runs) => runs.map((r) => r.load.split(" ")[0]);
+  recordPaired("mixer", "mixer_meters", cpu, "tree", [...firstLoads(cpu.a), ...firstLoads(cpu.b)], (r) =>
+    `app ${percent(r.a)} of one core, without ${percent(r.b)}; web process alone ${formatRatio(web)}`,
+  );
+  record(
+    "mixer",
+    "mixer_frame_gap",
+    { ...worst(frames.a.map((r) => r.worst)), unit: "ms", detail: `without meters worst ${gapWorst("b").toFixed(0)} ms` },
+    firstLoads(frames.a),
+  );
   const hiddenWeb = pairedRatio(hidden, "web");
   console.log(
     `  PLAYER tab shown instead: web process meters ${percent(hiddenWeb.a)}, without ${percent(hiddenWeb.b)}: ` +

@@ -25,6 +25,7 @@ import {
   webProcessBelow,
   WINDOW_PIXELS,
 } from "../lib/damage.mjs";
+import { recordPaired } from "../lib/results.mjs";
 
 const [app, driver, driverPid] = process.argv.slice(2);
 const WINDOW_S = Number(process.env.BENCH_FFPLAY_WINDOW_S ?? 10);
@@ -177,19 +178,18 @@ try {
     `Playing against ffplay: the app's process tree and ffplay, ${WINDOW_S} s windows in turn, ` +
       `the same 10-minute tone into the same PulseAudio null sink`,
   );
-  const line = (title, runs, goal) => {
+  const line = (id, title, runs, goal) => {
     const ratio = pairedRatio(runs, "cpu");
     const loads = [...runs.a, ...runs.b].map((run) => run.load);
     console.log(
       `  ${title}: ${formatRatio(ratio)} of ffplay (goal <= ${goal}x); app ${pct(ratio.a)} of one core ` +
         `(${byProcess(runs.a)}), ffplay ${pct(ratio.b)}; load ${Math.min(...loads)}..${Math.max(...loads)}`,
     );
+    recordPaired("against_ffplay", id, runs, "cpu", loads, (r) => `app ${pct(r.a)} of one core, ffplay ${pct(r.b)}`);
   };
-  line("playing, PLAYER tab shown", player, 1.5);
-  line("playing, MIXER tab shown", mixer, 1.2);
-  console.log(
-    `  painted while playing, PLAYER tab shown: ${formatArea(painted)}`,
-  );
+  line("player_shown", "playing, PLAYER tab shown", player, 1.5);
+  line("player_other_tab", "playing, MIXER tab shown", mixer, 1.2);
+  console.log(`  painted while playing, PLAYER tab shown: ${formatArea(painted)}`);
 } finally {
   await session.close().catch(() => {});
   await pulse.stop();

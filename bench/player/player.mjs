@@ -10,9 +10,9 @@
 // Each switch is also timed step by step from OBS's event: the page's
 // scene-change, its stop, its length read and its play (sent and answered).
 // Usage: node player.mjs APP WEBDRIVER_URL
-// BENCH_PLAYER_LOAD=N runs the switches beside `stress-ng --cpu N`;
+// The switches run on the machine as it is, then again beside
+// `stress-ng --cpu N` (BENCH_PLAYER_LOAD=N, default 16; 0 leaves that out);
 // BENCH_PLAYER_ONLY_SWITCH=1 leaves out the resume and CPU figures.
-import { spawn } from "node:child_process";
 import { mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { chirpPosition, isTone, onsetBefore } from "../../tests/e2e/audio/analysis.mjs";
@@ -27,12 +27,14 @@ import { APP_MONITOR } from "../../tests/e2e/obs/pulse.mjs";
 import { LoadSamples } from "../lib/load.mjs";
 import { median } from "../lib/paired.mjs";
 import { treeCpuSecondsByName } from "../lib/proc_tree.mjs";
+import { record, recordSkipped, spread } from "../lib/results.mjs";
+import { startStress, STRESS_SETTLE_MS } from "../lib/stress.mjs";
 
 const [app, driver] = process.argv.slice(2);
 const SWITCHES = Number(process.env.BENCH_PLAYER_SWITCHES ?? 9);
 const AWAY_S = Number(process.env.BENCH_PLAYER_AWAY_S ?? 60);
 const CPU_WINDOW_S = Number(process.env.BENCH_PLAYER_CPU_WINDOW_S ?? 15);
-const HOGS = Number(process.env.BENCH_PLAYER_LOAD ?? 0);
+const HOGS = Number(process.env.BENCH_PLAYER_LOAD ?? 16);
 const ONLY_SWITCH = process.env.BENCH_PLAYER_ONLY_SWITCH === "1";
 const root = join(process.env.HOME, "bench-player-heard");
 const dataFolder = join(process.env.XDG_DATA_HOME, "com.pelmo.tandrel");
@@ -136,18 +138,6 @@ const STEPS = [
   "play_bgm answered",
 ];
 
-function startLoad() {
-  if (!HOGS) return { stop: async () => {} };
-  const child = spawn("stress-ng", ["--cpu", String(HOGS), "--quiet"], { stdio: "ignore" });
-  return {
-    stop: () =>
-      new Promise((resolve) => {
-        child.once("exit", resolve);
-        child.kill("SIGTERM");
-      }),
-  };
-}
-
 const pct = (share) => `${(share * 100).toFixed(2)} %`;
 
 const obs = await startObs({ password: "", startScene: "PAUSE" });
@@ -177,6 +167,68 @@ async function switchTo(scene) {
   const seen = announced(scene);
   await client.call("SetCurrentProgramScene", { sceneName: scene });
   return seen;
+}
+
+// Switches between PAUSE and STANDBY, the first one unmeasured: the delay
+// from OBS's event to the new music heard, each step of the page on the way,
+// and the load at each switch. A switch not heard within HEARD_WITHIN_MS
+// counts as that long (the median stays a true lower bound while fewer than
+// half are missed) and as missed.
+const HEARD_WITHIN_MS = 5000;
+let scene = "PAUSE";
+async function switchDelays() {
+  const loads = new LoadSamples();
+  const delays = [];
+  const steps = Object.fromEntries(STEPS.map((step) => [step, []]));
+  let missed = 0;
+  for (let i = 0; i < SWITCHES + 1; i++) {
+    await sleep(1500);
+    scene = scene === "PAUSE" ? "STANDBY" : "PAUSE";
+    await session.execute(TAKE_STEPS);
+    const eventAt = await switchTo(scene);
+    const found = await waitToHear(recording, isTone(TONES[scene]), eventAt, HEARD_WITHIN_MS);
+    if (i === 0) continue;
+    loads.sample();
+    if (!found) {
+      delays.push(HEARD_WITHIN_MS);
+      missed++;
+      continue;
+    }
+    const from = recording.indexAt(eventAt - 500);
+    const samples = recording.samples(from, recording.indexAt(found.t));
+    const onset = from + onsetBefore(samples, samples.length - 1);
+    delays.push(recording.timeOf(onset) - eventAt);
+    const seen = await session.execute(TAKE_STEPS);
+    for (const step of STEPS) {
+      const at = seen.find((s) => s.step === step);
+      if (at) steps[step].push(at.at - eventAt);
+    }
+  }
+  return { delays, steps, loads, missed };
+}
+
+const missedText = ({ missed }) => (missed ? `${missed} not heard within ${HEARD_WITHIN_MS} ms, counted as that` : "");
+const switchFigure = (run, ...notes) => ({
+  ...spread(run.delays),
+  unit: "ms",
+  detail: [...notes, missedText(run)].filter(Boolean).join("; ") || undefined,
+});
+
+function switchLine(run, beside, goal) {
+  const { delays, steps } = run;
+  console.log(
+    `  scene switch to new music audible (fade-out 0), ${beside}: median ${median(delays).toFixed(0)} ms, ` +
+      `range ${Math.min(...delays).toFixed(0)}..${Math.max(...delays).toFixed(0)} ms over ${delays.length} switches` +
+      `${run.missed ? ` (${missedText(run)})` : ""}, ${run.loads.text()} (goal: median < ${goal})`,
+  );
+  console.log(`    of which the player's fixed wait after the stop: 100 ms`);
+  for (const step of STEPS) {
+    const times = steps[step];
+    if (times.length)
+      console.log(
+        `    OBS's event to ${step}: median ${median(times).toFixed(0)} ms (${Math.min(...times).toFixed(0)}..${Math.max(...times).toFixed(0)})`,
+      );
+  }
 }
 
 // Resume accuracy after time away from MAIN, then CPU while playing and idle;
@@ -236,51 +288,24 @@ try {
   await click(session, "[data-tab=player]");
   if (!(await waitToHear(recording, isTone(TONES.PAUSE), Date.now() - 10_000, 15_000))) throw new Error("no music");
 
-  // Scene switch to new music audible.
+  // Scene switch to new music audible, on the machine as it is, then loaded.
   await session.execute(TRACE_STEPS);
-  const hogs = startLoad();
-  const loads = new LoadSamples();
-  const delays = [];
-  const stepDelays = Object.fromEntries(STEPS.map((step) => [step, []]));
-  let scene = "PAUSE";
-  try {
-    await sleep(HOGS ? 5000 : 0);
-    for (let i = 0; i < SWITCHES + 1; i++) {
-      await sleep(1500);
-      scene = scene === "PAUSE" ? "STANDBY" : "PAUSE";
-      await session.execute(TAKE_STEPS);
-      const eventAt = await switchTo(scene);
-      const found = await waitToHear(recording, isTone(TONES[scene]), eventAt, 5000);
-      if (!found) throw new Error(`${scene} was not heard`);
-      const from = recording.indexAt(eventAt - 500);
-      const samples = recording.samples(from, recording.indexAt(found.t));
-      const onset = from + onsetBefore(samples, samples.length - 1);
-      if (i === 0) continue;
-      loads.sample();
-      delays.push(recording.timeOf(onset) - eventAt);
-      const steps = await session.execute(TAKE_STEPS);
-      for (const step of STEPS) {
-        const seen = steps.find((s) => s.step === step);
-        if (seen) stepDelays[step].push(seen.at - eventAt);
-      }
+  const quiet = await switchDelays();
+  record("player", "switch_quiet", switchFigure(quiet), quiet.loads.values);
+  let loaded = null;
+  if (HOGS) {
+    const stress = startStress(HOGS, root);
+    try {
+      await sleep(STRESS_SETTLE_MS);
+      loaded = await switchDelays();
+    } finally {
+      await stress.stop();
     }
-  } finally {
-    await hogs.stop();
-  }
+    record("player", "switch_loaded", switchFigure(loaded, `stress-ng --cpu ${HOGS}`), loaded.loads.values);
+  } else recordSkipped("player", "switch_loaded", "run without load (BENCH_PLAYER_LOAD=0)");
   const switchLines = () => {
-    console.log(
-      `  scene switch to new music audible (fade-out 0): median ${median(delays).toFixed(0)} ms, ` +
-        `range ${Math.min(...delays).toFixed(0)}..${Math.max(...delays).toFixed(0)} ms over ${delays.length} switches, ` +
-        `${HOGS ? `beside stress-ng --cpu ${HOGS}` : "no extra load"}, ${loads.text()} (goal: median < 200 quiet, < 400 loaded)`,
-    );
-    console.log(`    of which the player's fixed wait after the stop: 100 ms`);
-    for (const step of STEPS) {
-      const times = stepDelays[step];
-      if (times.length)
-        console.log(
-          `    OBS's event to ${step}: median ${median(times).toFixed(0)} ms (${Math.min(...times).toFixed(0)}..${Math.max(...times).toFixed(0)})`,
-        );
-    }
+    switchLine(quiet, "no extra load", 200);
+    if (loaded) switchLine(loaded, `beside stress-ng --cpu ${HOGS}`, 400);
   };
   if (ONLY_SWITCH) {
     console.log(`Heard player (real OBS, sound recorded from a PulseAudio sink at ${RATE} Hz)`);
