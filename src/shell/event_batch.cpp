@@ -17,6 +17,12 @@ std::vector<PendingEvent> EventBatch::take() {
   return std::exchange(events_, {});
 }
 
+std::chrono::milliseconds DeliveryPace::wait(Clock::time_point now) const {
+  if (!last_ || now - *last_ >= period_) return std::chrono::milliseconds{0};
+  // Rounded up, so the delivery never comes before the period is over.
+  return std::chrono::ceil<std::chrono::milliseconds>(*last_ + period_ - now);
+}
+
 // The payload travels as a JSON string that the bridge parses: evaluated as an
 // object literal, a "__proto__" key would set the prototype instead of a key.
 std::string event_batch_script(const std::vector<const PendingEvent*>& events) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +29,23 @@ class EventBatch {
  private:
   std::mutex mutex_;
   std::vector<PendingEvent> events_;
+};
+
+// Spaces the deliveries of batches at least `period` apart, so a flood of
+// events reaches a page as a few scripts a second, each with many events,
+// while an event after a quiet spell goes at once. One thread only.
+class DeliveryPace {
+ public:
+  using Clock = std::chrono::steady_clock;
+  explicit DeliveryPace(std::chrono::milliseconds period) : period_(period) {}
+
+  // How long a batch that is ready at `now` waits for its delivery.
+  std::chrono::milliseconds wait(Clock::time_point now) const;
+  void delivered(Clock::time_point now) { last_ = now; }
+
+ private:
+  std::chrono::milliseconds period_;
+  std::optional<Clock::time_point> last_;
 };
 
 // The script that hands each event to the page bridge in order; a listener

@@ -9,6 +9,7 @@
 
 namespace {
 
+using shell::DeliveryPace;
 using shell::EventBatch;
 using shell::PendingEvent;
 
@@ -61,5 +62,35 @@ TEST(EventBatchScript, CarriesEachNameAndPayloadAsAStringInOrder) {
       << script;
   EXPECT_NE(script.find("globalThis.__tandrelDeliver"), std::string::npos);
 }
+
+// Times in milliseconds after a start: each case is a sequence of batches
+// ready at a time, each delivered once its wait is over.
+struct PaceCase {
+  const char* name;
+  std::vector<int> ready;
+  std::vector<int> delivered;
+};
+
+class DeliveryPaceCases : public testing::TestWithParam<PaceCase> {};
+
+TEST_P(DeliveryPaceCases, DeliversEachBatchAtLeastThePeriodAfterTheLast) {
+  const auto start = DeliveryPace::Clock::now();
+  const auto at = [&](int ms) { return start + std::chrono::milliseconds{ms}; };
+  DeliveryPace pace(std::chrono::milliseconds{50});
+  std::vector<int> delivered;
+  for (int ready : GetParam().ready) {
+    const int when = ready + static_cast<int>(pace.wait(at(ready)).count());
+    pace.delivered(at(when));
+    delivered.push_back(when);
+  }
+  EXPECT_EQ(delivered, GetParam().delivered);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DeliveryPaceCases,
+                         testing::Values(PaceCase{"FirstAtOnce", {0}, {0}},
+                                         PaceCase{"QuietSpellsAtOnce", {0, 50, 200}, {0, 50, 200}},
+                                         PaceCase{"FloodAtThePeriod", {0, 1, 51, 101}, {0, 50, 100, 150}},
+                                         PaceCase{"WithinAPeriodWaitsTheRest", {0, 30, 120}, {0, 50, 120}}),
+                         [](const testing::TestParamInfo<PaceCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -131,11 +131,20 @@ Backend::Backend(const App& app, ApplicationContext ctx)
 }
 
 void Backend::emit_to_all(std::string_view event, std::string payload_json) {
-  // The first event of a batch schedules its delivery; the rest join it.
-  if (pending_events.add(event, std::move(payload_json))) dispatch([this] { deliver_pending_events(); });
+  // The first event of a batch schedules its delivery; the rest join it,
+  // also while it waits for its turn.
+  if (!pending_events.add(event, std::move(payload_json))) return;
+  dispatch([this] {
+    const auto wait = event_pace.wait(DeliveryPace::Clock::now());
+    if (wait.count() == 0)
+      deliver_pending_events();
+    else
+      dispatch_after(wait, [this] { deliver_pending_events(); });
+  });
 }
 
 void Backend::deliver_pending_events() {
+  event_pace.delivered(DeliveryPace::Clock::now());
   const std::vector<PendingEvent> batch = pending_events.take();
   for (const auto& [label, entry] : windows) {
     std::vector<const PendingEvent*> heard;
