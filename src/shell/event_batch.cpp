@@ -29,8 +29,7 @@ std::string event_batch_script(const std::vector<const PendingEvent*>& events) {
   const auto append_js_string = [](std::string& out, std::string_view text) {
     out += nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   };
-  std::string script =
-      "(() => { const deliver = globalThis.__tandrelDeliver; if (!deliver) return; for (const [e, p] of [";
+  std::string script = "(() => { const deliver = globalThis.__tandrelDeliverAll; if (deliver) deliver([";
   for (const PendingEvent* event : events) {
     script += '[';
     append_js_string(script, event->name);
@@ -38,7 +37,7 @@ std::string event_batch_script(const std::vector<const PendingEvent*>& events) {
     append_js_string(script, event->payload_json);
     script += "],";
   }
-  script += "]) try { deliver(e, p); } catch (error) { console.error(error); } })();";
+  script += "]); })();";
   return script;
 }
 

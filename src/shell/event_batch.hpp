@@ -48,8 +48,8 @@ class DeliveryPace {
   std::optional<Clock::time_point> last_;
 };
 
-// The script that hands each event to the page bridge in order; a listener
-// that throws does not keep the later events from their pages.
+// The script that hands the events to the page bridge in order, for the page
+// as one message.
 std::string event_batch_script(const std::vector<const PendingEvent*>& events);
 
 }  // namespace shell

@@ -60,7 +60,7 @@ TEST(EventBatchScript, CarriesEachNameAndPayloadAsAStringInOrder) {
                         R"(["other","[\"�\"]"],)"),
             std::string::npos)
       << script;
-  EXPECT_NE(script.find("globalThis.__tandrelDeliver"), std::string::npos);
+  EXPECT_NE(script.find("globalThis.__tandrelDeliverAll"), std::string::npos);
 }
 
 // Times in milliseconds after a start: each case is a sequence of batches
