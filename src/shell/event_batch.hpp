@@ -48,8 +48,9 @@ class DeliveryPace {
   std::optional<Clock::time_point> last_;
 };
 
-// The script that hands the events to the page bridge in order, for the page
-// as one message.
-std::string event_batch_script(const std::vector<const PendingEvent*>& events);
+// The events in order as the JSON text [[name, payload_json], ...], which the
+// page bridge hands to the page as one message; valid UTF-8 whatever the
+// payloads hold.
+std::string event_batch_json(const std::vector<const PendingEvent*>& events);
 
 }  // namespace shell

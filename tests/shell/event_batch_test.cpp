@@ -52,15 +52,11 @@ TEST(EventBatch, EveryEventFromManyThreadsIsTakenOnceInItsThreadsOrder) {
   EXPECT_EQ(next, std::vector<int>(kThreads, kEach));
 }
 
-TEST(EventBatchScript, CarriesEachNameAndPayloadAsAStringInOrder) {
+TEST(EventBatchJson, CarriesEachNameAndPayloadAsAStringInOrder) {
   const PendingEvent first{"chat-message-received", R"({"__proto__":1,"t":"</script>"})"};
   const PendingEvent second{"other", "[\"\xff\"]"};
-  const std::string script = shell::event_batch_script({&first, &second});
-  EXPECT_NE(script.find(R"(["chat-message-received","{\"__proto__\":1,\"t\":\"</script>\"}"],)"
-                        R"(["other","[\"�\"]"],)"),
-            std::string::npos)
-      << script;
-  EXPECT_NE(script.find("globalThis.__tandrelDeliverAll"), std::string::npos);
+  EXPECT_EQ(shell::event_batch_json({&first, &second}),
+            R"([["chat-message-received","{\"__proto__\":1,\"t\":\"</script>\"}"],["other","[\"�\"]"]])");
 }
 
 // Times in milliseconds after a start: each case is a sequence of batches

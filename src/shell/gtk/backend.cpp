@@ -19,9 +19,12 @@
 namespace shell::gtk {
 namespace {
 
-// The meter's latest-value delivery, as a function body with arguments, so the
-// web process compiles it once.
+// The deliveries as function bodies with arguments, so the web process
+// compiles each once: a new script per delivery left its text behind in the
+// web process. The meter's latest value, and a batch of events.
 constexpr const char* kDeliverBody = "globalThis.__tandrelDeliver && globalThis.__tandrelDeliver(event, payload);";
+constexpr const char* kDeliverAllBody =
+    "globalThis.__tandrelDeliverAll && globalThis.__tandrelDeliverAll(JSON.parse(batch));";
 
 void on_page_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   auto* backend = static_cast<Backend*>(data);
@@ -150,7 +153,9 @@ void Backend::deliver_pending_events() {
     std::vector<const PendingEvent*> heard;
     for (const PendingEvent& event : batch)
       if (events.listens(label, event.name)) heard.push_back(&event);
-    if (!heard.empty()) run_script_in_world(entry->view, event_batch_script(heard), kBridgeWorld);
+    if (heard.empty()) continue;
+    const std::string batch_json = event_batch_json(heard);
+    call_in_world(entry->view, kDeliverAllBody, {{"batch", &batch_json}}, kBridgeWorld);
   }
 }
 
@@ -171,7 +176,8 @@ void Backend::emit_to_window(const std::string& label, std::string_view event, c
   WindowEntry* entry = find(label);
   if (entry && events.listens(label, std::string(event))) {
     const PendingEvent one{std::string(event), payload_json};
-    run_script_in_world(entry->view, event_batch_script({&one}), kBridgeWorld);
+    const std::string batch_json = event_batch_json({&one});
+    call_in_world(entry->view, kDeliverAllBody, {{"batch", &batch_json}}, kBridgeWorld);
   }
 }
 
