@@ -2,11 +2,11 @@
 // from a local IRC server, paired with the same tab receiving nothing for
 // the same time. Once the list is full (500 rows), for HOLD seconds: the CPU
 // share of the app's processes (ratio to the quiet tab), the gaps between
-// painted frames (median and worst) and the growth of the web process's
-// memory (PSS), with the machine's load beside each figure. Up to 20,000
-// received messages wait their turn at 12 a second, so the memory grows by
-// design until that queue is at its bound; the last half of a 5-minute hold
-// shows what grows beyond it.
+// painted frames (median and worst) and the growth of the memory (PSS) of
+// the web process and of the app's whole process tree, with the machine's
+// load beside each figure. Up to 3,000 received messages wait their turn at
+// 12 a second; at 200 a second that queue is at its bound before the list
+// is full, so what grows during the hold grows beyond it.
 // Usage: node chat_view.mjs APP WEBDRIVER_URL WEBDRIVER_PID  (from run.sh)
 import { appWithLocalHosts } from "./local_hosts.mjs";
 import { FakeIrc } from "../../tests/e2e/chat_view/fake_irc.mjs";
@@ -42,6 +42,19 @@ function webProcessMiB() {
       continue;
     }
     if (name.startsWith("WebKitWebProces")) kib += treeMemoryKiB(pid).pss;
+  }
+  return kib / 1024;
+}
+
+// PSS of the app's processes (the driver left out), in MiB.
+function appTreeMiB() {
+  let kib = 0;
+  for (const pid of treePids(Number(driverPid)).slice(1)) {
+    try {
+      kib += Number(/^Pss:\s+(\d+)/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, "utf8"))?.[1] ?? 0);
+    } catch {
+      // ended meanwhile
+    }
   }
   return kib / 1024;
 }
@@ -156,6 +169,7 @@ async function measure(irc, rate, fillS) {
     await readFrameClock(session);
     const cpuAtFull = appCpuSeconds();
     const memory = [webProcessMiB()];
+    const treeMemory = [appTreeMiB()];
     const loads = [load()];
     const holdStart = performance.now();
     let nextSample = SAMPLE_S;
@@ -163,6 +177,7 @@ async function measure(irc, rate, fillS) {
       feed();
       if ((performance.now() - holdStart) / 1000 >= nextSample) {
         memory.push(webProcessMiB());
+        treeMemory.push(appTreeMiB());
         loads.push(load());
         nextSample += SAMPLE_S;
       }
@@ -174,6 +189,7 @@ async function measure(irc, rate, fillS) {
     const byProcess = [...cpuAtEnd].map(([name, seconds]) => [name, (seconds - (cpuAtFull.get(name) ?? 0)) / heldS]);
     const frames = await readFrameClock(session);
     memory.push(webProcessMiB());
+    treeMemory.push(appTreeMiB());
     return {
       filledS,
       cpu,
@@ -181,7 +197,8 @@ async function measure(irc, rate, fillS) {
       medianGap: frames.medianMs,
       worstGap: frames.longest,
       growth: memory.at(-1) - memory[0],
-      // At 200/s the waiting queue reaches its bound about two minutes in.
+      treeGrowth: treeMemory.at(-1) - treeMemory[0],
+      treePeakGrowth: Math.max(...treeMemory) - treeMemory[0],
       lateGrowth: memory.at(-1) - memory[Math.floor(memory.length / 2)],
       peakGrowth: Math.max(...memory) - memory[0],
       startMiB: memory[0],
@@ -227,8 +244,12 @@ try {
   );
   console.log(
     `  web process PSS growth: ${side("growth", 1, " MiB")} busy (peak ${side("peakGrowth", 1, " MiB")}), ` +
-      `${side("growth", 1, " MiB", "b")} quiet, from ${side("startMiB", 0, " MiB")} (goal: within 5 MiB); ` +
+      `${side("growth", 1, " MiB", "b")} quiet, from ${side("startMiB", 0, " MiB")}; ` +
       `over the last half: ${side("lateGrowth", 1, " MiB")} busy, ${side("lateGrowth", 1, " MiB", "b")} quiet`,
+  );
+  console.log(
+    `  app process tree PSS growth: ${side("treeGrowth", 1, " MiB")} busy ` +
+      `(peak ${side("treePeakGrowth", 1, " MiB")}), ${side("treeGrowth", 1, " MiB", "b")} quiet (goal: within 5 MiB)`,
   );
   const busy = (key) => results.a.map((r) => r[key]);
   const busyLoad = busy("load");
@@ -238,7 +259,7 @@ try {
   record(
     "chat_view",
     "chat_pss_growth",
-    { ...spread(busy("growth")), unit: "MiB", detail: `web process, ${held}; quiet tab ${side("growth", 1, " MiB", "b")}` },
+    { ...spread(busy("treeGrowth")), unit: "MiB", detail: `app process tree, ${held}; quiet tab ${side("treeGrowth", 1, " MiB", "b")}` },
     busyLoad,
   );
 } finally {

@@ -17,23 +17,19 @@ std::vector<PendingEvent> EventBatch::take() {
   return std::exchange(events_, {});
 }
 
-// The payload travels as a JSON string that the bridge parses: evaluated as an
-// object literal, a "__proto__" key would set the prototype instead of a key.
-std::string event_batch_script(const std::vector<const PendingEvent*>& events) {
-  const auto append_js_string = [](std::string& out, std::string_view text) {
-    out += nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  };
-  std::string script =
-      "(() => { const deliver = globalThis.__tandrelDeliver; if (!deliver) return; for (const [e, p] of [";
-  for (const PendingEvent* event : events) {
-    script += '[';
-    append_js_string(script, event->name);
-    script += ',';
-    append_js_string(script, event->payload_json);
-    script += "],";
-  }
-  script += "]) try { deliver(e, p); } catch (error) { console.error(error); } })();";
-  return script;
+std::chrono::milliseconds DeliveryPace::wait(Clock::time_point now) const {
+  if (!last_ || now - *last_ >= period_) return std::chrono::milliseconds{0};
+  // Rounded up, so the delivery never comes before the period is over.
+  return std::chrono::ceil<std::chrono::milliseconds>(*last_ + period_ - now);
+}
+
+// Each payload travels as a JSON string that the bridge parses: evaluated as
+// an object literal, a "__proto__" key would set the prototype instead of a
+// key. Text that is not UTF-8 is replaced, so the whole is valid UTF-8.
+std::string event_batch_json(const std::vector<const PendingEvent*>& events) {
+  nlohmann::json batch = nlohmann::json::array();
+  for (const PendingEvent* event : events) batch.push_back({event->name, event->payload_json});
+  return batch.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace shell

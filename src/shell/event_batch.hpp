@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,8 +31,26 @@ class EventBatch {
   std::vector<PendingEvent> events_;
 };
 
-// The script that hands each event to the page bridge in order; a listener
-// that throws does not keep the later events from their pages.
-std::string event_batch_script(const std::vector<const PendingEvent*>& events);
+// Spaces the deliveries of batches at least `period` apart, so a flood of
+// events reaches a page as a few scripts a second, each with many events,
+// while an event after a quiet spell goes at once. One thread only.
+class DeliveryPace {
+ public:
+  using Clock = std::chrono::steady_clock;
+  explicit DeliveryPace(std::chrono::milliseconds period) : period_(period) {}
+
+  // How long a batch that is ready at `now` waits for its delivery.
+  std::chrono::milliseconds wait(Clock::time_point now) const;
+  void delivered(Clock::time_point now) { last_ = now; }
+
+ private:
+  std::chrono::milliseconds period_;
+  std::optional<Clock::time_point> last_;
+};
+
+// The events in order as the JSON text [[name, payload_json], ...], which the
+// page bridge hands to the page as one message; valid UTF-8 whatever the
+// payloads hold.
+std::string event_batch_json(const std::vector<const PendingEvent*>& events);
 
 }  // namespace shell

@@ -9,6 +9,7 @@
 
 namespace {
 
+using shell::DeliveryPace;
 using shell::EventBatch;
 using shell::PendingEvent;
 
@@ -51,15 +52,41 @@ TEST(EventBatch, EveryEventFromManyThreadsIsTakenOnceInItsThreadsOrder) {
   EXPECT_EQ(next, std::vector<int>(kThreads, kEach));
 }
 
-TEST(EventBatchScript, CarriesEachNameAndPayloadAsAStringInOrder) {
+TEST(EventBatchJson, CarriesEachNameAndPayloadAsAStringInOrder) {
   const PendingEvent first{"chat-message-received", R"({"__proto__":1,"t":"</script>"})"};
   const PendingEvent second{"other", "[\"\xff\"]"};
-  const std::string script = shell::event_batch_script({&first, &second});
-  EXPECT_NE(script.find(R"(["chat-message-received","{\"__proto__\":1,\"t\":\"</script>\"}"],)"
-                        R"(["other","[\"�\"]"],)"),
-            std::string::npos)
-      << script;
-  EXPECT_NE(script.find("globalThis.__tandrelDeliver"), std::string::npos);
+  EXPECT_EQ(shell::event_batch_json({&first, &second}),
+            R"([["chat-message-received","{\"__proto__\":1,\"t\":\"</script>\"}"],["other","[\"�\"]"]])");
 }
+
+// Times in milliseconds after a start: each case is a sequence of batches
+// ready at a time, each delivered once its wait is over.
+struct PaceCase {
+  const char* name;
+  std::vector<int> ready;
+  std::vector<int> delivered;
+};
+
+class DeliveryPaceCases : public testing::TestWithParam<PaceCase> {};
+
+TEST_P(DeliveryPaceCases, DeliversEachBatchAtLeastThePeriodAfterTheLast) {
+  const auto start = DeliveryPace::Clock::now();
+  const auto at = [&](int ms) { return start + std::chrono::milliseconds{ms}; };
+  DeliveryPace pace(std::chrono::milliseconds{50});
+  std::vector<int> delivered;
+  for (int ready : GetParam().ready) {
+    const int when = ready + static_cast<int>(pace.wait(at(ready)).count());
+    pace.delivered(at(when));
+    delivered.push_back(when);
+  }
+  EXPECT_EQ(delivered, GetParam().delivered);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DeliveryPaceCases,
+                         testing::Values(PaceCase{"FirstAtOnce", {0}, {0}},
+                                         PaceCase{"QuietSpellsAtOnce", {0, 50, 200}, {0, 50, 200}},
+                                         PaceCase{"FloodAtThePeriod", {0, 1, 51, 101}, {0, 50, 100, 150}},
+                                         PaceCase{"WithinAPeriodWaitsTheRest", {0, 30, 120}, {0, 50, 120}}),
+                         [](const testing::TestParamInfo<PaceCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -6,9 +6,11 @@ import { WaitingQueue } from "./waitingQueue";
 
 export const CHAT_DRAIN_INTERVAL_MS = 250;
 export const CHAT_HISTORY_LIMIT = 500;
-// Every message of a burst waits its turn; only a runaway feed, close to
-// half an hour ahead of the screen at 12 a second, loses its oldest.
-export const CHAT_WAITING_LIMIT = 20_000;
+// Every message of a burst waits its turn; a steady flood, four minutes
+// ahead of the screen at 12 a second, loses its oldest waiting. The bound is
+// reached within seconds of such a flood, so its memory stays level while
+// it lasts.
+export const CHAT_WAITING_LIMIT = 3_000;
 // Distinct names, colours and icons shared among the waiting messages.
 const SHARED_TEXTS_LIMIT = 4096;
 

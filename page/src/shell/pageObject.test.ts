@@ -91,6 +91,30 @@ describe("the injected page object", () => {
     expect(seen).toEqual([{ l: 1 }]);
   });
 
+  it("hands a batch of events to their listeners in order, past a listener that throws", async () => {
+    const { win, shell } = injected();
+    const seen: unknown[] = [];
+    const listening = [
+      shell.event.listen("chat-message-received", (e) => seen.push(e.payload)),
+      shell.event.listen("chat-message-received", () => {
+        throw new Error("listener failed");
+      }),
+      shell.event.listen("bgm-play-error", (e) => seen.push(e.payload)),
+    ];
+    listening.forEach((_, i) => win.answer(i, true, i));
+    await Promise.all(listening);
+    win.deliver({
+      __tandrel: "events",
+      events: [
+        { event: "chat-message-received", payload: 1 },
+        { event: "unheard", payload: 2 },
+        { event: "bgm-play-error", payload: 3 },
+        { event: "chat-message-received", payload: 4 },
+      ],
+    });
+    expect(seen).toEqual([1, 3, 4]);
+  });
+
   it("rejects a listen the native side refuses", async () => {
     const { win, shell } = injected();
     const listening = shell.event.listen("bad name", () => {});

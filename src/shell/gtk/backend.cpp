@@ -19,9 +19,12 @@
 namespace shell::gtk {
 namespace {
 
-// The meter's latest-value delivery, as a function body with arguments, so the
-// web process compiles it once.
+// The deliveries as function bodies with arguments, so the web process
+// compiles each once: a new script per delivery left its text behind in the
+// web process. The meter's latest value, and a batch of events.
 constexpr const char* kDeliverBody = "globalThis.__tandrelDeliver && globalThis.__tandrelDeliver(event, payload);";
+constexpr const char* kDeliverAllBody =
+    "globalThis.__tandrelDeliverAll && globalThis.__tandrelDeliverAll(JSON.parse(batch));";
 
 void on_page_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   auto* backend = static_cast<Backend*>(data);
@@ -131,17 +134,28 @@ Backend::Backend(const App& app, ApplicationContext ctx)
 }
 
 void Backend::emit_to_all(std::string_view event, std::string payload_json) {
-  // The first event of a batch schedules its delivery; the rest join it.
-  if (pending_events.add(event, std::move(payload_json))) dispatch([this] { deliver_pending_events(); });
+  // The first event of a batch schedules its delivery; the rest join it,
+  // also while it waits for its turn.
+  if (!pending_events.add(event, std::move(payload_json))) return;
+  dispatch([this] {
+    const auto wait = event_pace.wait(DeliveryPace::Clock::now());
+    if (wait.count() == 0)
+      deliver_pending_events();
+    else
+      dispatch_after(wait, [this] { deliver_pending_events(); });
+  });
 }
 
 void Backend::deliver_pending_events() {
+  event_pace.delivered(DeliveryPace::Clock::now());
   const std::vector<PendingEvent> batch = pending_events.take();
   for (const auto& [label, entry] : windows) {
     std::vector<const PendingEvent*> heard;
     for (const PendingEvent& event : batch)
       if (events.listens(label, event.name)) heard.push_back(&event);
-    if (!heard.empty()) run_script_in_world(entry->view, event_batch_script(heard), kBridgeWorld);
+    if (heard.empty()) continue;
+    const std::string batch_json = event_batch_json(heard);
+    call_in_world(entry->view, kDeliverAllBody, {{"batch", &batch_json}}, kBridgeWorld);
   }
 }
 
@@ -162,7 +176,8 @@ void Backend::emit_to_window(const std::string& label, std::string_view event, c
   WindowEntry* entry = find(label);
   if (entry && events.listens(label, std::string(event))) {
     const PendingEvent one{std::string(event), payload_json};
-    run_script_in_world(entry->view, event_batch_script({&one}), kBridgeWorld);
+    const std::string batch_json = event_batch_json({&one});
+    call_in_world(entry->view, kDeliverAllBody, {{"batch", &batch_json}}, kBridgeWorld);
   }
 }
 

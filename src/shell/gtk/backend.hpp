@@ -54,9 +54,10 @@ struct Backend : PageEvents {
   GioOpener opener_backend;
   SecretCredentials credential_store;
   GtkClipboardText clipboard_backend;
-  ServiceHost services;        // what the service table's operations work on
-  EventBatch pending_events;   // filled from any thread, delivered on the UI thread
-  LatestEvents latest_events;  // any thread
+  ServiceHost services;                                    // what the service table's operations work on
+  EventBatch pending_events;                               // filled from any thread, delivered on the UI thread
+  DeliveryPace event_pace{std::chrono::milliseconds{50}};  // UI thread
+  LatestEvents latest_events;                              // any thread
 
   // Any thread: to every window whose page listens to `event`.
   void emit_to_all(std::string_view event, std::string payload_json) override;

@@ -33,8 +33,11 @@ inline void call_in_world(WebKitWebView* view, const char* body,
   g_variant_builder_init(&builder, G_VARIANT_TYPE("a{sv}"));
   for (const auto& [name, value] : args)
     g_variant_builder_add(&builder, "{sv}", name, g_variant_new_string(value->c_str()));
-  webkit_web_view_call_async_javascript_function(view, body, -1, g_variant_builder_end(&builder), world, nullptr,
-                                                 nullptr, nullptr, nullptr);
+  // The call does not take the floating reference of the arguments: held
+  // here and let go after it, or every call leaves its arguments behind.
+  GVariant* arguments = g_variant_ref_sink(g_variant_builder_end(&builder));
+  webkit_web_view_call_async_javascript_function(view, body, -1, arguments, world, nullptr, nullptr, nullptr, nullptr);
+  g_variant_unref(arguments);
 }
 
 // WebKit slows and then stops the timers of a page that is not on screen;

@@ -40,4 +40,19 @@
   Object.defineProperty(globalThis, "__tandrelDeliver", {
     value: (event, payloadJson) => post({ __tandrel: "event", event, payload: JSON.parse(payloadJson) }),
   });
+  // A batch, [[event, payloadJson], ...], goes to the page as one message; a
+  // payload that does not parse is left out, the others still go.
+  Object.defineProperty(globalThis, "__tandrelDeliverAll", {
+    value: (batch) => {
+      const events = [];
+      for (const [event, payloadJson] of batch) {
+        try {
+          events.push({ event, payload: JSON.parse(payloadJson) });
+        } catch (error) {
+          console.error(error);
+        }
+      }
+      if (events.length) post({ __tandrel: "events", events });
+    },
+  });
 })();

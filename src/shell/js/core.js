@@ -22,17 +22,25 @@
       if (data.ok) call.resolve(data.value === undefined ? null : data.value);
       else call.reject(data.error);
     } else if (data.__tandrel === "event") {
-      const forEvent = listeners.get(data.event);
-      if (!forEvent) return;
-      for (const handler of [...forEvent.values()]) {
-        try {
-          handler({ event: data.event, payload: data.payload });
-        } catch (error) {
-          console.error("event listener failed:", error);
-        }
-      }
+      deliver(data.event, data.payload);
+    } else if (data.__tandrel === "events" && Array.isArray(data.events)) {
+      for (const { event, payload } of data.events) deliver(event, payload);
     }
   });
+
+  // A listener that throws keeps neither the others nor the later events
+  // from theirs.
+  function deliver(event, payload) {
+    const forEvent = listeners.get(event);
+    if (!forEvent) return;
+    for (const handler of [...forEvent.values()]) {
+      try {
+        handler({ event, payload });
+      } catch (error) {
+        console.error("event listener failed:", error);
+      }
+    }
+  }
 
   const invoke = (cmd, args = {}) =>
     new Promise((resolve, reject) => {
