@@ -277,7 +277,7 @@ describe("scene-following player, heard", () => {
 
   it("starts MAIN's song when OBS reports MAIN, with the title in the status bar", async () => {
     const first = await waitToHear(recording, chirpWindow, Date.now() - 5000);
-    assert.ok(first, "MAIN's chirp never sounded");
+    assert.ok(first, `MAIN's chirp never sounded; the status bar shows ${await statusTitle()}`);
     await waitFor(async () => (await statusTitle()) === "Main Chirp", "the status title");
   });
 

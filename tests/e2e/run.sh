@@ -43,12 +43,19 @@ free_port() {
   node -e "const s=require('net').createServer();s.listen(0,'127.0.0.1',()=>{console.log(s.address().port);s.close()})"
 }
 
+# Each file's logs are replaced when it runs, so that runs of other files
+# beside this one keep theirs. Runs of the same file side by side each need
+# a folder of their own (E2E_LOG_DIR): the closing counts are read back from
+# the file's log.
+logs=${E2E_LOG_DIR:-$build/e2e-logs}
+mkdir -p "$logs"
+
 displayfile=$(mktemp)
 # -noreset: between two files no client may be left, and an app started
 # while the server resets could not open the display.
-Xvfb -displayfd 3 -screen 0 1200x2000x24 -nolisten tcp -noreset 3>"$displayfile" >"$build/e2e-xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1200x2000x24 -nolisten tcp -noreset 3>"$displayfile" >"$logs/xvfb.log" 2>&1 &
 pids+=($!)
-wait_for "Xvfb to give its display number" "$build/e2e-xvfb.log" test -s "$displayfile"
+wait_for "Xvfb to give its display number" "$logs/xvfb.log" test -s "$displayfile"
 export DISPLAY=":$(tr -d '\n' <"$displayfile")"
 rm -f "$displayfile"
 
@@ -59,7 +66,7 @@ sandbox=$(mktemp -d)
 source "$here/net/private_network.sh"
 mkdir -p "$sandbox/net"
 private_hosts "$sandbox/net"
-make_test_ca "$sandbox/net" "$build/e2e-openssl.log"
+make_test_ca "$sandbox/net" "$logs/openssl.log"
 trust_test_ca "$sandbox/net"
 
 export X_CLOSE_WINDOWS=$build/tests/e2e/tools/x_close_windows
@@ -69,10 +76,6 @@ export TANDREL_APP=$app E2E_ARTIFACTS=$build/e2e
 # The test machine has no sound device: the app's music goes to SDL's silent
 # output, so that a started track plays instead of failing.
 export SDL_AUDIODRIVER=dummy
-# Each file's logs are replaced when it runs, so that runs of other files
-# beside this one keep theirs.
-logs=$build/e2e-logs
-mkdir -p "$logs"
 
 # One test file with a private home for its app: data folder, a private D-Bus
 # session with a real Secret Service, a stand-in browser that records what it
