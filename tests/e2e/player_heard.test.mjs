@@ -430,17 +430,34 @@ describe("scene-following player, heard", () => {
     await waitFor(async () => (await statusTitle()) === "Next Tone", "the status title of the next track");
   });
 
-  it("the status bar follows (STOPPED) and NO BGM SELECTED", async () => {
+  it("the status bar follows (STOPPED) and NO BGM SELECTED", async (t) => {
     await press("fadeOut");
     await waitFor(async () => (await statusTitle()) === "Next Tone (STOPPED)", "(STOPPED)");
     // MAIN_TWITCH has no music: the player ends with no track.
     await client.call("SetCurrentProgramScene", { sceneName: "PAUSE" });
     assert.ok(await waitToHear(recording, isTone(TONES.pause), Date.now()), "PAUSE's tone");
+    const leaving = Date.now();
     await client.call("SetCurrentProgramScene", { sceneName: "MAIN_TWITCH" });
     await waitFor(async () => (await statusTitle()) === "NO BGM SELECTED", "NO BGM SELECTED");
-    const stopped = Date.now();
-    await recordedUntil(stopped + 500);
-    assert.ok(silent(heard(recording, stopped, stopped + 500)), "sound after the scene without music");
+    // PAUSE's song has no fade-out: the page stops it at once and shows the
+    // player empty 100 ms later, however long the engine's stop takes to be
+    // heard. Silent within the engine's latency, and staying so.
+    const [stoppedAt] = await waitFor(
+      async () => (await engineCommands(leaving)).find(([, cmd]) => cmd === "stop_bgm"),
+      "the page to stop PAUSE's song",
+    );
+    await recordedUntil(stoppedAt + ENGINE_LATENCY_MS + 500);
+    const after = heard(recording, stoppedAt, stoppedAt + ENGINE_LATENCY_MS + 500);
+    const silentFrom = after.find((w, i) => silent(after.slice(i)))?.t;
+    const envelope = after
+      .filter((w) => w.rms >= 0.002)
+      .map((w) => `${Math.round(w.t - stoppedAt)}:${w.rms.toFixed(3)}@${Math.round(w.freq)}`)
+      .join(" ");
+    assert.ok(
+      silentFrom !== undefined && silentFrom - stoppedAt < ENGINE_LATENCY_MS,
+      `sound after the scene without music (ms after the stop: rms@Hz) ${envelope}; ${await engineCommandsSince(leaving)}`,
+    );
+    t.diagnostic(`silent ${Math.round(silentFrom - stoppedAt)} ms after the page sent the stop: ${envelope}`);
   });
 
   it("INTRO with introAutoSwitch: when its song ends, OBS is switched to the platform's main scene", async () => {
