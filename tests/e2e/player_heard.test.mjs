@@ -9,7 +9,7 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { chirpPosition, isTone, medianRms, analyse } from "./audio/analysis.mjs";
 import { startAppWithSound } from "./audio/app.mjs";
-import { heard, waitToHear } from "./audio/listen.mjs";
+import { heard, lastChirpHeard, waitToHear } from "./audio/listen.mjs";
 import { RATE, startRecording } from "./audio/recorder.mjs";
 import { chirp, decode, tone } from "./audio/tracks.mjs";
 import { EventSubscription } from "./obs/client.mjs";
@@ -259,18 +259,10 @@ describe("scene-following player, heard", () => {
   });
 
   // Where MAIN's chirp was last heard before `beforeMs`: {position, t}.
-  // A window across a gap of a loaded machine's output reads too low a
-  // frequency, so the position is the median over the last second's windows,
-  // each carried on to the last one's time.
   function lastChirp(fromMs, beforeMs) {
-    const windows = heard(recording, fromMs, beforeMs).filter(chirpWindow);
-    const last = windows.at(-1);
+    const last = lastChirpHeard(heard(recording, fromMs, beforeMs).filter(chirpWindow), CHIRP);
     assert.ok(last, "MAIN's chirp was not heard");
-    const carried = windows
-      .filter((w) => w.t > last.t - 1000)
-      .map((w) => chirpPosition(w.freq, CHIRP) + (last.t - w.t) / 1000)
-      .sort((a, b) => a - b);
-    return { position: carried[Math.floor(carried.length / 2)], t: last.t };
+    return last;
   }
 
   let leftMain;
