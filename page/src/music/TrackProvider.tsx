@@ -7,10 +7,7 @@ import type { TrackOps } from "./browserActions";
 import { foldersChange, playlistsChange, sceneAssignmentChange, songMetadataChange } from "./libraryChanges";
 import { TrackLibrary, type TrackStore } from "./trackLibrary";
 
-export type TrackContextValue = TrackOps & {
-  // The first read of track.json has ended (TrackLibrary.isLoaded).
-  loaded: boolean;
-};
+export type TrackContextValue = TrackOps;
 
 // Exported for tests that render a part with fixed library data.
 export const TrackContext = createContext<TrackContextValue | null>(null);
@@ -27,20 +24,18 @@ interface Props {
 export function TrackProvider({ children, openStore = openTrackFile }: Props) {
   const [lib] = useState(() => new TrackLibrary(openStore));
   const trackData = useSyncExternalStore(lib.subscribe, lib.getData, lib.getData);
-  const loaded = useSyncExternalStore(lib.subscribe, lib.isLoaded, lib.isLoaded);
 
   useEffect(() => void lib.start(), [lib]);
 
   const value = useMemo<TrackContextValue>(
     () => ({
       trackData,
-      loaded,
       updateSongMetadata: (songId, fields) => lib.change(songMetadataChange(songId, fields)),
       setFolders: (folders) => lib.change(foldersChange(folders)),
       updatePlaylists: (playlists) => lib.change(playlistsChange(playlists)),
       updateSceneAssignment: (sceneId, assignment) => lib.change(sceneAssignmentChange(sceneId, assignment)),
     }),
-    [lib, trackData, loaded],
+    [lib, trackData],
   );
   return <TrackContext.Provider value={value}>{children}</TrackContext.Provider>;
 }

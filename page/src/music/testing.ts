@@ -5,7 +5,7 @@ import { foldersChange, playlistsChange, sceneAssignmentChange, songMetadataChan
 import { createElement, type ReactNode } from "react";
 import { DEFAULT_TRACK_DATA, type TrackData } from "./trackData";
 import { TrackLibrary, type TrackStore } from "./trackLibrary";
-import { TrackContext, type TrackContextValue } from "./TrackProvider";
+import { TrackContext } from "./TrackProvider";
 
 export class FakeTrackStore implements TrackStore {
   // What the file holds after each completed save, in order.
@@ -67,9 +67,8 @@ export async function fakeLibrary(initial: Partial<TrackData> = {}) {
 
 // Renders `children` with fixed library data; the operations change nothing.
 export function WithTrackData({ data, children }: { data: Partial<TrackData>; children: ReactNode }) {
-  const value: TrackContextValue = {
+  const value: TrackOps = {
     trackData: { ...DEFAULT_TRACK_DATA, ...data },
-    loaded: true,
     updateSongMetadata: async () => {},
     setFolders: async () => {},
     updatePlaylists: async () => {},

@@ -34,23 +34,6 @@ describe("TrackLibrary load", () => {
     ]);
   });
 
-  // A failed read leaves the data as the defaults: only the loaded flag
-  // tells the listeners that the read has ended.
-  it.each([
-    ["read", false],
-    ["failed", true],
-  ])("tells its listeners once the first read has %s", async (_, failGet) => {
-    vi.spyOn(console, "error").mockImplementation(() => {});
-    const store = new FakeTrackStore();
-    store.failGet = failGet;
-    const library = new TrackLibrary(async () => store);
-    const told: boolean[] = [];
-    library.subscribe(() => told.push(library.isLoaded()));
-    expect(library.isLoaded()).toBe(false);
-    await library.start();
-    expect(told).toEqual([true]);
-  });
-
   it("publishes the migrated data even when writing it back fails", async () => {
     const error = vi.spyOn(console, "error").mockImplementation(() => {});
     const store = new FakeTrackStore({ sceneAssignments: { brb: song("b.mp3") } });

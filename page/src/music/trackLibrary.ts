@@ -27,16 +27,10 @@ export class TrackLibrary {
   private saving: Promise<void> = Promise.resolve();
   private saveQueued = false;
   private firstLoad: Promise<void> | undefined;
-  private firstReadEnded = false;
 
   constructor(private readonly openStore: () => Promise<TrackStore>) {}
 
   getData = (): TrackData => this.data;
-
-  // Whether the first read of the file has ended, with the stored data or,
-  // when it failed, with the defaults: until then the data says nothing of
-  // what the user arranged.
-  isLoaded = (): boolean => this.firstReadEnded;
 
   subscribe = (listener: () => void): (() => void) => {
     this.listeners.add(listener);
@@ -81,16 +75,12 @@ export class TrackLibrary {
     } catch (error) {
       console.error("Failed to load track.json:", error);
       this.state = "failed";
-      this.firstReadEnded = true;
-      this.notify();
       return;
     }
     const held = this.held;
     this.held = [];
     this.state = "ready";
-    this.firstReadEnded = true;
-    this.data = held.reduce((data, change) => change(data), loaded);
-    this.notify();
+    this.publish(held.reduce((data, change) => change(data), loaded));
     if (held.length) this.queueSave();
   }
 
@@ -125,10 +115,6 @@ export class TrackLibrary {
   private publish(data: TrackData): void {
     if (data === this.data) return;
     this.data = data;
-    this.notify();
-  }
-
-  private notify(): void {
     for (const listener of [...this.listeners]) listener();
   }
 }

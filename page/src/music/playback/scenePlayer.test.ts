@@ -333,24 +333,6 @@ describe("scene changes", () => {
     expect(plays(fake).at(-1)).toEqual([A, at, 1.5]);
   });
 
-  // The OBS link may learn the scene before track.json is read; the newest
-  // scene of that time starts once it is, as if it had come after.
-  it.each([
-    ["MAIN", ["main_youtube"], [[A, 0, 1.5]]],
-    ["the newest of two", ["main_youtube", "standby"], [[B, 0, 0]]],
-  ])("starts %s scene's music that came before the library was read once it is", async (_, scenes, started) => {
-    const fake = fakePlayer({}, { unread: true });
-    for (const scene of scenes) await fake.player.sceneChanged(scene);
-    await settle();
-    expect(fake.sent).toEqual([]);
-    fake.data.current = { ...fake.data.current, songs, sceneAssignments: mainAndStandby };
-    fake.player.libraryLoaded();
-    fake.player.libraryLoaded();
-    await settle();
-    expect(plays(fake)).toEqual(started);
-    expect(fake.player.getView()).toMatchObject({ isPlaying: true, repeatMode: "all" });
-  });
-
   it("starts the main scene's new song from the start when its assignment changed meanwhile", async () => {
     const fake = fakePlayer({ songs, sceneAssignments: mainAndStandby });
     await fake.player.sceneChanged("main_youtube");

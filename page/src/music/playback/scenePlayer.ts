@@ -134,10 +134,6 @@ export class ScenePlayer {
   // A gain set live in the track editor, in force for that track's every
   // start until the editor lets it go (its record's gain until then is old).
   private liveGain: { id: string; volumeDb: number } | null = null;
-  // Until the library's first read has ended a scene's music is not known:
-  // the newest scene change of that time waits here for it.
-  private libraryRead = false;
-  private sceneBeforeLibrary: string | null = null;
 
   constructor(private readonly deps: ScenePlayerDeps) {}
 
@@ -164,16 +160,6 @@ export class ScenePlayer {
   // The current scene's repeat and shuffle, after a scene change or a library change.
   libraryChanged() {
     this.takeSceneModes();
-  }
-
-  // The library's first read has ended: a scene change that came before it
-  // (the OBS link may learn the scene first) starts its music now.
-  libraryLoaded() {
-    if (this.libraryRead) return;
-    this.libraryRead = true;
-    const scene = this.sceneBeforeLibrary;
-    this.sceneBeforeLibrary = null;
-    if (scene !== null) void this.sceneChanged(scene);
   }
 
   frame = (now: number): PlayerFrame => {
@@ -289,10 +275,6 @@ export class ScenePlayer {
   }
 
   async sceneChanged(scene: string): Promise<void> {
-    if (!this.libraryRead) {
-      this.sceneBeforeLibrary = scene;
-      return;
-    }
     // Whatever awaits gives way to the newest scene change.
     const mine = this.interrupt();
     const previous = this.scene;

@@ -21,8 +21,6 @@ export interface FakeEngineOptions {
   durations?: Record<string, unknown>;
   // paths whose play_bgm is rejected
   failing?: string[];
-  // The library's first read has not ended: player.libraryLoaded() ends it.
-  unread?: boolean;
 }
 
 // A player over fake commands; `sent` lists every command in order and
@@ -76,7 +74,6 @@ export function fakePlayer(library: Partial<TrackData> = {}, options: FakeEngine
     clearTimeout: (timer) => clearTimeout(timer as ReturnType<typeof setTimeout>),
   };
   const player = new ScenePlayer(deps);
-  if (!options.unread) player.libraryLoaded();
   const commands = (name: string) => sent.filter(([cmd]) => cmd === name).map(([, args]) => args);
   return { player, sent, events, data, draws, loads, hold, commands };
 }

@@ -14,7 +14,7 @@ import { playingTitle } from "./playingTitle";
 import { statusTitle } from "./statusTitle";
 
 export function useScenePlayer() {
-  const { trackData, loaded, updateSceneAssignment } = useTrack();
+  const { trackData, updateSceneAssignment } = useTrack();
   const library = useLatest(trackData);
   const assign = useLatest(updateSceneAssignment);
 
@@ -58,10 +58,6 @@ export function useScenePlayer() {
   }, [player, settings]);
 
   useEffect(() => player.libraryChanged(), [player, trackData.sceneAssignments]);
-  // After the layout effect that gives the player the loaded library.
-  useEffect(() => {
-    if (loaded) player.libraryLoaded();
-  }, [player, loaded]);
 
   useEffect(
     () => playingTitle.set(statusTitle(view.currentTrack, view.isPlaying, trackData.songs)),
