@@ -3,7 +3,8 @@
 # WORKERS CPU workers busy (16 by default: twice the cores of the usual test
 # machine), and prints how many runs passed. For showing that a test holds on
 # a loaded machine; each run's output goes to LOG_DIR/run-N.log. WORKERS=0
-# starts no stress-ng (for series run side by side under one load).
+# starts no stress-ng (for series run side by side under one load; series of
+# one end-to-end file side by side each take an E2E_LOG_DIR of their own).
 # Usage: tests/repeat_under_load.sh COUNT COMMAND [ARGS...]
 #   e.g. tests/repeat_under_load.sh 30 ctest --test-dir build -R 'Relay.KeepsAccepting'
 #        E2E_ONLY=$PWD/tests/e2e/mixer.test.mjs BUILD_DIR=$PWD/build \

@@ -9,7 +9,7 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { chirpPosition, isTone, medianRms, analyse } from "./audio/analysis.mjs";
 import { startAppWithSound } from "./audio/app.mjs";
-import { heard, waitToHear } from "./audio/listen.mjs";
+import { heard, lastChirpHeard, waitToHear } from "./audio/listen.mjs";
 import { RATE, startRecording } from "./audio/recorder.mjs";
 import { chirp, decode, tone } from "./audio/tracks.mjs";
 import { EventSubscription } from "./obs/client.mjs";
@@ -259,25 +259,17 @@ describe("scene-following player, heard", () => {
   });
 
   // Where MAIN's chirp was last heard before `beforeMs`: {position, t}.
-  // A window across a gap of a loaded machine's output reads too low a
-  // frequency, so the position is the median over the last second's windows,
-  // each carried on to the last one's time.
   function lastChirp(fromMs, beforeMs) {
-    const windows = heard(recording, fromMs, beforeMs).filter(chirpWindow);
-    const last = windows.at(-1);
+    const last = lastChirpHeard(heard(recording, fromMs, beforeMs).filter(chirpWindow), CHIRP);
     assert.ok(last, "MAIN's chirp was not heard");
-    const carried = windows
-      .filter((w) => w.t > last.t - 1000)
-      .map((w) => chirpPosition(w.freq, CHIRP) + (last.t - w.t) / 1000)
-      .sort((a, b) => a - b);
-    return { position: carried[Math.floor(carried.length / 2)], t: last.t };
+    return last;
   }
 
   let leftMain;
 
   it("starts MAIN's song when OBS reports MAIN, with the title in the status bar", async () => {
     const first = await waitToHear(recording, chirpWindow, Date.now() - 5000);
-    assert.ok(first, "MAIN's chirp never sounded");
+    assert.ok(first, `MAIN's chirp never sounded; the status bar shows ${await statusTitle()}`);
     await waitFor(async () => (await statusTitle()) === "Main Chirp", "the status title");
   });
 
@@ -430,17 +422,34 @@ describe("scene-following player, heard", () => {
     await waitFor(async () => (await statusTitle()) === "Next Tone", "the status title of the next track");
   });
 
-  it("the status bar follows (STOPPED) and NO BGM SELECTED", async () => {
+  it("the status bar follows (STOPPED) and NO BGM SELECTED", async (t) => {
     await press("fadeOut");
     await waitFor(async () => (await statusTitle()) === "Next Tone (STOPPED)", "(STOPPED)");
     // MAIN_TWITCH has no music: the player ends with no track.
     await client.call("SetCurrentProgramScene", { sceneName: "PAUSE" });
     assert.ok(await waitToHear(recording, isTone(TONES.pause), Date.now()), "PAUSE's tone");
+    const leaving = Date.now();
     await client.call("SetCurrentProgramScene", { sceneName: "MAIN_TWITCH" });
     await waitFor(async () => (await statusTitle()) === "NO BGM SELECTED", "NO BGM SELECTED");
-    const stopped = Date.now();
-    await recordedUntil(stopped + 500);
-    assert.ok(silent(heard(recording, stopped, stopped + 500)), "sound after the scene without music");
+    // PAUSE's song has no fade-out: the page stops it at once and shows the
+    // player empty 100 ms later, however long the engine's stop takes to be
+    // heard. Silent within the engine's latency, and staying so.
+    const [stoppedAt] = await waitFor(
+      async () => (await engineCommands(leaving)).find(([, cmd]) => cmd === "stop_bgm"),
+      "the page to stop PAUSE's song",
+    );
+    await recordedUntil(stoppedAt + ENGINE_LATENCY_MS + 500);
+    const after = heard(recording, stoppedAt, stoppedAt + ENGINE_LATENCY_MS + 500);
+    const silentFrom = after.find((w, i) => silent(after.slice(i)))?.t;
+    const envelope = after
+      .filter((w) => w.rms >= 0.002)
+      .map((w) => `${Math.round(w.t - stoppedAt)}:${w.rms.toFixed(3)}@${Math.round(w.freq)}`)
+      .join(" ");
+    assert.ok(
+      silentFrom !== undefined && silentFrom - stoppedAt < ENGINE_LATENCY_MS,
+      `sound after the scene without music (ms after the stop: rms@Hz) ${envelope}; ${await engineCommandsSince(leaving)}`,
+    );
+    t.diagnostic(`silent ${Math.round(silentFrom - stoppedAt)} ms after the page sent the stop: ${envelope}`);
   });
 
   it("INTRO with introAutoSwitch: when its song ends, OBS is switched to the platform's main scene", async () => {

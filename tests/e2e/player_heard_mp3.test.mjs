@@ -6,9 +6,9 @@ import { execFileSync } from "node:child_process";
 import { mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { chirpPosition, isTone } from "./audio/analysis.mjs";
+import { isTone } from "./audio/analysis.mjs";
 import { startAppWithSound } from "./audio/app.mjs";
-import { heard, waitToHear } from "./audio/listen.mjs";
+import { heard, lastChirpHeard, waitToHear } from "./audio/listen.mjs";
 import { startRecording } from "./audio/recorder.mjs";
 import { tone } from "./audio/tracks.mjs";
 import { APP_MONITOR, startPulse } from "./obs/pulse.mjs";
@@ -88,12 +88,11 @@ describe("a variable-bitrate MP3 without a frame count, heard", () => {
     );
     const next = await waitToHear(recording, isTone(NEXT_TONE), startedAt, (CHIRP.secs + 20) * 1000);
     assert.ok(next, "the next track never sounded");
-    const last = heard(recording, first.t, next.t).filter(chirpWindow).at(-1);
-    const lastPosition = chirpPosition(last.freq, CHIRP);
+    const last = lastChirpHeard(heard(recording, first.t, next.t).filter(chirpWindow), CHIRP);
     t.diagnostic(
-      `the chirp was last heard at ${lastPosition.toFixed(2)} s, ${Math.round(last.t - first.t)} ms after it began`,
+      `the chirp was last heard at ${last.position.toFixed(2)} s, ${Math.round(last.t - first.t)} ms after it began`,
     );
-    assert.ok(lastPosition > CHIRP.secs - 1, `the chirp ended at ${lastPosition.toFixed(2)} s of ${CHIRP.secs}`);
+    assert.ok(last.position > CHIRP.secs - 1, `the chirp ended at ${last.position.toFixed(2)} s of ${CHIRP.secs}`);
     assert.ok(last.t - first.t > (CHIRP.secs - 1.5) * 1000, `the chirp sounded for ${Math.round(last.t - first.t)} ms`);
   });
 });

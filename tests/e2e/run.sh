@@ -47,12 +47,18 @@ trap 'exit 143' TERM
 
 # The run's files: the test authority, and each test file's private home.
 sandbox=$(mktemp -d)
+# Each file's logs are replaced when it runs, so that runs of other files
+# beside this one keep theirs. Runs of the same file side by side each need
+# a folder of their own (E2E_LOG_DIR): the closing counts are read back from
+# the file's log.
+export E2E_LOGS=${E2E_LOG_DIR:-$build/e2e-logs} E2E_RUN_DIR=$sandbox
+mkdir -p "$E2E_LOGS"
 
 # The platform's names on loopback, and a test authority trusted by this run.
 source "$here/net/private_network.sh"
 mkdir -p "$sandbox/net"
 private_hosts "$sandbox/net"
-make_test_ca "$sandbox/net" "$build/e2e-openssl.log"
+make_test_ca "$sandbox/net" "$E2E_LOGS/openssl.log"
 trust_test_ca "$sandbox/net"
 
 export X_CLOSE_WINDOWS=$build/tests/e2e/tools/x_close_windows
@@ -62,10 +68,6 @@ export TANDREL_APP=$app E2E_ARTIFACTS=$build/e2e
 # The test machine has no sound device: the app's music goes to SDL's silent
 # output, so that a started track plays instead of failing.
 export SDL_AUDIODRIVER=dummy
-# Each file's logs are replaced when it runs, so that runs of other files
-# beside this one keep theirs.
-export E2E_LOGS=$build/e2e-logs E2E_RUN_DIR=$sandbox
-mkdir -p "$E2E_LOGS"
 
 # Files that run with no other file beside them, first and one at a time:
 # they judge sound as it is heard, recorded while the app plays it, and a

@@ -1,6 +1,6 @@
 // What a recording holds between two clock times, as analysed windows with
 // the clock time of each window's middle; and waiting until something is heard.
-import { analyse } from "./analysis.mjs";
+import { analyse, chirpPosition } from "./analysis.mjs";
 import { RATE } from "./recorder.mjs";
 import { DEADLINE_MS } from "../wait.mjs";
 
@@ -25,4 +25,19 @@ export async function waitToHear(recording, accept, fromMs, timeoutMs = DEADLINE
     if (Date.now() > deadline) return null;
     await new Promise((r) => setTimeout(r, 200));
   }
+}
+
+// Where a chirp was last heard among its `windows` (in time order): {position,
+// t}, or null when none was. A window across a gap of a loaded machine's
+// output, or across the chirp's end, reads too low a frequency, so the
+// position is the median over the last second's windows, each carried on to
+// the last one's time.
+export function lastChirpHeard(windows, chirp) {
+  const last = windows.at(-1);
+  if (!last) return null;
+  const carried = windows
+    .filter((w) => w.t > last.t - 1000)
+    .map((w) => chirpPosition(w.freq, chirp) + (last.t - w.t) / 1000)
+    .sort((a, b) => a - b);
+  return { position: carried[Math.floor(carried.length / 2)], t: last.t };
 }

@@ -18,12 +18,15 @@ describe("a meter report against the clock", () => {
     ["a busy meter's 0.2 while the clock says 10 s is ignored", estimatingTen, 0.2, 180, null],
     ["a 0 report while the clock is not based is taken", unbasedClock(10, NOW), 0, 180, 0],
     ["0.2 within the first 1.5 s is taken", { basePosition: 0, baseTime: NOW - 1000, based: true }, 0.2, 180, 0.2],
-    ["a repeated 60 s track at 130 s is at 10 s", estimatingTen, 130, 60, 10],
+    ["a repeated 60 s track at 130 s is at 10 s", estimatingTen, 130, 60, 10, true],
+    ["a repeated 60 s track at 60 s starts its second pass", unbasedClock(59.9, NOW), 60, 60, 0, true],
+    ["a 10 s track played once at 10 s is at its end", estimatingTen, 10, 10, 10],
+    ["a 10 s track played once at 10.1 s (a longer decoding) is at its end", estimatingTen, 10.1, 10, 10],
     ["a track without a duration is not wrapped", unbasedClock(0, NOW), 3.5, 0, 3.5],
     ["a missing position reads as 0", unbasedClock(0, NOW), undefined, 180, 0],
     ["a position that is not a number reads as 0", unbasedClock(0, NOW), NaN, 180, 0],
-  ])("%s", (_, clock, pos, duration, expected) => {
-    expect(reportedPosition(clock, pos, duration, NOW)).toBe(expected);
+  ])("%s", (_, clock, pos, duration, expected, repeats = false) => {
+    expect(reportedPosition(clock, pos, duration, NOW, repeats)).toBe(expected);
   });
 
   it.each([

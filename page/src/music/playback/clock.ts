@@ -25,11 +25,20 @@ const estimateOf = (clock: PositionClock, now: number) => clock.basePosition + (
 export const clockSpan = (duration: number) => (duration > 0 ? duration : 1);
 
 // One report's position within the pass (the engine counts on across the
-// passes of a repeated track), or null when the report is to be ignored.
-export function reportedPosition(clock: PositionClock, pos: unknown, duration: number, now: number): number | null {
+// passes of a repeated track), or null when the report is to be ignored. A
+// track played once ends at its length: a report there or past it is its end,
+// not a new pass (a busy page may get the last report alone, the ones of the
+// last quarter second given way to it).
+export function reportedPosition(
+  clock: PositionClock,
+  pos: unknown,
+  duration: number,
+  now: number,
+  repeats: boolean,
+): number | null {
   const span = clockSpan(duration);
   let p = typeof pos === "number" && Number.isFinite(pos) ? pos : 0;
-  if (span > 1) p %= span;
+  if (span > 1) p = repeats ? p % span : Math.min(p, span);
   if (clock.based && p < ZERO_REPORT_SECS && estimateOf(clock, now) > ZERO_REPORT_AFTER_SECS) return null;
   return p;
 }

@@ -212,6 +212,25 @@ describe("the end of a track", () => {
     expect(fake.player.frame(Date.now()).seconds).toBeCloseTo(0.05, 3);
   });
 
+  // A busy page may be given only the newest of the engine's reports: of a
+  // track's last quarter second, none but the one at its very length.
+  it.each([
+    ["the next track of the queue starts", "standby", list("Mix"), [A, B], []],
+    ["OUTRO's stream stop is asked for", "outro", song("a.mp3"), [A], [["request-stream-stop"]]],
+  ])("at a track's end heard only at its very length, %s", async (_, scene, assignment, started, events) => {
+    const fake = fakePlayer({ songs, sceneAssignments: { [scene]: assignment }, playlists: { Mix: [A, B] } });
+    fake.player.setAutomations({ outroAutoStop: true });
+    await fake.player.sceneChanged(scene);
+    await settle();
+    later();
+    report(fake.player, 179.5);
+    vi.advanceTimersByTime(500);
+    report(fake.player, 180);
+    await settle();
+    expect(plays(fake).map(([path]) => path)).toEqual(started);
+    expect(fake.events).toEqual(events);
+  });
+
   it("repeat one leaves the looping to the engine and shows the pass by the duration", async () => {
     const fake = fakePlayer({ songs, sceneAssignments: { standby: song("a.mp3", { repeatMode: "one" }) } });
     await fake.player.sceneChanged("standby");

@@ -107,6 +107,8 @@ interface Measure {
   startMark: StartMark | null;
   // The end of this pass was acted on.
   endHandled: boolean;
+  // The engine repeats the track (the flag of its start).
+  repeats: boolean;
 }
 
 const freshMeasure = (position: number, now: number): Measure => ({
@@ -114,6 +116,7 @@ const freshMeasure = (position: number, now: number): Measure => ({
   position: 0,
   startMark: null,
   endHandled: false,
+  repeats: false,
 });
 
 export class ScenePlayer {
@@ -185,16 +188,17 @@ export class ScenePlayer {
     const startSecs = resumeAt(this.phase);
     const record = this.recordOf(currentTrack);
     this.enter({ kind: "starting", before: beforeOf(this.phase) });
+    const repeatOne = this.view.repeatMode === "one";
     try {
       await this.deps.play({
         path: currentTrack.path,
         startSecs,
         fadeInSecs: startSecs > 0 ? 0 : fadeSecs(record?.fadeIn),
         volumeDb: this.gainOf(currentTrack),
-        repeatOne: this.view.repeatMode === "one",
+        repeatOne,
       });
       if (mine !== this.epoch) return;
-      this.started(startSecs);
+      this.started(startSecs, repeatOne);
     } catch (error) {
       console.error("Failed to resume playback:", error);
       if (mine !== this.epoch) return;
@@ -238,7 +242,7 @@ export class ScenePlayer {
     if (this.phase.kind === "starting") return;
     const now = this.deps.now();
     const measure = this.measure;
-    const p = reportedPosition(measure.clock, pos, this.view.duration, now);
+    const p = reportedPosition(measure.clock, pos, this.view.duration, now, measure.repeats);
     if (p === null) return;
     if (isStaleReport(measure.startMark, p, this.view.duration, now)) return;
     measure.startMark = null;
@@ -387,15 +391,16 @@ export class ScenePlayer {
       this.update({ duration });
       const record = this.recordOf(track);
       const startSecs = startAt();
+      const repeatOne = this.view.repeatMode === "one";
       await this.deps.play({
         path: track.path,
         startSecs,
         fadeInSecs: fadeSecs(record?.fadeIn),
         volumeDb: this.gainOf(track),
-        repeatOne: this.view.repeatMode === "one",
+        repeatOne,
       });
       if (mine !== this.epoch) return;
-      this.started(startSecs);
+      this.started(startSecs, repeatOne);
     } catch (error) {
       console.error(failure, error);
       if (mine !== this.epoch) return;
@@ -404,11 +409,12 @@ export class ScenePlayer {
     }
   }
 
-  // The engine took a play from `startSecs`.
-  private started(startSecs: number) {
+  // The engine took a play from `startSecs`, repeating the track or not.
+  private started(startSecs: number, repeats: boolean) {
     const now = this.deps.now();
     this.measure.clock = unbasedClock(startSecs, now);
     this.measure.startMark = { position: startSecs, at: now };
+    this.measure.repeats = repeats;
     this.enter({ kind: "playing" });
   }
 
