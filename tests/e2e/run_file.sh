@@ -74,6 +74,10 @@ chmod 700 "$XDG_RUNTIME_DIR"
 # none replaces another's socket there (nor one outside the run).
 mkdir -p /tmp/.X11-unix
 mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix
+# So is the folder Xvfb writes its compiled keymap to (Debian's Xvfb:
+# /var/lib/xkb): two files' servers starting at once would write the same
+# name there, and one of them fails to start its keyboard.
+[ ! -d /var/lib/xkb ] || mount -t tmpfs tmpfs /var/lib/xkb
 # -noreset: no reset may close the display between two of the file's apps.
 displayfile=$E2E_SANDBOX/display
 Xvfb -displayfd 3 -screen 0 1200x2000x24 -nolisten tcp -noreset 3>"$displayfile" >"$E2E_LOGS/$name-xvfb.log" 2>&1 &
