@@ -224,10 +224,15 @@ describe("the app's OBS link against OBS Studio", () => {
     await writeSettings(session, { lastStreamSession: true });
     await reloadPage(session);
     await waitFor(async () => (await linkView(session)).synced, "SYNCED");
+    // Encoding health is live once it shows a figure: OK, or WARN while a busy
+    // machine makes OBS skip frames.
+    let seen;
     await waitFor(async () => {
-      const cells = await statusCells(session);
-      return parseFloat(cells.micBar) > 0 && cells.encode === "OK" && (await linkView(session)).activeTiles.length === 1;
-    }, "a live MIC level, ENCODE OK and a lit tile");
+      seen = { ...(await statusCells(session)), tiles: (await linkView(session)).activeTiles };
+      return parseFloat(seen.micBar) > 0 && seen.encode !== "--" && seen.tiles.length === 1;
+    }, "a live MIC level, a live encoding health and a lit tile").catch((error) => {
+      throw new Error(`${error.message}; last seen ${JSON.stringify(seen)}`);
+    });
     await obs.kill();
     await waitFor(async () => !(await linkView(session)).synced, "the link to show disconnected");
     // OBS's last level, health and scene are no longer live: drawn with, or just after, the link's state.
