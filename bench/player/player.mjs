@@ -9,11 +9,11 @@
 //   page with nothing playing, as shares of one core.
 // Each switch is also timed step by step from OBS's event: the page's
 // scene-change, its stop, its length read and its play (sent and answered).
-// Usage: node player.mjs APP WEBDRIVER_URL
+// Usage: node player.mjs APP WEBDRIVER_URL WEBDRIVER_PID
 // The switches run on the machine as it is, then again beside
 // `stress-ng --cpu N` (BENCH_PLAYER_LOAD=N, default 16; 0 leaves that out);
 // BENCH_PLAYER_ONLY_SWITCH=1 leaves out the resume and CPU figures.
-import { mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { chirpPosition, isTone, onsetBefore } from "../../tests/e2e/audio/analysis.mjs";
 import { startAppWithSound } from "../../tests/e2e/audio/app.mjs";
@@ -26,11 +26,11 @@ import { click, waitFor, waitForPage } from "../../tests/e2e/obs/page.mjs";
 import { APP_MONITOR } from "../../tests/e2e/obs/pulse.mjs";
 import { LoadSamples } from "../lib/load.mjs";
 import { median } from "../lib/paired.mjs";
-import { treeCpuSecondsByName } from "../lib/proc_tree.mjs";
+import { programBelow, treeCpuSecondsByName } from "../lib/proc_tree.mjs";
 import { record, recordSkipped, spread } from "../lib/results.mjs";
 import { startStress, STRESS_SETTLE_MS } from "../lib/stress.mjs";
 
-const [app, driver] = process.argv.slice(2);
+const [app, driver, driverPid] = process.argv.slice(2);
 const SWITCHES = Number(process.env.BENCH_PLAYER_SWITCHES ?? 9);
 const AWAY_S = Number(process.env.BENCH_PLAYER_AWAY_S ?? 60);
 const CPU_WINDOW_S = Number(process.env.BENCH_PLAYER_CPU_WINDOW_S ?? 15);
@@ -69,17 +69,9 @@ function makeSetUp(obsPort) {
   );
 }
 
-// The app's UI process: the driver's child that runs the automation build.
-function appPid() {
-  const name = app.split("/").at(-1).slice(0, 15);
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      if (readFileSync(`/proc/${entry}/comm`, "utf8").trim() === name) return Number(entry);
-    } catch {}
-  }
-  throw new Error("the app's process was not found");
-}
+// The app's UI process: the automation build below this run's driver (a run
+// beside this one has processes of the same name).
+const appPid = () => programBelow(Number(driverPid), app);
 
 async function cpuShares(pid) {
   const before = treeCpuSecondsByName(pid);
