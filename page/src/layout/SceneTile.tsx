@@ -16,6 +16,12 @@ interface Props {
   onContextMenu: () => void;
 }
 
+// The shadows have no blur: a scene change repaints the tiles, and with them
+// whatever else changed in that frame, and blurred shadows there cost the page
+// more than the rest of the switch. Pressed: one pixel down with a dark top edge.
+const RAISED = "shadow-[0_1px_0_rgb(0_0_0/0.35)]";
+const PRESSED = "translate-y-px bg-[#23272f] shadow-[inset_0_2px_0_rgb(0_0_0/0.35)]";
+
 export default function SceneTile(props: Props) {
   const { label, badge, active, pending = false, hasMusic, hasPreset, thumbnail } = props;
   return (
@@ -26,8 +32,8 @@ export default function SceneTile(props: Props) {
       className={cn(
         CONTROL,
         "relative overflow-hidden rounded-lg border border-edge bg-panel",
-        "text-left shadow enabled:hover:border-slate-500",
-        (active || pending) && "translate-y-px bg-[#23272f] shadow-inner",
+        "text-left enabled:hover:border-slate-500",
+        active || pending ? PRESSED : RAISED,
         active ? "border-emerald-500 enabled:hover:border-emerald-500" : pending && "border-emerald-500/50",
         props.className,
       )}
