@@ -69,8 +69,8 @@ class MeterRest {
 // The meter thread's body: every METER_INTERVAL_MS, one frame to the pages
 // as "bgm-meter-update", while music plays and for METER_IDLE_FRAMES after;
 // then it sleeps until the player starts a track. A frame equal to the one
-// sent before is left out (it would show nothing new), and one that the UI
-// thread has not delivered yet gives way to the next. Never returns.
+// sent before is left out (it would show nothing new). The frames reach the
+// pages in batches, each still its own event, in order. Never returns.
 [[noreturn]] void bgm_meter_thread(shell::AppHandle app, std::shared_ptr<MeterState> meter);
 
 }  // namespace audio

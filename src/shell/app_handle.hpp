@@ -25,11 +25,6 @@ class EventSink {
   virtual ~EventSink() = default;
   // Hands one event to every window's page. Callable from any thread.
   virtual void emit_to_all(std::string_view event, std::string payload_json) = 0;
-  // As emit_to_all for a stream of which only the newest value matters: a
-  // payload not yet delivered is replaced by the next one.
-  virtual void emit_latest_to_all(std::string_view event, std::string payload_json) {
-    emit_to_all(event, std::move(payload_json));
-  }
 };
 
 class AppHandle;
@@ -64,11 +59,6 @@ class AppHandle {
 
   // Serialises once and emits to every window.
   void emit(std::string_view event, const nlohmann::json& payload) const { emit_json_text(event, payload.dump()); }
-
-  // As emit, but a payload still waiting for delivery gives way to this one.
-  void emit_latest(std::string_view event, const nlohmann::json& payload) const {
-    if (core_ && core_->events) core_->events->emit_latest_to_all(event, payload.dump());
-  }
 
   // Emits text that is already valid JSON, unchanged: the page reads its keys
   // in the text's order and its numbers from the digits as written.

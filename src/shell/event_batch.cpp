@@ -9,11 +9,18 @@ namespace shell {
 bool EventBatch::add(std::string_view name, std::string payload_json) {
   std::lock_guard lock(mutex_);
   events_.push_back({std::string(name), std::move(payload_json)});
-  return events_.size() == 1;
+  return !std::exchange(take_scheduled_, true);
 }
 
 std::vector<PendingEvent> EventBatch::take() {
   std::lock_guard lock(mutex_);
+  take_scheduled_ = false;
+  return std::exchange(events_, {});
+}
+
+std::vector<PendingEvent> EventBatch::take_in_turn() {
+  std::lock_guard lock(mutex_);
+  take_scheduled_ = !events_.empty();
   return std::exchange(events_, {});
 }
 
@@ -21,6 +28,29 @@ std::chrono::milliseconds DeliveryPace::wait(Clock::time_point now) const {
   if (!last_ || now - *last_ >= period_) return std::chrono::milliseconds{0};
   // Rounded up, so the delivery never comes before the period is over.
   return std::chrono::ceil<std::chrono::milliseconds>(*last_ + period_ - now);
+}
+
+void PacedDelivery::add(std::string_view name, std::string payload_json) {
+  // The first event after a quiet spell schedules its delivery; the rest
+  // join it, also while it waits for its turn.
+  if (!batch_.add(name, std::move(payload_json))) return;
+  schedule_.soon([this] {
+    const auto wait = pace_.wait(schedule_.now());
+    if (wait.count() == 0)
+      deliver_in_turn();
+    else
+      schedule_.after(wait, [this] { deliver_in_turn(); });
+  });
+}
+
+// Each delivery looks again one period later, so the events of a stream wait
+// for that turn without waking the UI thread; a turn that finds nothing ends.
+void PacedDelivery::deliver_in_turn() {
+  std::vector<PendingEvent> batch = batch_.take_in_turn();
+  if (batch.empty()) return;
+  pace_.delivered(schedule_.now());
+  deliver_(batch);
+  schedule_.after(pace_.wait(schedule_.now()), [this] { deliver_in_turn(); });
 }
 
 // Each payload travels as a JSON string that the bridge parses: evaluated as

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace shell {
@@ -19,16 +21,22 @@ struct PendingEvent {
 // all at once, so a burst reaches a page as one script instead of one each.
 class EventBatch {
  public:
-  // Answers true when the batch was empty: the caller then schedules the one
-  // take() that delivers this event and every one added before it runs.
+  // Answers true when no take is scheduled: the caller then schedules the
+  // one that delivers this event and every one added before it runs.
   bool add(std::string_view name, std::string payload_json);
 
-  // Everything added so far, oldest first; the batch is empty afterwards.
+  // Everything added so far, oldest first; the batch is empty afterwards and
+  // the next add schedules a take again.
   std::vector<PendingEvent> take();
+
+  // As take, but when there was something the caller schedules the next take
+  // itself, so adds meanwhile schedule nothing; an empty answer ends the turns.
+  std::vector<PendingEvent> take_in_turn();
 
  private:
   std::mutex mutex_;
-  std::vector<PendingEvent> events_;
+  std::vector<PendingEvent> events_;  // guarded by mutex_
+  bool take_scheduled_ = false;       // guarded by mutex_
 };
 
 // Spaces the deliveries of batches at least `period` apart, so a flood of
@@ -46,6 +54,40 @@ class DeliveryPace {
  private:
   std::chrono::milliseconds period_;
   std::optional<Clock::time_point> last_;
+};
+
+// Events from any thread on their way to the pages, delivered in batches at
+// most one per period: the first event after a quiet spell goes at once, a
+// steady stream (the music meter's 60 frames a second, a chat flood) goes as
+// one batch per period holding every event since the last, oldest first.
+// While a stream flows, the UI thread wakes once per period, not per event.
+class PacedDelivery {
+ public:
+  using Clock = DeliveryPace::Clock;
+  // How the batches reach the UI thread and the clock they are paced by.
+  struct Schedule {
+    std::function<void(std::function<void()>)> soon;                              // any thread
+    std::function<void(std::chrono::milliseconds, std::function<void()>)> after;  // UI thread
+    std::function<Clock::time_point()> now;
+  };
+  using Deliver = std::function<void(const std::vector<PendingEvent>& batch)>;  // runs on the UI thread
+
+  PacedDelivery(std::chrono::milliseconds period, Schedule schedule, Deliver deliver)
+      : schedule_(std::move(schedule)), deliver_(std::move(deliver)), pace_(period) {}
+
+  // Any thread.
+  void add(std::string_view name, std::string payload_json);
+
+ private:
+  void deliver_in_turn();  // UI thread
+
+  // Set once.
+  Schedule schedule_;
+  Deliver deliver_;
+  // Any thread.
+  EventBatch batch_;
+  // UI thread only.
+  DeliveryPace pace_;
 };
 
 // The events in order as the JSON text [[name, payload_json], ...], which the

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,6 +13,7 @@ namespace {
 
 using shell::DeliveryPace;
 using shell::EventBatch;
+using shell::PacedDelivery;
 using shell::PendingEvent;
 
 TEST(EventBatch, OnlyTheFirstAddOfABatchSchedulesItsDelivery) {
@@ -23,6 +26,22 @@ TEST(EventBatch, OnlyTheFirstAddOfABatchSchedulesItsDelivery) {
   EXPECT_EQ(taken[1].payload_json, "2");
   EXPECT_TRUE(batch.take().empty());
   EXPECT_TRUE(batch.add("c", "3"));
+}
+
+// While the taker keeps its turn, adds schedule nothing; a turn that finds
+// nothing ends it, and the next add schedules again.
+TEST(EventBatch, ATakeInTurnKeepsTheTurnUntilItFindsNothing) {
+  EventBatch batch;
+  EXPECT_TRUE(batch.add("a", "1"));
+  ASSERT_EQ(batch.take_in_turn().size(), 1u);
+  EXPECT_FALSE(batch.add("b", "2"));  // the next turn takes it
+  EXPECT_FALSE(batch.add("c", "3"));
+  const auto taken = batch.take_in_turn();
+  ASSERT_EQ(taken.size(), 2u);
+  EXPECT_EQ(taken[0].name, "b");
+  EXPECT_EQ(taken[1].name, "c");
+  EXPECT_TRUE(batch.take_in_turn().empty());
+  EXPECT_TRUE(batch.add("d", "4"));
 }
 
 // Events from several threads: each delivered once, each thread's in order,
@@ -88,5 +107,95 @@ INSTANTIATE_TEST_SUITE_P(Cases, DeliveryPaceCases,
                                          PaceCase{"FloodAtThePeriod", {0, 1, 51, 101}, {0, 50, 100, 150}},
                                          PaceCase{"WithinAPeriodWaitsTheRest", {0, 30, 120}, {0, 50, 120}}),
                          [](const testing::TestParamInfo<PaceCase>& info) { return info.param.name; });
+
+// A UI thread on a clock of its own: tasks for soon run at the time they were
+// asked at, those for after once their delay is over, each in its turn.
+class FakeUiThread {
+ public:
+  using Clock = PacedDelivery::Clock;
+  PacedDelivery::Schedule schedule() {
+    return {[this](std::function<void()> task) {
+              tasks_.push_back({now_, next_++, std::move(task)});
+            },
+            [this](std::chrono::milliseconds delay, std::function<void()> task) {
+              tasks_.push_back({now_ + delay, next_++, std::move(task)});
+            },
+            [this] { return now_; }};
+  }
+  Clock::time_point now() const { return now_; }
+  // Runs every task due up to `until` in the order of their times, the clock at each one's.
+  void run_until(Clock::time_point until) {
+    for (;;) {
+      const auto due = std::min_element(tasks_.begin(), tasks_.end(), [](const Task& a, const Task& b) {
+        return a.at != b.at ? a.at < b.at : a.order < b.order;
+      });
+      if (due == tasks_.end() || due->at > until) break;
+      now_ = due->at;
+      auto task = std::move(due->fn);
+      tasks_.erase(due);
+      task();
+    }
+    now_ = until;
+  }
+
+ private:
+  struct Task {
+    Clock::time_point at;
+    int order;
+    std::function<void()> fn;
+  };
+  Clock::time_point now_ = Clock::now();
+  int next_ = 0;
+  std::vector<Task> tasks_;
+};
+
+struct Delivery {
+  PacedDelivery::Clock::time_point at;
+  std::vector<PendingEvent> batch;
+};
+
+// The music meter's stream: a frame every 16 ms for two seconds, then a
+// quiet spell and one more frame.
+TEST(PacedDelivery, AMeterStreamGoesInBatchesAtThePeriodWithEveryFrameInOrder) {
+  using std::chrono::milliseconds;
+  FakeUiThread ui;
+  const auto start = ui.now();
+  std::vector<Delivery> deliveries;
+  std::vector<PacedDelivery::Clock::time_point> added;
+  PacedDelivery paced(milliseconds{50}, ui.schedule(), [&](const std::vector<PendingEvent>& batch) {
+    deliveries.push_back({ui.now(), batch});
+  });
+  for (int i = 0; i < 125; ++i) {
+    ui.run_until(start + milliseconds{16 * i});
+    added.push_back(ui.now());
+    paced.add("bgm-meter-update", std::to_string(i));
+  }
+  ui.run_until(start + milliseconds{2500});
+  added.push_back(ui.now());
+  paced.add("bgm-meter-update", "125");
+  ui.run_until(start + milliseconds{2600});
+
+  std::vector<int> frames;
+  for (const Delivery& delivery : deliveries) {
+    EXPECT_FALSE(delivery.batch.empty());
+    for (const PendingEvent& event : delivery.batch) {
+      EXPECT_EQ(event.name, "bgm-meter-update");
+      const int frame = std::stoi(event.payload_json);
+      EXPECT_LE(delivery.at - added[frame], milliseconds{50}) << "frame " << frame << " waited too long";
+      frames.push_back(frame);
+    }
+  }
+  std::vector<int> every(126);
+  for (int i = 0; i < 126; ++i) every[i] = i;
+  EXPECT_EQ(frames, every);  // none lost, none twice, in order
+  ASSERT_GE(deliveries.size(), 2u);
+  EXPECT_EQ(deliveries.front().at, start);  // the first after a quiet spell at once
+  EXPECT_EQ(deliveries.back().at, added.back());
+  for (std::size_t i = 1; i < deliveries.size(); ++i)
+    EXPECT_GE(deliveries[i].at - deliveries[i - 1].at, milliseconds{50});
+  // Two seconds of 62.5 frames a second as about 20 scripts a second.
+  EXPECT_LE(deliveries.size(), 2000u / 50 + 2);
+  EXPECT_GE(deliveries.size(), 2000u / 50 - 2);
+}
 
 }  // namespace

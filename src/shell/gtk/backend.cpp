@@ -19,12 +19,17 @@
 namespace shell::gtk {
 namespace {
 
-// The deliveries as function bodies with arguments, so the web process
-// compiles each once: a new script per delivery left its text behind in the
-// web process. The meter's latest value, and a batch of events.
-constexpr const char* kDeliverBody = "globalThis.__tandrelDeliver && globalThis.__tandrelDeliver(event, payload);";
+// The delivery as a function body with arguments, so the web process
+// compiles it once: a new script per delivery left its text behind in the
+// web process.
 constexpr const char* kDeliverAllBody =
     "globalThis.__tandrelDeliverAll && globalThis.__tandrelDeliverAll(JSON.parse(batch));";
+
+// Events reach a page at most this often, each time with all that came since
+// the last delivery: the music meter's frames three at a time, a chat flood
+// as a few scripts a second. The page draws its bars at most 20 times a
+// second, so the grouping shows nothing.
+constexpr std::chrono::milliseconds kEventPeriod{50};
 
 void on_page_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   auto* backend = static_cast<Backend*>(data);
@@ -129,26 +134,17 @@ Backend::Backend(const App& app, ApplicationContext ctx)
                .dialogs = &dialog_backend,
                .opener = &opener_backend,
                .credentials = &credential_store,
-               .clipboard = &clipboard_backend} {
+               .clipboard = &clipboard_backend},
+      pending_events(kEventPeriod, {dispatch, dispatch_after, DeliveryPace::Clock::now},
+                     [this](const std::vector<PendingEvent>& batch) { deliver_events(batch); }) {
   core->windows = std::shared_ptr<WindowHost>(&runtime_windows, [](WindowHost*) {});
 }
 
 void Backend::emit_to_all(std::string_view event, std::string payload_json) {
-  // The first event of a batch schedules its delivery; the rest join it,
-  // also while it waits for its turn.
-  if (!pending_events.add(event, std::move(payload_json))) return;
-  dispatch([this] {
-    const auto wait = event_pace.wait(DeliveryPace::Clock::now());
-    if (wait.count() == 0)
-      deliver_pending_events();
-    else
-      dispatch_after(wait, [this] { deliver_pending_events(); });
-  });
+  pending_events.add(event, std::move(payload_json));
 }
 
-void Backend::deliver_pending_events() {
-  event_pace.delivered(DeliveryPace::Clock::now());
-  const std::vector<PendingEvent> batch = pending_events.take();
+void Backend::deliver_events(const std::vector<PendingEvent>& batch) {
   for (const auto& [label, entry] : windows) {
     std::vector<const PendingEvent*> heard;
     for (const PendingEvent& event : batch)
@@ -157,19 +153,6 @@ void Backend::deliver_pending_events() {
     const std::string batch_json = event_batch_json(heard);
     call_in_world(entry->view, kDeliverAllBody, {{"batch", &batch_json}}, kBridgeWorld);
   }
-}
-
-void Backend::emit_latest_to_all(std::string_view event, std::string payload_json) {
-  if (!latest_events.offer(event, std::move(payload_json))) return;  // the pending delivery takes this one
-  dispatch([this, event = std::string(event)] {
-    const std::optional<std::string> payload = latest_events.take(event);
-    if (!payload) return;
-    // Payloads of this path are JSON text from nlohmann, so valid UTF-8.
-    for (const auto& [label, entry] : windows) {
-      if (events.listens(label, event))
-        call_in_world(entry->view, kDeliverBody, {{"event", &event}, {"payload", &*payload}}, kBridgeWorld);
-    }
-  });
 }
 
 void Backend::emit_to_window(const std::string& label, std::string_view event, const std::string& payload_json) {

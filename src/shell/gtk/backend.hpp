@@ -10,7 +10,6 @@
 #include "shell/gtk/compat.hpp"
 #include "shell/gtk/runtime_windows.hpp"
 #include "shell/gtk/service_backends.hpp"
-#include "shell/latest_events.hpp"
 #include "shell/services/page_events.hpp"
 #include "shell/services/service_host.hpp"
 #include "shell/services/window_state_file.hpp"
@@ -54,16 +53,13 @@ struct Backend : PageEvents {
   GioOpener opener_backend;
   SecretCredentials credential_store;
   GtkClipboardText clipboard_backend;
-  ServiceHost services;                                    // what the service table's operations work on
-  EventBatch pending_events;                               // filled from any thread, delivered on the UI thread
-  DeliveryPace event_pace{std::chrono::milliseconds{50}};  // UI thread
-  LatestEvents latest_events;                              // any thread
+  ServiceHost services;          // what the service table's operations work on
+  PacedDelivery pending_events;  // filled from any thread, delivered on the UI thread
 
   // Any thread: to every window whose page listens to `event`.
   void emit_to_all(std::string_view event, std::string payload_json) override;
-  void emit_latest_to_all(std::string_view event, std::string payload_json) override;
   void emit_to_window(const std::string& label, std::string_view event, const std::string& payload_json) override;
-  void deliver_pending_events();
+  void deliver_events(const std::vector<PendingEvent>& batch);
   void window_event(const std::string& label, WindowEventKind kind);
   WindowEntry* find(const std::string& label);
   AppHandle handle() { return AppHandle(core); }

@@ -5,7 +5,7 @@
 (() => {
   const handlers = window.webkit && window.webkit.messageHandlers;
   const native = handlers && handlers.tandrel;
-  if (!native || globalThis.__tandrelDeliver) return;
+  if (!native || globalThis.__tandrelDeliverAll) return;
 
   const post = (message) => window.postMessage(message, "*");
 
@@ -35,13 +35,10 @@
     );
   });
 
-  // Native events arrive here, evaluated in this world, and go to the page.
-  // The payload comes as JSON text so that every key stays a plain key.
-  Object.defineProperty(globalThis, "__tandrelDeliver", {
-    value: (event, payloadJson) => post({ __tandrel: "event", event, payload: JSON.parse(payloadJson) }),
-  });
-  // A batch, [[event, payloadJson], ...], goes to the page as one message; a
-  // payload that does not parse is left out, the others still go.
+  // Native events arrive here in batches, evaluated in this world, and go to
+  // the page. A batch, [[event, payloadJson], ...], goes as one message; each
+  // payload comes as JSON text so that every key stays a plain key, and one
+  // that does not parse is left out, the others still go.
   Object.defineProperty(globalThis, "__tandrelDeliverAll", {
     value: (batch) => {
       const events = [];

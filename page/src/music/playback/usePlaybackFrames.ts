@@ -3,18 +3,15 @@
 // and nothing wakes at rest. Every drawn frame costs the web view a repaint,
 // so they are drawn ten times a second, as the MIC bar is, and not at all
 // while the tab is hidden. The level bars and the transport (time and
-// progress) lie at opposite corners of the tab and are drawn in frames of
-// their own (see ownFrames).
+// progress) lie at opposite corners of the tab, so they are written half a
+// period apart: written in one frame, the web view repaints the box between
+// them.
 import { useEffect, useRef, useState, type RefObject } from "react";
 import { METER_WRITE_INTERVAL_MS } from "../../layout/meterGate";
 import { watchShown } from "../../layout/shownOnScreen";
-import { pageFrames } from "../../ui/ownFrames";
 import { useLatest } from "../../ui/useLatest";
 import { formatTime } from "./rules";
 import type { PlayerFrame } from "./scenePlayer";
-
-const LEVEL_FRAMES = "player levels";
-const TRANSPORT_FRAMES = "player transport";
 
 export interface FrameTargets {
   // The tab's root: drawing rests while it is not shown.
@@ -87,21 +84,22 @@ export function usePlaybackFrames(
 
   useEffect(() => {
     if (!shown) return;
-    const draw = () => {
-      const { frameAt: at, masterLevel: level, targets: into } = live.current;
-      const frame = at(performance.now());
-      const levels = levelWrites(into, drawn.current, frame, level());
-      const transport = transportWrites(into, drawn.current, frame);
-      if (levels) pageFrames.draw(LEVEL_FRAMES, levels);
-      if (transport) pageFrames.draw(TRANSPORT_FRAMES, transport);
+    const now = () => live.current.frameAt(performance.now());
+    const levels = () => levelWrites(live.current.targets, drawn.current, now(), live.current.masterLevel());
+    const transport = () => transportWrites(live.current.targets, drawn.current, now());
+    // A start, a stop or a reset shows at once, both in one frame.
+    levels()?.();
+    transport()?.();
+    // While playing, the two take turns half a period apart, each written
+    // straight from the timer: waiting for animation frames kept the web
+    // view's display clock ticking 60 times a second between the writes.
+    let levelsNext = true;
+    const step = () => {
+      (levelsNext ? levels : transport)()?.();
+      levelsNext = !levelsNext;
     };
-    draw();
-    const timer = playing ? window.setInterval(draw, METER_WRITE_INTERVAL_MS) : undefined;
-    return () => {
-      window.clearInterval(timer);
-      pageFrames.cancel(LEVEL_FRAMES);
-      pageFrames.cancel(TRANSPORT_FRAMES);
-    };
+    const timer = playing ? window.setInterval(step, METER_WRITE_INTERVAL_MS / 2) : undefined;
+    return () => window.clearInterval(timer);
   }, [playing, changes, shown]);
 
   return targets;
