@@ -81,10 +81,14 @@ const FRAME_GAPS = `
   };
   requestAnimationFrame(frame);`;
 
-// In the page: how many OBS strips show a level.
+// In the page: how many OBS strips show a level, on a canvas bar (its
+// bottom pixel lit) or on a scaled one.
 const MOVING_STRIPS = `
+  const lit = (bar) => bar?.tagName === "CANVAS"
+    ? bar.getContext("2d").getImageData(0, bar.height - 1, 1, 1).data[3] > 0
+    : /scaleY\\(0?\\.\\d*[1-9]/.test(bar?.style.transform ?? "");
   return ${JSON.stringify(OBS_STRIPS)}.filter((id) =>
-    document.querySelector("[data-strip=" + id + "] [data-meter=left]")?.style.transform.match(/scaleY\\(0?\\.\\d*[1-9]/)).length`;
+    lit(document.querySelector("[data-strip=" + id + "] [data-meter=left]"))).length`;
 
 const obs = await startObs({ password: "" });
 const relay = await startMeterRelay(`ws://127.0.0.1:${obs.port}`);

@@ -2,6 +2,7 @@ import { Bookmark, Lock, LockOpen, Volume2, VolumeX } from "lucide-react";
 import { useLayoutEffect, useRef, type PointerEvent } from "react";
 import { cn, CONTROL } from "../ui/classes";
 import { faderValueAt, type TrackBox } from "./geometry";
+import { canvasBar } from "./meterBar";
 import type { StripElements } from "./painter";
 import { STRIP_LEVEL_PRESETS, type MixerStrip } from "./strips";
 
@@ -26,9 +27,10 @@ interface Props extends StripActions {
 
 const SCALE_LINES = Array.from({ length: 11 }, (_, i) => i * 10);
 const SMALL_BUTTON = cn(CONTROL, "rounded border border-edge bg-app text-[10px] font-bold");
-// A meter bar scales from the bottom. It does not ease: an easing animates
-// every frame, and every frame costs the web view a repaint of the window.
-const METER = "absolute bottom-0 h-full w-1.5 origin-bottom bg-emerald-400";
+// A meter bar is a canvas drawn in its text colour (see meterBar). It does
+// not ease: an easing animates every frame, and every frame costs the web
+// view a repaint.
+const METER = "absolute bottom-0 h-full w-1.5 text-emerald-400";
 // The knob's shadow has no blur: every meter frame repaints the rail around
 // the bars, and a blurred shadow there costs more than the bars themselves.
 const KNOB = "absolute -bottom-2 left-0 h-4 w-full rounded bg-slate-200 shadow-[0_1px_0_rgb(0_0_0/0.3)]";
@@ -45,8 +47,8 @@ export default function MixerStripView({ strip, presetOn, audioInputs, attach, .
   const knob = useRef<HTMLDivElement>(null);
   const fill = useRef<HTMLDivElement>(null);
   const label = useRef<HTMLDivElement>(null);
-  const meterLeft = useRef<HTMLDivElement>(null);
-  const meterRight = useRef<HTMLDivElement>(null);
+  const meterLeft = useRef<HTMLCanvasElement>(null);
+  const meterRight = useRef<HTMLCanvasElement>(null);
   const rail = useRef<HTMLDivElement>(null);
   const box = useRef<TrackBox>({ top: 0, height: 0 });
   const held = useRef(false);
@@ -56,8 +58,8 @@ export default function MixerStripView({ strip, presetOn, audioInputs, attach, .
       knob: knob.current!,
       fill: fill.current!,
       label: label.current!,
-      meterLeft: meterLeft.current!,
-      meterRight: meterRight.current!,
+      meterLeft: canvasBar(meterLeft.current!),
+      meterRight: canvasBar(meterRight.current!),
     });
     return () => attach(null);
   }, [attach]);
@@ -143,7 +145,7 @@ export default function MixerStripView({ strip, presetOn, audioInputs, attach, .
         onPointerCancel={release}
       >
         <div ref={rail} className="relative h-full contain-layout">
-          <div ref={meterLeft} data-meter="left" className={cn(METER, "left-0")} style={{ transform: "scaleY(0)" }} />
+          <canvas ref={meterLeft} data-meter="left" className={cn(METER, "left-0")} />
           <div className="absolute inset-x-3 inset-y-0 rounded bg-app">
             {SCALE_LINES.map((at) => (
               <div key={at} className="absolute inset-x-0 h-px bg-edge" style={{ bottom: `${at}%` }} />
@@ -162,12 +164,7 @@ export default function MixerStripView({ strip, presetOn, audioInputs, attach, .
               <div data-fader-knob className={cn(KNOB, disabled && "hidden")} />
             </div>
           </div>
-          <div
-            ref={meterRight}
-            data-meter="right"
-            className={cn(METER, "right-0")}
-            style={{ transform: "scaleY(0)" }}
-          />
+          <canvas ref={meterRight} data-meter="right" className={cn(METER, "right-0")} />
         </div>
       </div>
       <div ref={label} data-strip-label className="text-center font-mono text-[11px] font-bold" />

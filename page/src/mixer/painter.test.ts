@@ -35,12 +35,13 @@ function elements() {
       },
     };
   };
+  const bar = (name: string) => ({ show: (percent: number) => void writes.push(`${name} ${percent}`) });
   const parts: StripElements = {
     knob: paintable("knob"),
     fill: paintable("fill"),
     label: { textContent: "" },
-    meterLeft: paintable("left"),
-    meterRight: paintable("right"),
+    meterLeft: bar("left"),
+    meterRight: bar("right"),
   };
   return { parts, writes };
 }
@@ -62,7 +63,7 @@ describe("meter painting", () => {
     expect(frames.pending.size).toBe(1);
     expect(writes).toEqual([]);
     frames.run();
-    expect(writes).toEqual(["left scaleY(0.42)", "right scaleY(0.21)"]);
+    expect(writes).toEqual(["left 42", "right 21"]);
     expect(frames.pending.size).toBe(0);
   });
 
@@ -91,7 +92,7 @@ describe("meter painting", () => {
     frames.run();
     painter.paintMeter("mic", { left: 50.1, right: 0 });
     expect(frames.pending.size).toBe(0);
-    expect(writes).toEqual(["left scaleY(0.5)"]);
+    expect(writes).toEqual(["left 50"]);
   });
 
   it("asks for no frame while out of sight, and draws the latest levels when back", () => {
@@ -103,7 +104,7 @@ describe("meter painting", () => {
     expect(frames.pending.size).toBe(0);
     painter.setInSight(true);
     frames.run();
-    expect(writes).toEqual(["left scaleY(0.3)", "right scaleY(0.3)"]);
+    expect(writes).toEqual(["left 30", "right 30"]);
     painter.setInSight(false);
     painter.setInSight(true);
     expect(frames.pending.size).toBe(0);

@@ -7,6 +7,7 @@
 // (another tab shown), so at rest nothing runs.
 import { pageFrames } from "../ui/ownFrames";
 import type { StripPainter } from "./mixer";
+import type { MeterBar } from "./meterBar";
 import type { BarLevels } from "./meters";
 import type { StripId } from "./strips";
 
@@ -22,8 +23,8 @@ export interface StripElements {
   knob: Paintable;
   fill: Paintable;
   label: Labelled;
-  meterLeft: Paintable;
-  meterRight: Paintable;
+  meterLeft: MeterBar;
+  meterRight: MeterBar;
 }
 
 export const METER_FRAME_MS = 50;
@@ -45,7 +46,7 @@ const METER_FRAMES = "mixer meters";
 const METER_STEP = 0.5;
 const quantize = (percent: number): number => Math.round(Math.min(100, Math.max(0, percent)) / METER_STEP) * METER_STEP;
 
-// A bar fills its track scaled from the bottom; the knob rides a track-high
+// The fader's fill scales from the bottom; the knob rides a track-high
 // carrier moved up by the value.
 export const barTransform = (percent: number): string => `scaleY(${percent / 100})`;
 export const knobTransform = (percent: number): string => `translateY(${-percent}%)`;
@@ -79,8 +80,8 @@ export class DomStripPainter implements StripPainter {
     const painted = this.entry(id);
     const fader = painted.fader;
     if (fader) this.writeFader(elements, fader.value, fader.disabled);
-    elements.meterLeft.style.transform = barTransform(painted.shown.left);
-    elements.meterRight.style.transform = barTransform(painted.shown.right);
+    elements.meterLeft.show(painted.shown.left);
+    elements.meterRight.show(painted.shown.right);
   }
 
   paintFader(id: StripId, value: number, disabled: boolean): void {
@@ -130,10 +131,8 @@ export class DomStripPainter implements StripPainter {
       if (!wanted) continue;
       painted.wanted = undefined;
       const elements = this.elements.get(id);
-      if (elements && wanted.left !== painted.shown.left)
-        elements.meterLeft.style.transform = barTransform(wanted.left);
-      if (elements && wanted.right !== painted.shown.right)
-        elements.meterRight.style.transform = barTransform(wanted.right);
+      if (elements && wanted.left !== painted.shown.left) elements.meterLeft.show(wanted.left);
+      if (elements && wanted.right !== painted.shown.right) elements.meterRight.show(wanted.right);
       painted.shown = wanted;
     }
   }
