@@ -1,10 +1,11 @@
 import { Pin } from "lucide-react";
-import { useEffect, useRef, useSyncExternalStore } from "react";
+import { memo, useEffect, useRef, useSyncExternalStore } from "react";
 import type { Platform } from "../settings/keys";
 import type { ChatMessage } from "../shell/commands";
 import type { ChatFeed, ChatLists } from "./chatFeed";
 import MessageRow from "./MessageRow";
 import { bodyHtml } from "./messageView";
+import { rowRuns, sameRun, type RowRun } from "./rowRuns";
 import type { ChatTab } from "./useChatViewer";
 import VideoNotice from "./VideoNotice";
 
@@ -62,19 +63,43 @@ export default function ChatPane(props: Props) {
         className="no-scrollbar flex min-h-0 flex-1 flex-col gap-1 overflow-y-auto"
         style={{ fontSize: `${props.fontScale * 100}%` }}
       >
-        {shown.map(({ key, message }) => (
-          <MessageRow
-            key={key}
-            message={message}
-            highlighted={highlighted.has(message.author_name)}
-            onContextMenu={props.onContextMenu}
-          />
+        {rowRuns(shown).map((run) => (
+          <RunRows key={run.id} run={run} highlighted={highlighted} onContextMenu={props.onContextMenu} />
         ))}
         <div data-chat-end />
       </div>
     </div>
   );
 }
+
+interface RunProps {
+  run: RowRun;
+  highlighted: ReadonlySet<string>;
+  onContextMenu: Props["onContextMenu"];
+}
+
+// One run of rows, in a box that takes no part in the layout: a batch that
+// lands in a full list draws the runs at both ends again, not all 500 rows.
+const RunRows = memo(
+  function RunRows({ run, highlighted, onContextMenu }: RunProps) {
+    return (
+      <div className="contents">
+        {run.entries.map(({ key, message }) => (
+          <MessageRow
+            key={key}
+            message={message}
+            highlighted={highlighted.has(message.author_name)}
+            onContextMenu={onContextMenu}
+          />
+        ))}
+      </div>
+    );
+  },
+  (before, after) =>
+    sameRun(before.run, after.run) &&
+    before.highlighted === after.highlighted &&
+    before.onContextMenu === after.onContextMenu,
+);
 
 // The pane fed by the feed's lists: only it draws again when a batch lands,
 // not the whole viewer.
