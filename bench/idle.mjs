@@ -5,14 +5,24 @@
 //  1. at rest, nothing connected (goal: at most 2x the bare view on the
 //     same page);
 //  2. connected to a real OBS Studio, whose preview the page fetches every
-//     500 ms (goal: at most 4x the bare view, and under 10 % of one core);
+//     500 ms (goal: at most 4x the bare view, and under 10 % of one core).
+//     Here the bare view shows a page of its own, obs_floor.html, that does
+//     the least any page must to show the same: connected to the same OBS
+//     with the same subscriptions, it sends the app's poll every 500 ms
+//     (program scene, 640 x 360 JPEG screenshot, stats, stream status, mic
+//     mute), shows each new picture in an element of the preview's size and
+//     draws the MIC bar from the meter events as often as the app does (see
+//     the page's head). With BENCH_IDLE_OLD_FLOOR=1 the bare view on the
+//     app's page, unconnected (the floor of the rest figure), is measured in
+//     the same turns and its ratio printed apart;
 //  3. the wake-ups of the app's own threads at rest over 10 s, per thread;
 //  4. apart, the bare view with WebKit's own painting policy against the floor.
 // The machine's load average is printed next to each figure.
 // Usage: node idle.mjs APP BARE_VIEW  (under with_display.sh); with
 // BENCH_IDLE_ONLY=connected only the second figure is measured.
 import { mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { join } from "node:path";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
 import { startObs } from "../tests/e2e/obs/index.mjs";
 import { LoadSamples } from "./lib/load.mjs";
 import { formatRatio, median, PAIRS, pairedRatio, runPairs } from "./lib/paired.mjs";
@@ -29,6 +39,14 @@ const CONNECT_TIMEOUT_MS = 20_000;
 const FLOOR = ["--page"];
 const WEBKIT_PAINTING = ["--page", "--webkit-painting"];
 const connectedOnly = process.env.BENCH_IDLE_ONLY === "connected";
+const withOldFloor = process.env.BENCH_IDLE_OLD_FLOOR === "1";
+const OBS_FLOOR_PAGE = join(dirname(fileURLToPath(import.meta.url)), "obs_floor.html");
+const obsFloor = ({ port, password }) => [
+  "--floor-page",
+  OBS_FLOOR_PAGE,
+  "--floor-query",
+  new URLSearchParams({ port: String(port), password }).toString(),
+];
 const settingsFile = join(process.env.XDG_DATA_HOME, "com.pelmo.tandrel", "settings.json");
 
 // Share of one core used by the tree over one window. The kernel counts in
@@ -49,13 +67,17 @@ async function cpuShare(pid) {
   return { cpu: Math.max(used, 1 / CLOCK_TICKS) / seconds, byProcess };
 }
 
-async function measured(binary, args, load, { ready = async () => {} } = {}) {
+// `ready(view)` waits until the view does what is measured; `still(view)`
+// throws when it stopped doing so during the window.
+async function measured(binary, args, load, { ready = async () => {}, still = () => {} } = {}) {
   const view = await startView(binary, args);
   try {
     await ready(view);
     await sleep(SETTLE_MS);
     load.sample();
-    return await cpuShare(view.pid);
+    const share = await cpuShare(view.pid);
+    still(view);
+    return share;
   } finally {
     await view.stop();
   }
@@ -79,6 +101,21 @@ async function untilConnected(pid, port) {
   }
 }
 
+// The OBS floor says through its title when it shows OBS's picture, and
+// when its connection closed.
+async function untilFloorShows(view) {
+  const deadline = Date.now() + CONNECT_TIMEOUT_MS;
+  while (!view.printed("title: showing OBS preview")) {
+    if (view.printed("title: OBS connection closed")) throw new Error("the OBS floor's connection closed");
+    if (Date.now() > deadline) throw new Error("the OBS floor showed no preview");
+    await sleep(200);
+  }
+}
+
+function floorStillConnected(view) {
+  if (view.printed("title: OBS connection closed")) throw new Error("the OBS floor's connection closed while measured");
+}
+
 function writeSettings(values) {
   mkdirSync(join(settingsFile, ".."), { recursive: true });
   writeFileSync(settingsFile, JSON.stringify(values, null, 2));
@@ -90,10 +127,10 @@ const percent = (share) => `${(share * 100).toFixed(2)} %`;
 const sides = (cpu) =>
   `app ${percent(cpu.a)} of one core, bare view ${percent(cpu.b)} (one clock tick: ${percent(1 / CLOCK_TICKS / WINDOW_S)})`;
 
-function reportPairs(title, results, load, goal) {
+function reportPairs(title, results, load, goal, floor = "bare view on the same page") {
   const cpu = pairedRatio(results, "cpu");
   console.log(
-    `  ${title}: app ${percent(cpu.a)} of one core, bare view on the same page ${percent(cpu.b)}, ` +
+    `  ${title}: app ${percent(cpu.a)} of one core, ${floor} ${percent(cpu.b)}, ` +
       `${formatRatio(cpu)}${goal(cpu)}, ${load.text()}`,
   );
   const range = results.a.map((r) => r.cpu);
@@ -151,17 +188,35 @@ const obs = await startObs({ password: "bench-Pass-1" });
 try {
   writeSettings({ obsIp: "127.0.0.1", obsPort: String(obs.port), obsPassword: obs.password, obsAutoConnect: true });
   const load = new LoadSamples();
+  const oldFloor = [];
   const results = await runPairs(
     () => measured(app, [], load, { ready: (view) => untilConnected(view.pid, obs.port) }),
-    () => measured(bare, FLOOR, load),
+    async () => {
+      const floor = await measured(bare, obsFloor(obs), load, { ready: untilFloorShows, still: floorStillConnected });
+      if (withOldFloor) oldFloor.push(await measured(bare, FLOOR, load));
+      return floor;
+    },
   );
   reportPairs(
     "connected to OBS, preview every 500 ms",
     results,
     load,
     (cpu) => ` (goal <= 4x: ${cpu.ratio <= 4 ? "met" : "not met"}; app under 10 %: ${cpu.a < 0.1 ? "met" : "not met"})`,
+    "bare view showing the same from OBS (obs_floor.html)",
   );
+  const floorByProcess = (key) =>
+    `${key} ${percent(median(results.b.map((r) => r.byProcess[key] ?? 0)))}`;
+  const floorNames = [...new Set(results.b.flatMap((r) => Object.keys(r.byProcess)))];
+  console.log(`    OBS floor by process (medians): ${floorNames.map(floorByProcess).join(", ")}`);
   recordPaired("idle", "connected", results, "cpu", load, sides);
+  if (withOldFloor) {
+    // The warm-up's runs are not paired.
+    const old = pairedRatio({ a: results.a, b: oldFloor.slice(-results.a.length) }, "cpu");
+    console.log(
+      `  apart: the same app runs against the bare view on its page, unconnected: ` +
+        `${percent(old.a)} against ${percent(old.b)}, ${formatRatio(old)}`,
+    );
+  }
 } finally {
   rmSync(settingsFile, { force: true });
   await obs.stop();

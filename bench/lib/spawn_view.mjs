@@ -20,8 +20,10 @@ const alive = (pid) => {
 // started once more; how often, by program, is counted here for the report.
 export const startedAgain = new Map();
 const LOAD_ATTEMPTS = 2;
+// The tail of a program's output that is kept.
+const OUTPUT_KEPT = 64 * 1024;
 
-// Answers {pid, loadMs, stop()} once "loaded" was printed.
+// Answers {pid, loadMs, stop(), printed(text)} once "loaded" was printed.
 export async function startView(binary, args = [], options = {}) {
   for (let attempt = 1; ; attempt++) {
     try {
@@ -54,10 +56,12 @@ function startOnce(binary, args, { env = process.env }) {
     }, LOAD_TIMEOUT_MS);
     child.once("error", reject);
     let seen = "";
+    let loaded = false;
     child.stdout.on("data", (chunk) => {
-      if (seen.includes("loaded")) return;
-      seen += chunk.toString();
-      if (!seen.includes("loaded")) return;
+      // What it printed last, for `printed`.
+      seen = (seen + chunk.toString()).slice(-OUTPUT_KEPT);
+      if (loaded || !seen.includes("loaded")) return;
+      loaded = true;
       clearTimeout(timeout);
       const loadMs = performance.now() - started;
       // The web and network processes end with their UI process; wait until
@@ -70,7 +74,9 @@ function startOnce(binary, args, { env = process.env }) {
         while (tree.some(alive) && Date.now() < deadline) await new Promise((r) => setTimeout(r, 50));
         for (const pid of tree.filter(alive)) process.kill(pid, "SIGKILL");
       };
-      resolve({ pid: child.pid, loadMs, stop });
+      // Whether the kept tail of the output holds `text`.
+      const printed = (text) => seen.includes(text);
+      resolve({ pid: child.pid, loadMs, stop, printed });
     });
   });
 }

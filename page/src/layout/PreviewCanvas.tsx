@@ -1,6 +1,6 @@
-import { useEffect, useRef } from "react";
-import { useObsState } from "../obs/OBSProvider";
-import { fitPicture, PREVIEW_CANVAS_SIZE, PREVIEW_PIXEL_SCALE, PREVIEW_PIXELS, previewFrame } from "./preview";
+import { useEffect, useRef, useState } from "react";
+import { useObsStore } from "../obs/OBSProvider";
+import { fitPicture, PREVIEW_CANVAS_SIZE, PREVIEW_PIXEL_SCALE, PREVIEW_PIXELS, previewPainter } from "./preview";
 
 const BACKGROUND = "#1d2128";
 
@@ -23,34 +23,57 @@ function drawPicture(context: CanvasRenderingContext2D, picture: HTMLImageElemen
 }
 
 // OBS's program picture. The canvas keeps its pixels between changes, so it
-// is painted only when what it shows changes: nothing runs at rest. It reads
-// the picture from the link's store itself, so a new one re-renders it alone.
+// is painted only when what it shows changes: nothing runs at rest. It
+// follows the link's store itself and is rendered once: a new screenshot
+// twice a second is drawn straight onto the canvas, with no render around it.
 export default function PreviewCanvas() {
   const canvas = useRef<HTMLCanvasElement>(null);
-  const isConnected = useObsState("isConnected");
-  const image = useObsState("previewImage");
-  const { text, picture } = previewFrame(isConnected, image);
+  const store = useObsStore();
+  const [, fail] = useState<never>();
 
   useEffect(() => {
     const context = canvas.current?.getContext("2d");
     if (!context) return;
     context.setTransform(PREVIEW_PIXEL_SCALE, 0, 0, PREVIEW_PIXEL_SCALE, 0, 0);
-    if (text !== undefined) {
-      drawText(context, text);
-      return;
-    }
     // Decoded once per new screenshot; while it loads the canvas keeps its last frame.
-    const element = new Image();
-    let current = true;
-    element.onload = () => {
-      if (current && element.naturalWidth > 0) drawPicture(context, element);
+    let loading: HTMLImageElement | null = null;
+    const stopLoading = () => {
+      if (loading) loading.onload = null;
+      loading = null;
     };
-    element.src = picture;
+    const painter = previewPainter({
+      text: (text) => {
+        stopLoading();
+        drawText(context, text);
+      },
+      picture: (picture) => {
+        stopLoading();
+        const element = new Image();
+        element.onload = () => {
+          if (loading === element && element.naturalWidth > 0) drawPicture(context, element);
+        };
+        loading = element;
+        element.src = picture;
+      },
+    });
+    // A drawing that fails goes to the part's error boundary as a render of
+    // its own would, not to whoever changed the store.
+    const follow = () => {
+      try {
+        painter.show(store.get());
+      } catch (error) {
+        fail(() => {
+          throw error;
+        });
+      }
+    };
+    follow();
+    const unsubscribe = store.subscribe(follow);
     return () => {
-      current = false;
-      element.onload = null;
+      unsubscribe();
+      stopLoading();
     };
-  }, [text, picture]);
+  }, [store, fail]);
 
   return (
     <div className="aspect-video w-full overflow-hidden rounded-lg border border-edge bg-app">

@@ -1,10 +1,11 @@
-import { useObsStat, useObsState } from "../obs/OBSProvider";
+import { useObsStat, useObsState, useObsView } from "../obs/OBSProvider";
 import {
   ENCODE_WARN_TONE,
   healthView,
   micView,
   networkView,
   RENDER_WARN_TONE,
+  sameCell,
   type CellView,
   type Tone,
 } from "./status";
@@ -48,8 +49,8 @@ function HealthCell({ label, view }: { label: string; view: CellView }) {
   );
 }
 
-// Each cell reads the figures it shows from the link's store, so a poll
-// re-renders only the cells whose figures changed.
+// Each cell reads what it shows from the link's store, so a poll re-renders
+// only the cells whose text, colour or bar changed.
 function MicCell() {
   const isConnected = useObsState("isConnected");
   const micActive = useObsStat("micActive");
@@ -71,10 +72,10 @@ function MicCell() {
 }
 
 function NetworkCell() {
-  const network = networkView(useObsState("isConnected"), useObsState("isStreaming"), {
-    networkHealth: useObsStat("networkHealth"),
-    currentBitrate: useObsStat("currentBitrate"),
-  });
+  const network = useObsView(
+    ({ isConnected, isStreaming, obsStats }) => networkView(isConnected, isStreaming, obsStats),
+    sameCell,
+  );
   return (
     <Cell label="NETWORK">
       <div className={`flex items-center gap-1 text-xs font-bold ${TEXT[network.tone]}`}>
@@ -91,7 +92,8 @@ function NetworkCell() {
 }
 
 function HealthFigure({ label, figure, warnTone }: { label: string; figure: HealthFigureName; warnTone: Tone }) {
-  return <HealthCell label={label} view={healthView(useObsState("isConnected"), useObsStat(figure), warnTone)} />;
+  const view = useObsView(({ isConnected, obsStats }) => healthView(isConnected, obsStats[figure], warnTone), sameCell);
+  return <HealthCell label={label} view={view} />;
 }
 
 type HealthFigureName = "encodeHealth" | "renderHealth";

@@ -1,6 +1,6 @@
 // What the preview canvas shows, as plain data, and where a picture goes on it.
 
-import { SCREENSHOT_SIZE } from "../obs/obsLink";
+import { SCREENSHOT_SIZE, type ObsLinkState } from "../obs/obsLink";
 
 // The space the preview is drawn in. Its pixels are held at the screenshot's
 // size: scaling each picture up to 1920 x 1080 and the page scaling it down
@@ -17,6 +17,29 @@ export type PreviewFrame = { text: string; picture?: undefined } | { text?: unde
 export function previewFrame(isConnected: boolean, image: string | null): PreviewFrame {
   if (!isConnected) return { text: STANDBY_TEXT };
   return image ? { picture: image } : { text: WAITING_TEXT };
+}
+
+export interface PreviewDraw {
+  text(text: string): void;
+  picture(dataUrl: string): void;
+}
+
+// Follows the link's state and draws a frame only when it differs from the
+// one drawn last: the store tells of every change, most of which (figures,
+// scenes, meters' inputs) leave the preview as it is.
+export function previewPainter(draw: PreviewDraw): {
+  show(state: Pick<ObsLinkState, "isConnected" | "previewImage">): void;
+} {
+  let shown: PreviewFrame | undefined;
+  return {
+    show({ isConnected, previewImage }) {
+      const frame = previewFrame(isConnected, previewImage);
+      if (shown && shown.text === frame.text && shown.picture === frame.picture) return;
+      shown = frame;
+      if (frame.text !== undefined) draw.text(frame.text);
+      else draw.picture(frame.picture);
+    },
+  };
 }
 
 // The picture scaled to fit the canvas, centred.

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { INITIAL_OBS_STATS } from "../obs/health";
-import { micMeterWidth, statusView } from "./status";
+import { healthView, micMeterWidth, networkView, RENDER_WARN_TONE, sameCell, statusView } from "./status";
 
 describe("MIC bar", () => {
   it("follows the loudest channel value with the 0.3 curve", () => {
@@ -67,5 +67,19 @@ describe("status cells", () => {
       ["OK", "live"],
       ["OK", "live"],
     ]);
+  });
+});
+
+describe("status cell bars", () => {
+  it("show whole percent, so a figure that wanders below one leaves its cell alone", () => {
+    const at = (renderHealth: number) => healthView(true, renderHealth, RENDER_WARN_TONE);
+    expect(at(99.62).percent).toBe(100);
+    expect(sameCell(at(99.62), at(99.81))).toBe(true);
+    expect(sameCell(at(99.4), at(99.62))).toBe(false);
+    expect(sameCell(at(90.2), at(89.9))).toBe(false);
+    const network = (networkHealth: number) => networkView(true, true, { networkHealth, currentBitrate: 2500.2 });
+    expect(network(80.3).percent).toBe(80);
+    expect(sameCell(network(80.3), network(80.1))).toBe(true);
+    expect(sameCell(network(80.3), networkView(true, true, { networkHealth: 80.3, currentBitrate: 2600 }))).toBe(false);
   });
 });

@@ -19,8 +19,15 @@ export type Tone = "live" | "alarm" | "caution" | "idle";
 export interface CellView {
   text: string;
   tone: Tone;
-  // The bar's width in percent.
+  // The bar's width in whole percent: a bar a few hundred pixels long shows
+  // nothing finer, and a health figure that wanders below a percent then
+  // leaves its cell as it is.
   percent: number;
+}
+
+// Whether two views of a cell show the same.
+export function sameCell<T extends CellView>(a: T, b: T): boolean {
+  return (Object.keys(a) as (keyof T)[]).every((key) => Object.is(a[key], b[key]));
 }
 
 export interface StatusView {
@@ -47,7 +54,7 @@ const NETWORK_BAD_BELOW = 75;
 export function healthView(isConnected: boolean, value: number, warnTone: Tone): CellView {
   if (!isConnected) return { text: "--", tone: "idle", percent: 0 };
   const warn = value < HEALTH_WARN_BELOW;
-  return { text: warn ? "WARN" : "OK", tone: warn ? warnTone : "live", percent: value };
+  return { text: warn ? "WARN" : "OK", tone: warn ? warnTone : "live", percent: Math.round(value) };
 }
 
 // The ENCODE cell warns in red, the RENDER cell in amber.
@@ -73,7 +80,7 @@ export function networkView(
   return {
     text: !isConnected ? "" : streaming ? `${Math.round(currentBitrate)}k` : "OK",
     tone: networkBad ? "alarm" : "live",
-    percent: isConnected ? networkHealth : 0,
+    percent: isConnected ? Math.round(networkHealth) : 0,
     pulse: networkBad,
   };
 }

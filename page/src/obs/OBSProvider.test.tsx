@@ -1,6 +1,6 @@
 import { renderToString } from "react-dom/server";
 import { describe, expect, it } from "vitest";
-import { OBSProvider, useOBS, useObsStat, useObsState, type ObsContextValue } from "./OBSProvider";
+import { OBSProvider, useOBS, useObsStat, useObsState, useObsView, type ObsContextValue } from "./OBSProvider";
 import { FakeObsClient } from "./testing";
 
 // What one render reads: every member through its own hook, and the requests.
@@ -23,8 +23,19 @@ function StatProbe({ seen }: { seen: unknown[] }) {
   return null;
 }
 
+function ViewProbe({ seen }: { seen: unknown[] }) {
+  seen.push(
+    useObsView(
+      ({ isConnected, obsStats }) => ({ isConnected, health: Math.round(obsStats.renderHealth) }),
+      (a, b) => a.isConnected === b.isConnected && a.health === b.health,
+    ),
+  );
+  return null;
+}
+
 describe("useOBS", () => {
   it("throws outside an OBSProvider", () => {
+    expect(() => renderToString(<ViewProbe seen={[]} />)).toThrow("useObsView must be used within an OBSProvider");
     expect(() => renderToString(<Probe seen={[]} />)).toThrow("useOBS must be used within an OBSProvider");
     expect(() => renderToString(<StatProbe seen={[]} />)).toThrow("useObsStat must be used within an OBSProvider");
   });
@@ -37,6 +48,16 @@ describe("useOBS", () => {
       </OBSProvider>,
     );
     expect(seen).toEqual([true, 100]);
+  });
+
+  it("reads a view made of the state", () => {
+    const seen: unknown[] = [];
+    renderToString(
+      <OBSProvider createClient={() => new FakeObsClient()}>
+        <ViewProbe seen={seen} />
+      </OBSProvider>,
+    );
+    expect(seen).toEqual([{ isConnected: false, health: 100 }]);
   });
 
   it("gives the initial state and operations that send nothing before the link is up", async () => {

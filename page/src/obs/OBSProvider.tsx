@@ -1,7 +1,8 @@
 // The page's one OBS connection: OBSProvider holds it; useOBS sends its
 // requests; useObsState and useObsStat read one member or one polled figure
 // of its state, so a change re-renders only the components that show it;
-// useObsStore follows the state as it changes.
+// useObsView reads what a component makes of the state; useObsStore follows
+// the state as it changes.
 import {
   createContext,
   useCallback,
@@ -125,5 +126,20 @@ export function useObsMeters(shown: boolean): void {
 export function useObsStat<K extends keyof ObsStats>(key: K): ObsStats[K] {
   const { store } = useShared("useObsStat");
   const read = () => store.get().obsStats[key];
+  return useSyncExternalStore(store.subscribe, read, read);
+}
+
+// What a component shows of the link's state, made by `view`: it re-renders
+// only when `same` finds the new view different from the one it shows, not
+// at every figure that moves below what the view tells.
+export function useObsView<T>(view: (state: ObsLinkState) => T, same: (a: T, b: T) => boolean): T {
+  const { store } = useShared("useObsView");
+  const held = useRef<{ value: T } | null>(null);
+  const read = () => {
+    const value = view(store.get());
+    if (held.current && same(held.current.value, value)) return held.current.value;
+    held.current = { value };
+    return value;
+  };
   return useSyncExternalStore(store.subscribe, read, read);
 }
