@@ -149,8 +149,15 @@ describe("the go-live flow against OBS Studio and an RTMP server", () => {
   }
 
   async function sync(server, key) {
+    // A click on the button while it is still held off (the link or the profile not ready) does nothing.
+    await waitFor(
+      () => session.execute("return document.querySelector('#golive-sync')?.disabled === false"),
+      "the sync button enabled",
+    );
     await click(session, "#golive-sync");
-    await waitFor(async () => (await text(session, "#golive-sync")) === "SYNC COMPLETED", "SYNC COMPLETED");
+    const ended = () => session.execute("return document.querySelector('#golive-sync')?.dataset.syncState");
+    await waitFor(async () => ["success", "error"].includes(await ended()), "the sync's end");
+    assert.equal(await text(session, "#golive-sync"), "SYNC COMPLETED");
     const { streamServiceType, streamServiceSettings } = await client.call("GetStreamServiceSettings");
     assert.equal(streamServiceType, "rtmp_custom");
     assert.equal(streamServiceSettings.server, server);
