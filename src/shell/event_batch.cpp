@@ -12,12 +12,6 @@ bool EventBatch::add(std::string_view name, std::string payload_json) {
   return !std::exchange(take_scheduled_, true);
 }
 
-std::vector<PendingEvent> EventBatch::take() {
-  std::lock_guard lock(mutex_);
-  take_scheduled_ = false;
-  return std::exchange(events_, {});
-}
-
 std::vector<PendingEvent> EventBatch::take_in_turn() {
   std::lock_guard lock(mutex_);
   take_scheduled_ = !events_.empty();

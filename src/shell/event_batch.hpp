@@ -25,12 +25,9 @@ class EventBatch {
   // one that delivers this event and every one added before it runs.
   bool add(std::string_view name, std::string payload_json);
 
-  // Everything added so far, oldest first; the batch is empty afterwards and
-  // the next add schedules a take again.
-  std::vector<PendingEvent> take();
-
-  // As take, but when there was something the caller schedules the next take
-  // itself, so adds meanwhile schedule nothing; an empty answer ends the turns.
+  // Everything added so far, oldest first; the batch is empty afterwards.
+  // When there was something the caller schedules the next take itself, so
+  // adds meanwhile schedule nothing; an empty answer ends the turns.
   std::vector<PendingEvent> take_in_turn();
 
  private:

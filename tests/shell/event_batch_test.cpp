@@ -16,18 +16,6 @@ using shell::EventBatch;
 using shell::PacedDelivery;
 using shell::PendingEvent;
 
-TEST(EventBatch, OnlyTheFirstAddOfABatchSchedulesItsDelivery) {
-  EventBatch batch;
-  EXPECT_TRUE(batch.add("a", "1"));
-  EXPECT_FALSE(batch.add("b", "2"));
-  const auto taken = batch.take();
-  ASSERT_EQ(taken.size(), 2u);
-  EXPECT_EQ(taken[0].name, "a");
-  EXPECT_EQ(taken[1].payload_json, "2");
-  EXPECT_TRUE(batch.take().empty());
-  EXPECT_TRUE(batch.add("c", "3"));
-}
-
 // While the taker keeps its turn, adds schedule nothing; a turn that finds
 // nothing ends it, and the next add schedules again.
 TEST(EventBatch, ATakeInTurnKeepsTheTurnUntilItFindsNothing) {
@@ -44,8 +32,8 @@ TEST(EventBatch, ATakeInTurnKeepsTheTurnUntilItFindsNothing) {
   EXPECT_TRUE(batch.add("d", "4"));
 }
 
-// Events from several threads: each delivered once, each thread's in order,
-// and every event arrives with a take scheduled at or after its add.
+// Events from several threads: each delivered once and each thread's in
+// order, and an add schedules a take only while no turn is running.
 TEST(EventBatch, EveryEventFromManyThreadsIsTakenOnceInItsThreadsOrder) {
   EventBatch batch;
   constexpr int kThreads = 4;
@@ -58,14 +46,18 @@ TEST(EventBatch, EveryEventFromManyThreadsIsTakenOnceInItsThreadsOrder) {
         if (batch.add(std::to_string(t), std::to_string(i))) scheduled.fetch_add(1);
     });
   std::vector<PendingEvent> taken;
-  int takes = 0;
-  const auto take_scheduled = [&] {
-    for (; takes < scheduled.load(); ++takes)
-      for (auto& event : batch.take()) taken.push_back(std::move(event));
-  };
-  while (taken.size() < kThreads * kEach) take_scheduled();
+  int turns_ended = 0;
+  int turns_started = 0;
+  // A scheduled take starts a turn, which goes on until a take finds nothing.
+  while (taken.size() < kThreads * kEach) {
+    if (turns_started == scheduled.load()) continue;
+    ++turns_started;
+    for (auto events = batch.take_in_turn(); !events.empty(); events = batch.take_in_turn())
+      for (auto& event : events) taken.push_back(std::move(event));
+    ++turns_ended;
+  }
   for (auto& thread : threads) thread.join();
-  take_scheduled();
+  EXPECT_EQ(scheduled.load(), turns_ended);
   std::vector<int> next(kThreads, 0);
   for (const auto& event : taken) EXPECT_EQ(std::stoi(event.payload_json), next[std::stoi(event.name)]++);
   EXPECT_EQ(next, std::vector<int>(kThreads, kEach));
