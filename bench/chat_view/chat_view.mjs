@@ -1,12 +1,16 @@
 // The CHAT tab at 200 Twitch messages/s, published by the app's own reader
 // from a local IRC server, paired with the same tab receiving nothing for
 // the same time. Once the list is full (500 rows), for HOLD seconds: the CPU
-// share of the app's processes (ratio to the quiet tab), the gaps between
-// painted frames (median and worst) and the growth of the memory (PSS) of
-// the web process and of the app's whole process tree, with the machine's
-// load beside each figure. Up to 3,000 received messages wait their turn at
-// 12 a second; at 200 a second that queue is at its bound before the list
-// is full, so what grows during the hold grows beyond it.
+// share of the app's processes (ratio to the quiet tab) and the growth of
+// the memory (PSS) of the web process and of the app's whole process tree,
+// with the machine's load beside each figure. Up to 3,000 received messages
+// wait their turn at 12 a second; at 200 a second that queue is at its bound
+// before the list is full, so what grows during the hold grows beyond it.
+// The gaps between painted frames (median and worst) are counted after the
+// hold, in a window of their own, with the messages still flowing: the
+// page's animation-frame probe costs about 9 % of a core by itself (the
+// quiet tab shows it), and held through the hold it made the web process
+// grow by some 45 MiB, neither of which is the app's.
 // Usage: node chat_view.mjs APP WEBDRIVER_URL WEBDRIVER_PID  (from run.sh)
 import { appWithLocalHosts } from "./local_hosts.mjs";
 import { FakeIrc } from "../../tests/e2e/chat_view/fake_irc.mjs";
@@ -25,6 +29,7 @@ const LIST_ROWS = 500;
 const HOLD_S = Number(process.env.CHAT_VIEW_HOLD_S ?? 300);
 const PAIRS = Number(process.env.CHAT_VIEW_PAIRS ?? 3);
 const SAMPLE_S = 10;
+const GAP_WINDOW_S = Number(process.env.CHAT_VIEW_GAP_S ?? 30);
 const TICK_MS = 50;
 // The list fills at 12 rows a second; a loaded machine may take longer.
 const FILL_LIMIT_S = 180;
@@ -147,7 +152,6 @@ async function measure(irc, rate, fillS) {
     await invoke(session, "start_twitch_monitor", { channelName: "e2echan" });
     await irc.joined("e2echan");
     await sleep(3000);
-    await startFrameClock(session);
     const rows = () => session.execute("return document.querySelectorAll('[data-chat-row]').length");
     const started = performance.now();
     const elapsed = () => (performance.now() - started) / 1000;
@@ -166,7 +170,6 @@ async function measure(irc, rate, fillS) {
     }
     const filledS = elapsed();
     console.error(`  full after ${filledS.toFixed(0)} s`);
-    await readFrameClock(session);
     const cpuAtFull = appCpuSeconds();
     const memory = [webProcessMiB()];
     const treeMemory = [appTreeMiB()];
@@ -187,9 +190,16 @@ async function measure(irc, rate, fillS) {
     const cpuAtEnd = appCpuSeconds();
     const cpu = (total(cpuAtEnd) - total(cpuAtFull)) / heldS;
     const byProcess = [...cpuAtEnd].map(([name, seconds]) => [name, (seconds - (cpuAtFull.get(name) ?? 0)) / heldS]);
-    const frames = await readFrameClock(session);
     memory.push(webProcessMiB());
     treeMemory.push(appTreeMiB());
+    // The messages go on flowing while the probe counts the frames.
+    await startFrameClock(session);
+    const gapStart = performance.now();
+    while ((performance.now() - gapStart) / 1000 < GAP_WINDOW_S) {
+      feed();
+      await sleep(TICK_MS);
+    }
+    const frames = await readFrameClock(session);
     return {
       filledS,
       cpu,
@@ -239,7 +249,8 @@ try {
   const shares = (run) => run.byProcess.map(([name, share]) => `${name} ${share.toFixed(3)}`).join(", ");
   console.log(`  by process, last pair: ${shares(results.a.at(-1))} busy; ${shares(results.b.at(-1))} quiet`);
   console.log(
-    `  frame gaps: median ${side("medianGap", 0, " ms")}, worst ${side("worstGap", 0, " ms")} busy; ` +
+    `  frame gaps over ${GAP_WINDOW_S} s after the hold: median ${side("medianGap", 0, " ms")}, ` +
+      `worst ${side("worstGap", 0, " ms")} busy; ` +
       `worst ${side("worstGap", 0, " ms", "b")} quiet (goal: none over 100 ms)`,
   );
   console.log(
@@ -255,7 +266,12 @@ try {
   const busyLoad = busy("load");
   const held = `held ${HOLD_S} s once full`;
   record("chat_view", "chat_cpu", { ...spread(busy("cpu")), unit: "core", detail: held }, busyLoad);
-  record("chat_view", "chat_frame_gap", { ...worst(busy("worstGap")), unit: "ms", detail: held }, busyLoad);
+  record(
+    "chat_view",
+    "chat_frame_gap",
+    { ...worst(busy("worstGap")), unit: "ms", detail: `${GAP_WINDOW_S} s after the hold` },
+    busyLoad,
+  );
   record(
     "chat_view",
     "chat_pss_growth",

@@ -9,6 +9,7 @@
 #include "audio/sound_server_latency.hpp"
 #include "chat/chat_monitor.hpp"
 #include "chat/chat_tx.hpp"
+#include "chat/publish.hpp"
 #include "core/command_router.hpp"
 #include "core/setup_app.hpp"
 #include "shell/app.hpp"
@@ -64,7 +65,10 @@ void run() {
   audio::prefer_sound_server_latency();  // first: it changes the environment
   chat::init_chat_tx();
   shell::App app;
-  app.on_window_event(chat::close_monitor_on_main_destroyed).setup(setup_app).command_router(command_router);
+  app.on_window_event(chat::close_monitor_on_main_destroyed)
+      .setup(setup_app)
+      .command_router(command_router)
+      .pace_event(std::string(chat::CHAT_MESSAGE_EVENT), chat::CHAT_MESSAGE_DELIVERY_PERIOD);
   shell::ApplicationContext context = build_context_on_own_thread();
   app.run(std::move(context));
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <expected>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "shell/app_handle.hpp"
@@ -38,6 +40,12 @@ class App {
     router_ = std::move(router);
     return *this;
   }
+  // Events named `event` reach the pages at most once per `period`, each
+  // time all that came since the last, apart from the other events.
+  App& pace_event(std::string event, std::chrono::milliseconds period) {
+    event_periods_[std::move(event)] = period;
+    return *this;
+  }
 
   // Creates the configured windows and runs the UI loop on this thread until
   // the last window has gone. Start-up failures are fatal (exit code 101).
@@ -46,11 +54,13 @@ class App {
   const WindowEventHook& window_event_hook() const { return window_event_hook_; }
   const SetupHook& setup_hook() const { return setup_hook_; }
   const CommandRouter& router() const { return router_; }
+  const std::map<std::string, std::chrono::milliseconds>& event_periods() const { return event_periods_; }
 
  private:
   WindowEventHook window_event_hook_;
   SetupHook setup_hook_;
   CommandRouter router_;
+  std::map<std::string, std::chrono::milliseconds> event_periods_;
 };
 
 }  // namespace shell

@@ -55,6 +55,8 @@ struct Backend : PageEvents {
   GtkClipboardText clipboard_backend;
   ServiceHost services;          // what the service table's operations work on
   PacedDelivery pending_events;  // filled from any thread, delivered on the UI thread
+  // Events the app paces apart, by name; set at construction, then only read.
+  std::map<std::string, std::unique_ptr<PacedDelivery>, std::less<>> paced_apart;
 
   // Any thread: to every window whose page listens to `event`.
   void emit_to_all(std::string_view event, std::string payload_json) override;
