@@ -34,7 +34,13 @@ const FADE_SLACK_MS = 100;
 export const GOALS = [
   { id: "connected", bench: "idle", title: "connected to OBS (preview 500 ms) vs bare view", ...atMost(4, "x") },
   { id: "player_shown", bench: "against_ffplay", title: "playing, PLAYER tab shown vs ffplay", ...atMost(1.5, "x") },
-  { id: "player_other_tab", bench: "against_ffplay", title: "playing, other tab shown vs ffplay", ...atMost(1.2, "x") },
+  { id: "player_other_tab", bench: "against_ffplay", title: "playing, CHAT tab shown vs ffplay", ...atMost(1.2, "x") },
+  {
+    id: "player_mixer_tab",
+    bench: "against_ffplay",
+    title: "playing, MIXER tab (music strip bars) vs ffplay",
+    ...atMost(1.2, "x"),
+  },
   { id: "mixer_meters", bench: "mixer", title: "MIXER, 5 meters vs without (whole app)", ...atMost(2, "x") },
   { id: "mixer_frame_gap", bench: "mixer", title: "MIXER, 5 meters: worst frame gap", counted: "windows", ...atMost(100, "ms") },
   { id: "chat_cpu", bench: "chat_view", title: "CHAT at 200/s: CPU once full (of a core)", ...under(0.2, "core") },

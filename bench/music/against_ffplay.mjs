@@ -1,8 +1,9 @@
 // What playing music costs the app against ffplay playing the same file to
 // the same sink (a null sink of a private PulseAudio server): the app's
-// process tree (UI, web and network processes) with the PLAYER tab shown and
-// with the MIXER tab shown, each paired with an ffplay run of the same length
-// right after it, so both see the same load.
+// process tree (UI, web and network processes) with the PLAYER tab shown,
+// with the MIXER tab shown (its music strip draws the levels too) and with
+// the CHAT tab shown (nothing of the music on screen), each paired with an
+// ffplay run of the same length right after it, so both see the same load.
 // Usage: node against_ffplay.mjs APP WEBDRIVER_URL WEBDRIVER_PID
 import { execFileSync } from "node:child_process";
 import { mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
@@ -153,21 +154,23 @@ try {
   const pid = programBelow(Number(driverPid), app);
   const player = { a: [], b: [] };
   const mixer = { a: [], b: [] };
+  const chat = { a: [], b: [] };
+  // One window of the app with `tab` shown, then one of ffplay.
+  const pairOn = async (tab, runs, keep) => {
+    await click(`[data-tab=${tab}]`);
+    await sleep(1000);
+    const app = await cpuShare(pid);
+    const peer = await ffplayShare(pulse.server);
+    if (!keep) return;
+    runs.a.push(app);
+    runs.b.push(peer);
+  };
   for (let i = 0; i < WARMUP + PAIRS; i++) {
-    await sleep(1000);
-    const shown = await cpuShare(pid);
-    const shownPeer = await ffplayShare(pulse.server);
-    await click("[data-tab=mixer]");
-    await sleep(1000);
-    const hidden = await cpuShare(pid);
-    const hiddenPeer = await ffplayShare(pulse.server);
-    await click("[data-tab=player]");
-    if (i < WARMUP) continue;
-    player.a.push(shown);
-    player.b.push(shownPeer);
-    mixer.a.push(hidden);
-    mixer.b.push(hiddenPeer);
+    await pairOn("player", player, i >= WARMUP);
+    await pairOn("mixer", mixer, i >= WARMUP);
+    await pairOn("chat", chat, i >= WARMUP);
   }
+  await click("[data-tab=player]");
   // Apart from the CPU windows: the tracing slows the web process.
   const painted = await paintedArea(
     webProcessBelow(pid),
@@ -188,7 +191,8 @@ try {
     recordPaired("against_ffplay", id, runs, "cpu", loads, (r) => `app ${pct(r.a)} of one core, ffplay ${pct(r.b)}`);
   };
   line("player_shown", "playing, PLAYER tab shown", player, 1.5);
-  line("player_other_tab", "playing, MIXER tab shown", mixer, 1.2);
+  line("player_other_tab", "playing, CHAT tab shown (no music on screen)", chat, 1.2);
+  line("player_mixer_tab", "playing, MIXER tab shown (the music strip's bars)", mixer, 1.2);
   console.log(`  painted while playing, PLAYER tab shown: ${formatArea(painted)}`);
 } finally {
   await session.close().catch(() => {});
