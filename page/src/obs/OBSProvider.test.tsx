@@ -1,6 +1,14 @@
 import { renderToString } from "react-dom/server";
 import { describe, expect, it } from "vitest";
-import { OBSProvider, useOBS, useObsStat, useObsState, useObsView, type ObsContextValue } from "./OBSProvider";
+import {
+  heldView,
+  OBSProvider,
+  useOBS,
+  useObsStat,
+  useObsState,
+  useObsView,
+  type ObsContextValue,
+} from "./OBSProvider";
 import { FakeObsClient } from "./testing";
 
 // What one render reads: every member through its own hook, and the requests.
@@ -40,24 +48,26 @@ describe("useOBS", () => {
     expect(() => renderToString(<StatProbe seen={[]} />)).toThrow("useObsStat must be used within an OBSProvider");
   });
 
-  it("reads one polled figure at a time", () => {
-    const seen: unknown[] = [];
+  it("reads one polled figure at a time, and a view made of the state", () => {
+    const stats: unknown[] = [];
+    const views: unknown[] = [];
     renderToString(
       <OBSProvider createClient={() => new FakeObsClient()}>
-        <StatProbe seen={seen} />
+        <StatProbe seen={stats} />
+        <ViewProbe seen={views} />
       </OBSProvider>,
     );
-    expect(seen).toEqual([true, 100]);
+    expect(stats).toEqual([true, 100]);
+    expect(views).toEqual([{ isConnected: false, health: 100 }]);
   });
 
-  it("reads a view made of the state", () => {
-    const seen: unknown[] = [];
-    renderToString(
-      <OBSProvider createClient={() => new FakeObsClient()}>
-        <ViewProbe seen={seen} />
-      </OBSProvider>,
-    );
-    expect(seen).toEqual([{ isConnected: false, health: 100 }]);
+  it("hands on the view it holds while a new one is alike", () => {
+    const same = (a: { health: number }, b: { health: number }) => a.health === b.health;
+    const first = heldView(null, { health: 100 }, same);
+    expect(heldView(first, { health: 100 }, same)).toBe(first);
+    const changed = heldView(first, { health: 99 }, same);
+    expect(changed).not.toBe(first);
+    expect(changed.value).toEqual({ health: 99 });
   });
 
   it("gives the initial state and operations that send nothing before the link is up", async () => {

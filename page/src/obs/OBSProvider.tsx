@@ -135,11 +135,12 @@ export function useObsStat<K extends keyof ObsStats>(key: K): ObsStats[K] {
 export function useObsView<T>(view: (state: ObsLinkState) => T, same: (a: T, b: T) => boolean): T {
   const { store } = useShared("useObsView");
   const held = useRef<{ value: T } | null>(null);
-  const read = () => {
-    const value = view(store.get());
-    if (held.current && same(held.current.value, value)) return held.current.value;
-    held.current = { value };
-    return value;
-  };
+  const read = () => (held.current = heldView(held.current, view(store.get()), same)).value;
   return useSyncExternalStore(store.subscribe, read, read);
+}
+
+// The view to hand on: the one held while `same` finds the new one alike, so
+// its reader sees the very same value and does not render again.
+export function heldView<T>(held: { value: T } | null, next: T, same: (a: T, b: T) => boolean): { value: T } {
+  return held && same(held.value, next) ? held : { value: next };
 }
