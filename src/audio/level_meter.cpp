@@ -59,7 +59,7 @@ void bgm_meter_thread(shell::AppHandle app, std::shared_ptr<MeterState> meter) {
   for (;;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(METER_INTERVAL_MS));
     if (auto frame = reporter.next_frame(*meter); frame && frame != sent) {
-      app.emit("bgm-meter-update", to_json(*frame));
+      app.emit(BGM_METER_EVENT, to_json(*frame));
       sent = frame;
     }
     if (!rest.may_sleep(reporter.silent(), meter->sources_playing.load())) continue;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -15,6 +17,11 @@ inline constexpr int METER_INTERVAL_MS = 16;
 inline constexpr float METER_EXPONENT = 0.8f;
 inline constexpr float METER_FULL_SCALE = 100.0f;
 inline constexpr uint32_t METER_IDLE_FRAMES = 30;
+inline constexpr std::string_view BGM_METER_EVENT = "bgm-meter-update";
+// How often the frames gathered since the last delivery reach the pages:
+// the player draws its bars ten times a second, and every delivery wakes
+// the UI thread and the web view.
+inline constexpr std::chrono::milliseconds METER_DELIVERY_PERIOD{100};
 // How long after a track starts the meter waits for its first sound: an
 // output that opens slowly on a busy machine takes well over a second.
 inline constexpr uint32_t METER_START_GRACE_TICKS = 5000 / METER_INTERVAL_MS;

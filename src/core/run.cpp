@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "audio/level_meter.hpp"
 #include "audio/sound_server_latency.hpp"
 #include "chat/chat_monitor.hpp"
 #include "chat/chat_tx.hpp"
@@ -68,7 +69,8 @@ void run() {
   app.on_window_event(chat::close_monitor_on_main_destroyed)
       .setup(setup_app)
       .command_router(command_router)
-      .pace_event(std::string(chat::CHAT_MESSAGE_EVENT), chat::CHAT_MESSAGE_DELIVERY_PERIOD);
+      .pace_event(std::string(chat::CHAT_MESSAGE_EVENT), chat::CHAT_MESSAGE_DELIVERY_PERIOD)
+      .pace_event(std::string(audio::BGM_METER_EVENT), audio::METER_DELIVERY_PERIOD);
   shell::ApplicationContext context = build_context_on_own_thread();
   app.run(std::move(context));
 }

@@ -55,7 +55,13 @@ export default function BgmPlayer() {
   const listing = useListing(settings.root, settings.reads, data);
   const { player: scenes, view: playback } = useScenePlayer();
   const { master, view: masterView } = useMasterControl(data.volumePresets);
-  const frames = usePlaybackFrames(scenes.frame, () => master.getView().level, playback.isPlaying, playback);
+  const frames = usePlaybackFrames(
+    scenes.frame,
+    scenes.onReport,
+    () => master.getView().level,
+    playback.isPlaying,
+    playback,
+  );
   const player = useMemo<PlayerPort>(
     () => ({
       currentTrack: playback.currentTrack,

@@ -122,6 +122,7 @@ const freshMeasure = (position: number, now: number): Measure => ({
 export class ScenePlayer {
   private view = INITIAL_VIEW;
   private readonly listeners = new Set<() => void>();
+  private readonly reportListeners = new Set<() => void>();
   private notifying = false;
   private phase: Phase = IDLE;
   // Counts interruptions: a step that awaited something goes on only when none came meanwhile.
@@ -147,6 +148,13 @@ export class ScenePlayer {
   subscribe = (listener: () => void) => {
     this.listeners.add(listener);
     return () => void this.listeners.delete(listener);
+  };
+
+  // Told after each meter report, whatever it changed: what draws the
+  // frames draws when the levels come instead of on a clock of its own.
+  onReport = (listener: () => void) => {
+    this.reportListeners.add(listener);
+    return () => void this.reportListeners.delete(listener);
   };
 
   // The track editor's gain for `trackId` while it is open; null lets it go.
@@ -235,6 +243,11 @@ export class ScenePlayer {
 
   // One bgm-meter-update report, read as it comes.
   meterReport(payload: unknown) {
+    this.readReport(payload);
+    for (const listener of this.reportListeners) listener();
+  }
+
+  private readReport(payload: unknown) {
     const report = (typeof payload === "object" && payload) || {};
     const { l, r, pos } = report as { l?: unknown; r?: unknown; pos?: unknown };
     this.levels = { left: level(l), right: level(r) };

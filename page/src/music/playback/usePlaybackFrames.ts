@@ -1,16 +1,12 @@
 // Draws the progress bar, the time and the master level bars straight into
-// their elements, only while playing, so the clock never re-renders React
-// and nothing wakes at rest. Every drawn frame costs the web view a repaint,
-// so they are drawn ten times a second, as the MIC bar is, and not at all
-// while the tab is hidden. The level bars and the transport (time and
-// progress) lie at opposite corners of the tab, so they are written half a
-// period apart: written in one frame, the web view repaints the box between
-// them.
+// their elements (PlaybackDrawing), so the clock never re-renders React: as
+// the meter reports come while playing, at once when playing starts, stops
+// or resets, and not at all while the tab is hidden.
 import { useEffect, useRef, useState, type RefObject } from "react";
 import { METER_WRITE_INTERVAL_MS } from "../../layout/meterGate";
 import { watchShown } from "../../layout/shownOnScreen";
 import { useLatest } from "../../ui/useLatest";
-import { formatTime } from "./rules";
+import { PlaybackDrawing } from "./playbackDrawing";
 import type { PlayerFrame } from "./scenePlayer";
 
 export interface FrameTargets {
@@ -22,44 +18,9 @@ export interface FrameTargets {
   right: RefObject<HTMLDivElement | null>;
 }
 
-// What was last written, so an unchanged value costs no style write.
-interface Drawn {
-  progress: string;
-  time: string;
-  left: string;
-  right: string;
-}
-
-// About a pixel of the progress bar; a level bar moves in whole percent.
-const scale = (fraction: number, digits = 3) => fraction.toFixed(digits);
-
-// The writes that bring the transport up to `frame`, or null when it shows it already.
-function transportWrites(targets: FrameTargets, drawn: Drawn, frame: PlayerFrame): (() => void) | null {
-  const progress = scale(frame.percent / 100);
-  const time = formatTime(frame.seconds);
-  if (progress === drawn.progress && time === drawn.time) return null;
-  return () => {
-    if (progress !== drawn.progress && targets.progress.current) {
-      targets.progress.current.style.transform = `scaleX(${progress})`;
-    }
-    if (time !== drawn.time && targets.time.current) targets.time.current.textContent = time;
-    Object.assign(drawn, { progress, time });
-  };
-}
-
-function levelWrites(targets: FrameTargets, drawn: Drawn, frame: PlayerFrame, masterLevel: number) {
-  const left = scale((frame.left * masterLevel) / 10000, 2);
-  const right = scale((frame.right * masterLevel) / 10000, 2);
-  if (left === drawn.left && right === drawn.right) return null;
-  return () => {
-    if (left !== drawn.left && targets.left.current) targets.left.current.style.transform = `scaleY(${left})`;
-    if (right !== drawn.right && targets.right.current) targets.right.current.style.transform = `scaleY(${right})`;
-    Object.assign(drawn, { left, right });
-  };
-}
-
 export function usePlaybackFrames(
   frameAt: (now: number) => PlayerFrame,
+  onReport: (listener: () => void) => () => void,
   masterLevel: () => number,
   // Redraws once whenever one of these changes (a start, a stop, a reset).
   playing: boolean,
@@ -72,8 +33,25 @@ export function usePlaybackFrames(
     left: useRef<HTMLDivElement>(null),
     right: useRef<HTMLDivElement>(null),
   };
-  const drawn = useRef<Drawn>({ progress: "", time: "", left: "", right: "" });
   const live = useLatest({ frameAt, masterLevel, targets });
+  const [drawing] = useState(
+    () =>
+      new PlaybackDrawing(
+        {
+          frameAt: (now) => live.current.frameAt(now),
+          masterLevel: () => live.current.masterLevel(),
+          targets: () => {
+            const { progress, time, left, right } = live.current.targets;
+            return { progress: progress.current, time: time.current, left: left.current, right: right.current };
+          },
+          now: () => performance.now(),
+          afterDelivery: (run) => queueMicrotask(run),
+          setTimeout: (run, ms) => window.setTimeout(run, ms),
+          clearTimeout: (timer) => window.clearTimeout(timer as number),
+        },
+        METER_WRITE_INTERVAL_MS / 2,
+      ),
+  );
   const [shown, setShown] = useState(true);
   const root = targets.root;
 
@@ -84,23 +62,13 @@ export function usePlaybackFrames(
 
   useEffect(() => {
     if (!shown) return;
-    const now = () => live.current.frameAt(performance.now());
-    const levels = () => levelWrites(live.current.targets, drawn.current, now(), live.current.masterLevel());
-    const transport = () => transportWrites(live.current.targets, drawn.current, now());
-    // A start, a stop or a reset shows at once, both in one frame.
-    levels()?.();
-    transport()?.();
-    // While playing, the two take turns half a period apart, each written
-    // straight from the timer: waiting for animation frames kept the web
-    // view's display clock ticking 60 times a second between the writes.
-    let levelsNext = true;
-    const step = () => {
-      (levelsNext ? levels : transport)()?.();
-      levelsNext = !levelsNext;
+    drawing.drawNow();
+    const stop = playing ? onReport(() => drawing.reported()) : undefined;
+    return () => {
+      stop?.();
+      drawing.cancel();
     };
-    const timer = playing ? window.setInterval(step, METER_WRITE_INTERVAL_MS / 2) : undefined;
-    return () => window.clearInterval(timer);
-  }, [playing, changes, shown]);
+  }, [drawing, onReport, playing, changes, shown]);
 
   return targets;
 }

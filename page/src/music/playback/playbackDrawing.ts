@@ -1,0 +1,116 @@
+// Writes the progress bar, the time and the master level bars straight into
+// their elements. Every write costs the web view a repaint, and every wake-up
+// of the page costs more than the bars themselves, so nothing here runs on a
+// clock of its own: the levels are written when a meter delivery has been
+// read (ten a second while music plays), once per delivery however many
+// reports it held, and the transport, when its text or bar changed, half a
+// period later: the two lie at opposite corners of the tab, and written in
+// one frame the web view would repaint the whole box between them.
+import { formatTime } from "./rules";
+import type { PlayerFrame } from "./scenePlayer";
+
+export interface Drawable {
+  style: { transform: string };
+}
+export interface Writable {
+  textContent: string | null;
+}
+
+export interface DrawTargets {
+  progress: Drawable | null;
+  time: Writable | null;
+  left: Drawable | null;
+  right: Drawable | null;
+}
+
+export interface DrawingDeps {
+  frameAt(now: number): PlayerFrame;
+  masterLevel(): number;
+  targets(): DrawTargets;
+  now(): number;
+  // Runs once the script that delivered the reports is over.
+  afterDelivery(run: () => void): void;
+  setTimeout(run: () => void, ms: number): unknown;
+  clearTimeout(timer: unknown): void;
+}
+
+// What was last written, so an unchanged value costs no write.
+interface Drawn {
+  progress: string;
+  time: string;
+  left: string;
+  right: string;
+}
+
+// About a pixel of the progress bar; a level bar moves in whole percent.
+const scale = (fraction: number, digits = 3) => fraction.toFixed(digits);
+
+export class PlaybackDrawing {
+  private drawn: Drawn = { progress: "", time: "", left: "", right: "" };
+  private levelsQueued = false;
+  private transportTimer: unknown = null;
+
+  constructor(
+    private readonly deps: DrawingDeps,
+    private readonly transportDelayMs: number,
+  ) {}
+
+  // A meter report was read.
+  reported(): void {
+    if (this.levelsQueued) return;
+    this.levelsQueued = true;
+    this.deps.afterDelivery(() => {
+      this.levelsQueued = false;
+      const frame = this.frame();
+      this.writeLevels(frame);
+      if (this.transportTimer === null && this.transportChanged(frame)) {
+        this.transportTimer = this.deps.setTimeout(() => {
+          this.transportTimer = null;
+          this.writeTransport(this.frame());
+        }, this.transportDelayMs);
+      }
+    });
+  }
+
+  // A start, a stop, a reset or the tab shown again: both at once.
+  drawNow(): void {
+    this.cancel();
+    const frame = this.frame();
+    this.writeLevels(frame);
+    this.writeTransport(frame);
+  }
+
+  // Drawing rests (the tab hidden, the player gone); a queued level write
+  // still runs, a transport write does not.
+  cancel(): void {
+    if (this.transportTimer !== null) this.deps.clearTimeout(this.transportTimer);
+    this.transportTimer = null;
+  }
+
+  private frame(): PlayerFrame {
+    return this.deps.frameAt(this.deps.now());
+  }
+
+  private transportChanged(frame: PlayerFrame): boolean {
+    return scale(frame.percent / 100) !== this.drawn.progress || formatTime(frame.seconds) !== this.drawn.time;
+  }
+
+  private writeTransport(frame: PlayerFrame): void {
+    const { progress, time } = this.deps.targets();
+    const bar = scale(frame.percent / 100);
+    const text = formatTime(frame.seconds);
+    if (bar !== this.drawn.progress && progress) progress.style.transform = `scaleX(${bar})`;
+    if (text !== this.drawn.time && time) time.textContent = text;
+    this.drawn = { ...this.drawn, progress: bar, time: text };
+  }
+
+  private writeLevels(frame: PlayerFrame): void {
+    const { left, right } = this.deps.targets();
+    const master = this.deps.masterLevel();
+    const l = scale((frame.left * master) / 10000, 2);
+    const r = scale((frame.right * master) / 10000, 2);
+    if (l !== this.drawn.left && left) left.style.transform = `scaleY(${l})`;
+    if (r !== this.drawn.right && right) right.style.transform = `scaleY(${r})`;
+    this.drawn = { ...this.drawn, left: l, right: r };
+  }
+}
