@@ -67,6 +67,17 @@ describe("meter painting", () => {
     expect(frames.pending.size).toBe(0);
   });
 
+  it("draws the loudest levels since the last frame, not a silent one after them", () => {
+    const { frames, painter, writes } = attached();
+    painter.paintMeter("mic", { left: 40, right: 10 });
+    painter.paintMeter("mic", { left: 0, right: 30 });
+    frames.run();
+    expect(writes).toEqual(["left 40", "right 30"]);
+    painter.paintMeter("mic", { left: 0, right: 0 });
+    frames.run();
+    expect(writes.slice(2)).toEqual(["left 0", "right 0"]);
+  });
+
   it("draws a meter frame at most every METER_FRAME_MS", () => {
     const { frames, painter, clock } = attached();
     painter.paintMeter("mic", { left: 10, right: 10 });

@@ -93,9 +93,14 @@ export class DomStripPainter implements StripPainter {
     if (elements) this.writeFader(elements, value, disabled);
   }
 
+  // A frame shows the loudest levels since the last one: the music comes in
+  // bursts from the sound server, and the silent reports between them would
+  // hold its bars at zero. Out of sight only the latest waits.
   paintMeter(id: StripId, levels: BarLevels): void {
     const painted = this.entry(id);
-    const wanted = { left: quantize(levels.left), right: quantize(levels.right) };
+    const fresh = { left: quantize(levels.left), right: quantize(levels.right) };
+    const held = this.inSight ? painted.wanted : undefined;
+    const wanted = held ? { left: Math.max(held.left, fresh.left), right: Math.max(held.right, fresh.right) } : fresh;
     const target = painted.wanted ?? painted.shown;
     if (target.left === wanted.left && target.right === wanted.right) return;
     painted.wanted = wanted;

@@ -75,6 +75,21 @@ describe("PlaybackDrawing", () => {
     expect(page.writes).toEqual(["left scaleY(0.30)", "right scaleY(0.10)"]);
   });
 
+  it("writes the loudest levels of a delivery, not the silent report after a burst", () => {
+    const page = setup(start);
+    page.drawing.drawNow();
+    page.writes.length = 0;
+    page.show({ left: 90, right: 10 });
+    page.drawing.reported();
+    page.show({ left: 0, right: 30 });
+    page.drawing.reported();
+    page.endDelivery();
+    expect(page.writes).toEqual(["left scaleY(0.45)", "right scaleY(0.15)"]);
+    page.drawing.reported();
+    page.endDelivery();
+    expect(page.writes.slice(2)).toEqual(["left scaleY(0.00)"]);
+  });
+
   it("writes a changed transport half a period after the levels, in a write of its own", () => {
     const page = setup(start);
     page.drawing.drawNow();

@@ -3,9 +3,12 @@
 // of the page costs more than the bars themselves, so nothing here runs on a
 // clock of its own: the levels are written when a meter delivery has been
 // read (ten a second while music plays), once per delivery however many
-// reports it held, and the transport, when its text or bar changed, half a
-// period later: the two lie at opposite corners of the tab, and written in
-// one frame the web view would repaint the whole box between them.
+// reports it held, the loudest of them: the sound server takes the music in
+// bursts, so most reports between two bursts are silent, and the latest one
+// alone would hold the bars at zero. The transport, when its text or bar
+// changed, is written half a period later: the two lie at opposite corners
+// of the tab, and written in one frame the web view would repaint the whole
+// box between them.
 import { formatTime } from "./rules";
 import type { PlayerFrame } from "./scenePlayer";
 
@@ -47,7 +50,8 @@ const scale = (fraction: number, digits = 3) => fraction.toFixed(digits);
 
 export class PlaybackDrawing {
   private drawn: Drawn = { progress: "", time: "", left: "", right: "" };
-  private levelsQueued = false;
+  // The loudest levels reported since the bars were last written.
+  private loudest: { left: number; right: number } | null = null;
   private transportTimer: unknown = null;
 
   constructor(
@@ -57,11 +61,13 @@ export class PlaybackDrawing {
 
   // A meter report was read.
   reported(): void {
-    if (this.levelsQueued) return;
-    this.levelsQueued = true;
+    const { left, right } = this.frame();
+    const queued = this.loudest !== null;
+    this.loudest = { left: Math.max(left, this.loudest?.left ?? 0), right: Math.max(right, this.loudest?.right ?? 0) };
+    if (queued) return;
     this.deps.afterDelivery(() => {
-      this.levelsQueued = false;
-      const frame = this.frame();
+      const frame = { ...this.frame(), ...this.loudest };
+      this.loudest = null;
       this.writeLevels(frame);
       if (this.transportTimer === null && this.transportChanged(frame)) {
         this.transportTimer = this.deps.setTimeout(() => {
@@ -75,6 +81,7 @@ export class PlaybackDrawing {
   // A start, a stop, a reset or the tab shown again: both at once.
   drawNow(): void {
     this.cancel();
+    this.loudest = null;
     const frame = this.frame();
     this.writeLevels(frame);
     this.writeTransport(frame);
