@@ -55,10 +55,15 @@ bool MeterRest::may_sleep(bool silent, uint32_t sources_playing) {
 void bgm_meter_thread(shell::AppHandle app, std::shared_ptr<MeterState> meter) {
   MeterReporter reporter;
   MeterRest rest;
+  SoundEnd sound_end;
   std::optional<BgmMeterUpdate> sent;
   for (;;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(METER_INTERVAL_MS));
-    if (auto frame = reporter.next_frame(*meter); frame && frame != sent) {
+    const auto frame = reporter.next_frame(*meter);
+    if (sound_end.ended(meter->sources_playing.load()) && frame) {
+      app.emit_at_once(BGM_METER_EVENT, to_json(*frame));
+      sent = frame;
+    } else if (frame && frame != sent) {
       app.emit(BGM_METER_EVENT, to_json(*frame));
       sent = frame;
     }

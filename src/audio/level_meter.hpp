@@ -56,6 +56,23 @@ class MeterReporter {
   double last_emitted_pos_ = 0.0;
 };
 
+// Tells the tick at which the music ran out or was stopped: the last metering
+// source went. That frame and those before it go to the pages at once, so a
+// page that asked for the frames seldom still acts on a track's end when it
+// comes. Meter thread only.
+class SoundEnd {
+ public:
+  // After one tick, with MeterState's `sources_playing`.
+  bool ended(uint32_t sources_playing) {
+    const bool ended = playing_ && sources_playing == 0;
+    playing_ = sources_playing > 0;
+    return ended;
+  }
+
+ private:
+  bool playing_ = false;
+};
+
 // When the meter thread may sleep: while no metering source plays on, once a
 // new track's sound has come and gone quiet again, or once
 // METER_START_GRACE_TICKS passed without any sound (a start offset past the
@@ -77,7 +94,8 @@ class MeterRest {
 // as "bgm-meter-update", while music plays and for METER_IDLE_FRAMES after;
 // then it sleeps until the player starts a track. A frame equal to the one
 // sent before is left out (it would show nothing new). The frames reach the
-// pages in batches, each still its own event, in order. Never returns.
+// pages in batches, each still its own event, in order; the frame of the
+// tick at which the sound ended goes at once (SoundEnd). Never returns.
 [[noreturn]] void bgm_meter_thread(shell::AppHandle app, std::shared_ptr<MeterState> meter);
 
 }  // namespace audio

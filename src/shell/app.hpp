@@ -41,7 +41,8 @@ class App {
     return *this;
   }
   // Events named `event` reach the pages at most once per `period`, each
-  // time all that came since the last, apart from the other events.
+  // time all that came since the last, apart from the other events; less
+  // often while every listener of them asked for them so.
   App& pace_event(std::string event, std::chrono::milliseconds period) {
     event_periods_[std::move(event)] = period;
     return *this;

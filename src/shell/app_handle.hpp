@@ -7,6 +7,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <boost/asio/post.hpp>
@@ -25,6 +26,11 @@ class EventSink {
   virtual ~EventSink() = default;
   // Hands one event to every window's page. Callable from any thread.
   virtual void emit_to_all(std::string_view event, std::string payload_json) = 0;
+  // The same, and it and the events before it go without waiting for the
+  // next paced delivery (the last frame of a stream that a page acts on).
+  virtual void emit_to_all_at_once(std::string_view event, std::string payload_json) {
+    emit_to_all(event, std::move(payload_json));
+  }
 };
 
 class AppHandle;
@@ -59,6 +65,10 @@ class AppHandle {
 
   // Serialises once and emits to every window.
   void emit(std::string_view event, const nlohmann::json& payload) const { emit_json_text(event, payload.dump()); }
+  // Emits to every window without waiting for the event's paced delivery.
+  void emit_at_once(std::string_view event, const nlohmann::json& payload) const {
+    if (core_ && core_->events) core_->events->emit_to_all_at_once(event, payload.dump());
+  }
 
   // Emits text that is already valid JSON, unchanged: the page reads its keys
   // in the text's order and its numbers from the digits as written.

@@ -18,23 +18,40 @@ std::vector<PendingEvent> EventBatch::take_in_turn() {
   return std::exchange(events_, {});
 }
 
+std::vector<PendingEvent> EventBatch::take_between_turns() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(events_, {});
+}
+
 std::chrono::milliseconds DeliveryPace::wait(Clock::time_point now) const {
   if (!last_ || now - *last_ >= period_) return std::chrono::milliseconds{0};
   // Rounded up, so the delivery never comes before the period is over.
   return std::chrono::ceil<std::chrono::milliseconds>(*last_ + period_ - now);
 }
 
-void PacedDelivery::add(std::string_view name, std::string payload_json) {
+void PacedDelivery::add(std::string_view name, std::string payload_json, bool at_once) {
   // The first event after a quiet spell schedules its delivery; the rest
   // join it, also while it waits for its turn.
-  if (!batch_.add(name, std::move(payload_json))) return;
-  schedule_.soon([this] {
-    const auto wait = pace_.wait(schedule_.now());
-    if (wait.count() == 0)
+  if (!batch_.add(name, std::move(payload_json))) {
+    if (at_once) schedule_.soon([this] { deliver_between_turns(); });
+    return;
+  }
+  schedule_.soon([this, at_once] {
+    const auto wait = wait_from(schedule_.now());
+    if (wait.count() == 0 || at_once)
       deliver_in_turn();
     else
       schedule_.after(wait, [this] { deliver_in_turn(); });
   });
+}
+
+// A turn is still scheduled: it goes on as it would, and finds what came
+// after this delivery.
+void PacedDelivery::deliver_between_turns() {
+  std::vector<PendingEvent> batch = batch_.take_between_turns();
+  if (batch.empty()) return;
+  pace_.delivered(schedule_.now());
+  deliver_(batch);
 }
 
 // Each delivery looks again one period later, so the events of a stream wait
@@ -44,7 +61,12 @@ void PacedDelivery::deliver_in_turn() {
   if (batch.empty()) return;
   pace_.delivered(schedule_.now());
   deliver_(batch);
-  schedule_.after(pace_.wait(schedule_.now()), [this] { deliver_in_turn(); });
+  schedule_.after(wait_from(schedule_.now()), [this] { deliver_in_turn(); });
+}
+
+std::chrono::milliseconds PacedDelivery::wait_from(Clock::time_point now) {
+  pace_.set_period(period_());
+  return pace_.wait(now);
 }
 
 // Each payload travels as a JSON string that the bridge parses: evaluated as

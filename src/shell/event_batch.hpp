@@ -30,6 +30,10 @@ class EventBatch {
   // adds meanwhile schedule nothing; an empty answer ends the turns.
   std::vector<PendingEvent> take_in_turn();
 
+  // Everything added so far, taken between two turns: the turn scheduled
+  // stays scheduled.
+  std::vector<PendingEvent> take_between_turns();
+
  private:
   std::mutex mutex_;
   std::vector<PendingEvent> events_;  // guarded by mutex_
@@ -47,6 +51,7 @@ class DeliveryPace {
   // How long a batch that is ready at `now` waits for its delivery.
   std::chrono::milliseconds wait(Clock::time_point now) const;
   void delivered(Clock::time_point now) { last_ = now; }
+  void set_period(std::chrono::milliseconds period) { period_ = period; }
 
  private:
   std::chrono::milliseconds period_;
@@ -68,17 +73,25 @@ class PacedDelivery {
     std::function<Clock::time_point()> now;
   };
   using Deliver = std::function<void(const std::vector<PendingEvent>& batch)>;  // runs on the UI thread
+  // The period in force, asked before each wait; runs on the UI thread.
+  using Period = std::function<std::chrono::milliseconds()>;
 
+  PacedDelivery(Period period, Schedule schedule, Deliver deliver)
+      : period_(std::move(period)), schedule_(std::move(schedule)), deliver_(std::move(deliver)), pace_(period_()) {}
   PacedDelivery(std::chrono::milliseconds period, Schedule schedule, Deliver deliver)
-      : schedule_(std::move(schedule)), deliver_(std::move(deliver)), pace_(period) {}
+      : PacedDelivery([period] { return period; }, std::move(schedule), std::move(deliver)) {}
 
-  // Any thread.
-  void add(std::string_view name, std::string payload_json);
+  // Any thread. `at_once`: this event and all before it go now, without
+  // waiting for their turn (the end of a stream, which a page acts on).
+  void add(std::string_view name, std::string payload_json, bool at_once = false);
 
  private:
-  void deliver_in_turn();  // UI thread
+  void deliver_in_turn();                                      // UI thread
+  void deliver_between_turns();                                // UI thread
+  std::chrono::milliseconds wait_from(Clock::time_point now);  // UI thread
 
   // Set once.
+  Period period_;
   Schedule schedule_;
   Deliver deliver_;
   // Any thread.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <thread>
+#include <vector>
 
 #include "audio/level_meter.hpp"
 #include "audio/meter_source.hpp"
@@ -144,6 +145,17 @@ TEST(MeterReporter, ThirtyIdleFramesThenSilenceUntilSoundReturns) {
   meter.left_peak = 0.5f;
   EXPECT_TRUE(reporter.next_frame(meter));
   EXPECT_TRUE(reporter.next_frame(meter));  // idle again, the count starts over
+}
+
+// Only the tick at which the last source went is an end: a gap in the sound
+// (the sound server takes it in bursts) is none, nor are the ticks after.
+TEST(SoundEnd, TheTickAtWhichTheLastSourceWent) {
+  audio::SoundEnd end;
+  std::vector<int> ended;
+  const std::vector<uint32_t> playing = {0, 0, 1, 1, 1, 2, 1, 0, 0, 0, 1, 0};
+  for (std::size_t tick = 0; tick < playing.size(); ++tick)
+    if (end.ended(playing[tick])) ended.push_back(static_cast<int>(tick));
+  EXPECT_EQ(ended, (std::vector<int>{7, 11}));
 }
 
 TEST(MeterReporter, AtStartThirtyFramesAtPositionZero) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "shell/event_batch.hpp"
@@ -188,6 +189,80 @@ TEST(PacedDelivery, AMeterStreamGoesInBatchesAtThePeriodWithEveryFrameInOrder) {
   // Two seconds of 62.5 frames a second as about 20 scripts a second.
   EXPECT_LE(deliveries.size(), 2000u / 50 + 2);
   EXPECT_GE(deliveries.size(), 2000u / 50 - 2);
+}
+
+// A listener that asks for the stream less often slows its deliveries from
+// the next turn on, and asking again as often brings the pace back.
+TEST(PacedDelivery, FollowsThePeriodInForceAtEachTurn) {
+  using std::chrono::milliseconds;
+  FakeUiThread ui;
+  const auto start = ui.now();
+  milliseconds period{100};
+  std::vector<PacedDelivery::Clock::time_point> delivered;
+  PacedDelivery paced([&] { return period; }, ui.schedule(),
+                      [&](const std::vector<PendingEvent>&) { delivered.push_back(ui.now()); });
+  const auto stream_until = [&](int from_ms, int until_ms) {
+    for (int t = from_ms; t < until_ms; t += 16) {
+      ui.run_until(start + milliseconds{t});
+      paced.add("bgm-meter-update", "{}");
+    }
+  };
+  stream_until(0, 1000);
+  period = milliseconds{500};
+  stream_until(1000, 3000);
+  period = milliseconds{100};
+  stream_until(3000, 4000);
+  ui.run_until(start + milliseconds{4500});
+
+  const auto gaps_between = [&](int from_ms, int until_ms) {
+    std::vector<milliseconds> gaps;
+    for (std::size_t i = 1; i < delivered.size(); ++i) {
+      if (delivered[i - 1] >= start + milliseconds{from_ms} && delivered[i] <= start + milliseconds{until_ms})
+        gaps.push_back(std::chrono::duration_cast<milliseconds>(delivered[i] - delivered[i - 1]));
+    }
+    return gaps;
+  };
+  for (const auto& [from, until, gap] : {std::tuple{0, 1000, 100}, {1200, 3000, 500}, {3600, 4000, 100}}) {
+    const auto gaps = gaps_between(from, until);
+    ASSERT_FALSE(gaps.empty()) << from << ".." << until;
+    for (const milliseconds g : gaps) EXPECT_EQ(g, milliseconds{gap}) << from << ".." << until;
+  }
+}
+
+// Frames paced half a second apart; the end of the stream goes at once with
+// every frame before it, and the turn already scheduled goes on as it would.
+TEST(PacedDelivery, AnEventAtOnceGoesWithEverythingBeforeIt) {
+  using std::chrono::milliseconds;
+  FakeUiThread ui;
+  const auto start = ui.now();
+  std::vector<Delivery> deliveries;
+  PacedDelivery paced(milliseconds{500}, ui.schedule(), [&](const std::vector<PendingEvent>& batch) {
+    deliveries.push_back({ui.now(), batch});
+  });
+  int frame = 0;
+  for (int t = 0; t <= 700; t += 16, ++frame) {
+    ui.run_until(start + milliseconds{t});
+    paced.add("bgm-meter-update", std::to_string(frame));
+  }
+  ui.run_until(start + milliseconds{716});
+  paced.add("bgm-meter-update", std::to_string(frame++), true);  // the end, 216 ms into a turn
+  ui.run_until(start + milliseconds{732});
+  paced.add("bgm-meter-update", std::to_string(frame++));
+  ui.run_until(start + milliseconds{2000});
+
+  ASSERT_EQ(deliveries.size(), 4u);
+  EXPECT_EQ(deliveries[0].at, start);
+  EXPECT_EQ(deliveries[1].at, start + milliseconds{500});
+  EXPECT_EQ(deliveries[2].at, start + milliseconds{716});
+  EXPECT_EQ(deliveries[2].batch.back().payload_json, std::to_string(frame - 2));
+  EXPECT_EQ(deliveries[3].at, start + milliseconds{1000});  // the scheduled turn, with what came after
+  EXPECT_EQ(deliveries[3].batch.size(), 1u);
+  std::vector<int> frames;
+  for (const Delivery& delivery : deliveries)
+    for (const PendingEvent& event : delivery.batch) frames.push_back(std::stoi(event.payload_json));
+  std::vector<int> every(frame);
+  for (int i = 0; i < frame; ++i) every[i] = i;
+  EXPECT_EQ(frames, every);  // none lost, none twice, in order
 }
 
 }  // namespace

@@ -173,6 +173,30 @@ TEST_F(ServiceTable, AnOperationOutsideTheTableIsNotSupported) {
   }
 }
 
+// A listener may ask for an event less often; a period outside 1 ms to 60 s is refused.
+TEST_F(ServiceTable, ListenTakesAPeriodWithinItsBounds) {
+  using Period = shell::EventRegistry::Period;
+  const auto listen = [&](nlohmann::json period) {
+    nlohmann::json args = {{"event", "bgm-meter-update"}};
+    if (!period.is_null()) args["periodMs"] = std::move(period);
+    return route("event", "listen", std::move(args));
+  };
+  const auto slow = listen(250);
+  ASSERT_TRUE(slow && slow->ok);
+  EXPECT_EQ(events_.delivery_period("bgm-meter-update", Period{100}), Period{250});
+  for (const nlohmann::json& bad :
+       {nlohmann::json(0), nlohmann::json(60001), nlohmann::json(-5), nlohmann::json("250")}) {
+    const auto answer = listen(bad);
+    ASSERT_TRUE(answer);
+    EXPECT_FALSE(answer->ok) << bad.dump();
+    EXPECT_NE(answer->error.find("periodMs"), std::string::npos) << answer->error;
+  }
+  EXPECT_EQ(events_.delivery_period("bgm-meter-update", Period{100}), Period{250});
+  const auto often = listen(nullptr);
+  ASSERT_TRUE(often && often->ok);
+  EXPECT_EQ(events_.delivery_period("bgm-meter-update", Period{100}), Period{100});
+}
+
 // Each granted key reaches an entry instead of falling through.
 TEST(ServiceTableKeys, EveryGrantedShellKeyHasAnEntry) {
   const shell::GrantAuthority authority = shell::build_grant_authority();

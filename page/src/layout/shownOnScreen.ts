@@ -1,5 +1,6 @@
 // Whether an element has a box on screen: a tab panel that is not selected
 // is display: none, and what only draws into it can rest meanwhile.
+import { useEffect, useState, type RefObject } from "react";
 
 // The part of IntersectionObserver used here (tests pass a fake).
 export type ShownObserver = new (report: (entries: { isIntersecting: boolean }[]) => void) => {
@@ -24,4 +25,14 @@ export function watchShown(
   });
   observer.observe(element);
   return () => observer.disconnect();
+}
+
+// Whether the element of `ref` is on screen, following it from mount on.
+export function useShownOnScreen(ref: RefObject<Element | null>): boolean {
+  const [shown, setShown] = useState(true);
+  useEffect(() => {
+    const element = ref.current;
+    return element ? watchShown(element, setShown) : undefined;
+  }, [ref]);
+  return shown;
 }

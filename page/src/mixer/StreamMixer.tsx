@@ -20,7 +20,10 @@ import { useStreamMixer } from "./useStreamMixer";
 export default function StreamMixer() {
   const [notices] = useState(() => new NoticeSlot());
   useEffect(() => () => notices.dispose(), [notices]);
-  const { state, mixer, painter, audioInputs } = useStreamMixer(notices);
+  // Another tab shown (or the strips scrolled away) stops the meter frames
+  // and, unless the MIC bar shows them, OBS's meter events.
+  const [inSight, setInSight] = useState(true);
+  const { state, mixer, painter, audioInputs } = useStreamMixer(notices, inSight);
   const [menu, setMenu] = useState<{ top: number; left: number } | null>(null);
   const stripsBox = useRef<HTMLDivElement>(null);
   const scene = state.presetSceneId;
@@ -33,9 +36,6 @@ export default function StreamMixer() {
     // The strip ids never change, so the first strips serve for good.
     return byId;
   });
-  // Another tab shown (or the strips scrolled away) stops the meter frames
-  // and, unless the MIC bar shows them, OBS's meter events.
-  const [inSight, setInSight] = useState(true);
   useEffect(() => {
     const box = stripsBox.current;
     return box

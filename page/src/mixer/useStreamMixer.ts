@@ -9,8 +9,11 @@ import { useNativeEvent } from "../shell/useNativeEvent";
 import { MixerController, NOTICE_MS } from "./mixer";
 import { DomStripPainter } from "./painter";
 import { useLatest } from "../ui/useLatest";
+import { UNSEEN_METER_PERIOD_MS } from "../music/playback/meterPeriod";
 
-export function useStreamMixer(notices: NoticeSlot) {
+// `inSight`: the strips are on screen; out of sight the music strip's
+// levels are needed no more often than the player needs them.
+export function useStreamMixer(notices: NoticeSlot, inSight: boolean) {
   const obs = useOBS();
   const isConnected = useObsState("isConnected");
   const audioInputs = useObsState("audioInputs");
@@ -53,6 +56,7 @@ export function useStreamMixer(notices: NoticeSlot) {
     "bgm-meter-update",
     ({ l, r }) => mixer.onBgmMeter(l, r),
     "Failed to setup bgm meter listener in StreamMixer:",
+    inSight ? undefined : UNSEEN_METER_PERIOD_MS,
   );
 
   // The mixer decides which of these changes assigns the strips again.

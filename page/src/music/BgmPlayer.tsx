@@ -1,7 +1,8 @@
 // The PLAYER tab: the transport bar, the music browser (the sidebar, the
 // track cards, their menus, drag and drop, the track editor) and the master
 // section.
-import { useCallback, useMemo, useState } from "react";
+import { useCallback, useMemo, useRef, useState } from "react";
+import { useShownOnScreen } from "../layout/shownOnScreen";
 import { invokeCommand } from "../shell/commands";
 import { useLatest } from "../ui/useLatest";
 import * as actions from "./browserActions";
@@ -29,6 +30,7 @@ import TransportBar from "./playback/TransportBar";
 import { useMasterControl } from "./playback/useMasterControl";
 import { usePlaybackFrames } from "./playback/usePlaybackFrames";
 import { useScenePlayer } from "./playback/useScenePlayer";
+import { UNSEEN_METER_PERIOD_MS } from "./playback/meterPeriod";
 
 type Menu =
   { kind: "song"; track: TrackItem; x: number; y: number } | { kind: "playlist"; name: string; x: number; y: number };
@@ -53,7 +55,9 @@ export default function BgmPlayer() {
   const data = lib.trackData;
   const settings = useMusicSettings();
   const listing = useListing(settings.root, settings.reads, data);
-  const { player: scenes, view: playback } = useScenePlayer();
+  const root = useRef<HTMLDivElement>(null);
+  const shown = useShownOnScreen(root);
+  const { player: scenes, view: playback } = useScenePlayer(shown ? undefined : UNSEEN_METER_PERIOD_MS);
   const { master, view: masterView } = useMasterControl(data.volumePresets);
   const frames = usePlaybackFrames(
     scenes.frame,
@@ -61,6 +65,7 @@ export default function BgmPlayer() {
     () => master.getView().level,
     playback.isPlaying,
     playback,
+    shown,
   );
   const player = useMemo<PlayerPort>(
     () => ({
@@ -129,7 +134,7 @@ export default function BgmPlayer() {
   const memoClass = MEMO_CLASSES[settings.memoSize];
   const current = playback.currentTrack;
   return (
-    <div ref={frames.root} data-bgm-player className="relative flex h-full min-w-0">
+    <div ref={root} data-bgm-player className="relative flex h-full min-w-0">
       <div className="flex min-w-0 flex-1 flex-col">
         <TransportBar
           title={current ? displayTitle(current, data.songs[current.id]) : "Standby"}

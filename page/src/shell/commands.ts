@@ -1,6 +1,6 @@
 // The native commands (name, arguments, result) and the native events with
 // their payloads, typed once; the page calls and listens only through these.
-import { invoke, listen, type JsonValue, type UnlistenFn } from "./core";
+import { invoke, listen, type JsonValue, type ListenOptions, type UnlistenFn } from "./core";
 
 type NoArgs = Record<string, never>;
 
@@ -125,6 +125,7 @@ export type NativeEventName = keyof NativeEvents;
 export function listenNative<E extends NativeEventName>(
   event: E,
   handler: (payload: NativeEvents[E]) => void,
+  options?: ListenOptions,
 ): Promise<UnlistenFn> {
-  return listen<NativeEvents[E]>(event, (delivery) => handler(delivery.payload));
+  return listen<NativeEvents[E]>(event, (delivery) => handler(delivery.payload), options);
 }

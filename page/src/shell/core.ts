@@ -11,6 +11,12 @@ export interface ShellEvent<T> {
 
 export type UnlistenFn = () => void;
 
+// How a listener wants its event: `periodMs`, at most this often (the
+// shell may then gather a stream's deliveries further apart).
+export interface ListenOptions {
+  periodMs?: number;
+}
+
 // The part of the global page object that the page uses; a seam for tests.
 export interface PageObject {
   core: {
@@ -18,7 +24,11 @@ export interface PageObject {
     convertFileSrc(path: string): string;
   };
   event: {
-    listen(event: string, handler: (event: ShellEvent<unknown>) => void): Promise<() => Promise<unknown>>;
+    listen(
+      event: string,
+      handler: (event: ShellEvent<unknown>) => void,
+      options?: ListenOptions,
+    ): Promise<() => Promise<unknown>>;
   };
 }
 
@@ -33,8 +43,12 @@ export class ShellClient {
 
   // Asks the native side to deliver `event` to this page, then hands each
   // delivery to `handler` until the returned function is called.
-  async listen<T>(event: string, handler: (event: ShellEvent<T>) => void): Promise<UnlistenFn> {
-    const unlisten = await this.shell.event.listen(event, handler as (event: ShellEvent<unknown>) => void);
+  async listen<T>(
+    event: string,
+    handler: (event: ShellEvent<T>) => void,
+    options: ListenOptions = {},
+  ): Promise<UnlistenFn> {
+    const unlisten = await this.shell.event.listen(event, handler as (event: ShellEvent<unknown>) => void, options);
     return () => {
       unlisten().catch((error: unknown) => console.error("Failed to unlisten:", error));
     };
@@ -67,8 +81,12 @@ export function invoke<T = unknown>(cmd: string, args?: Record<string, unknown>)
   return shell().invoke<T>(cmd, args);
 }
 
-export function listen<T>(event: string, handler: (event: ShellEvent<T>) => void): Promise<UnlistenFn> {
-  return shell().listen<T>(event, handler);
+export function listen<T>(
+  event: string,
+  handler: (event: ShellEvent<T>) => void,
+  options?: ListenOptions,
+): Promise<UnlistenFn> {
+  return shell().listen<T>(event, handler, options);
 }
 
 export function emit(event: string, payload?: unknown): Promise<void> {

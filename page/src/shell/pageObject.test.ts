@@ -71,14 +71,16 @@ describe("the injected page object", () => {
     await expect(call).resolves.toBe("real");
   });
 
-  it("registers listeners natively and hands events to the listeners of their name until unlistened", async () => {
+  it("registers listeners natively, with the period a listener asks for, and hands events to the listeners of their name until unlistened", async () => {
     const { win, shell } = injected();
     const seen: unknown[] = [];
     const first = shell.event.listen("bgm-meter-update", (e) => seen.push(e.payload));
-    expect(win.calls[0]).toMatchObject({ cmd: "shell:event|listen", args: { event: "bgm-meter-update" } });
+    expect(win.calls[0]).toMatchObject({ cmd: "shell:event|listen" });
+    expect(win.calls[0]!.args).toEqual({ event: "bgm-meter-update" });
     win.answer(0, true, 7);
     const unlisten = await first;
-    const second = shell.event.listen("chat-message-received", () => seen.push("wrong"));
+    const second = shell.event.listen("chat-message-received", () => seen.push("wrong"), { periodMs: 250 });
+    expect(win.calls[1]!.args).toEqual({ event: "chat-message-received", periodMs: 250 });
     win.answer(1, true, 8);
     await second;
     win.deliver({ __tandrel: "event", event: "bgm-meter-update", payload: { l: 1 } });

@@ -138,15 +138,23 @@ Backend::Backend(const App& app, ApplicationContext ctx)
       pending_events(kEventPeriod, {dispatch, dispatch_after, DeliveryPace::Clock::now},
                      [this](const std::vector<PendingEvent>& batch) { deliver_events(batch); }) {
   core->windows = std::shared_ptr<WindowHost>(&runtime_windows, [](WindowHost*) {});
-  for (const auto& [event, period] : app.event_periods())
+  // An event paced apart goes at its own pace, or slower while every
+  // listener asked for it less often.
+  for (const auto& [event, pace] : app.event_periods())
     paced_apart.emplace(event, std::make_unique<PacedDelivery>(
-                                   period, PacedDelivery::Schedule{dispatch, dispatch_after, DeliveryPace::Clock::now},
+                                   [this, event, pace] { return events.delivery_period(event, pace); },
+                                   PacedDelivery::Schedule{dispatch, dispatch_after, DeliveryPace::Clock::now},
                                    [this](const std::vector<PendingEvent>& batch) { deliver_events(batch); }));
 }
 
 void Backend::emit_to_all(std::string_view event, std::string payload_json) {
   const auto apart = paced_apart.find(event);
   (apart == paced_apart.end() ? pending_events : *apart->second).add(event, std::move(payload_json));
+}
+
+void Backend::emit_to_all_at_once(std::string_view event, std::string payload_json) {
+  const auto apart = paced_apart.find(event);
+  (apart == paced_apart.end() ? pending_events : *apart->second).add(event, std::move(payload_json), true);
 }
 
 void Backend::deliver_events(const std::vector<PendingEvent>& batch) {

@@ -60,6 +60,7 @@ struct Backend : PageEvents {
 
   // Any thread: to every window whose page listens to `event`.
   void emit_to_all(std::string_view event, std::string payload_json) override;
+  void emit_to_all_at_once(std::string_view event, std::string payload_json) override;
   void emit_to_window(const std::string& label, std::string_view event, const std::string& payload_json) override;
   void deliver_events(const std::vector<PendingEvent>& batch);
   void window_event(const std::string& label, WindowEventKind kind);

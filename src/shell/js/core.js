@@ -55,8 +55,11 @@
   const service = (name, ops = shellConfig.serviceOps?.[name] ?? []) =>
     Object.freeze(Object.fromEntries(ops.map((op) => [op, (args = {}) => invoke(`shell:${name}|${op}`, args)])));
 
-  const listen = async (event, handler) => {
-    const eventId = await invoke("shell:event|listen", { event });
+  // `options.periodMs`: the listener needs the event at most this often.
+  const listen = async (event, handler, options = {}) => {
+    const args = { event };
+    if (options && options.periodMs !== undefined) args.periodMs = options.periodMs;
+    const eventId = await invoke("shell:event|listen", args);
     if (!listeners.has(event)) listeners.set(event, new Map());
     listeners.get(event).set(eventId, handler);
     return () => {

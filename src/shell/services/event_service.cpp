@@ -22,9 +22,23 @@ std::string payload_text(const ServiceArgs& args) {
   return payload->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
+// A listener may ask for an event at most every `periodMs` (1 to 60,000).
+constexpr double kLongestListenPeriodMs = 60'000;
+
+std::expected<std::optional<EventRegistry::Period>, std::string> listen_period(const ServiceArgs& args) {
+  const auto& all = args.call().args;
+  const auto found = all.find("periodMs");
+  if (found == all.end() || found->is_null()) return std::nullopt;
+  TANDREL_ARG(ms, args.f64("periodMs"));
+  if (!(ms >= 1 && ms <= kLongestListenPeriodMs))
+    return std::unexpected(args.invalid("periodMs", "a period from 1 to 60000 milliseconds is expected"));
+  return EventRegistry::Period(static_cast<EventRegistry::Period::rep>(ms));
+}
+
 CommandResult listen(ServiceArgs& args) {
   TANDREL_ARG(event, event_name(args));
-  return args.host().events->listen(args.call().window_label, event);
+  TANDREL_ARG(period, listen_period(args));
+  return args.host().events->listen(args.call().window_label, event, period);
 }
 
 CommandResult unlisten(ServiceArgs& args) {

@@ -4,14 +4,11 @@
 // or resets, and not at all while the tab is hidden.
 import { useEffect, useRef, useState, type RefObject } from "react";
 import { METER_WRITE_INTERVAL_MS } from "../../layout/meterGate";
-import { watchShown } from "../../layout/shownOnScreen";
 import { useLatest } from "../../ui/useLatest";
 import { PlaybackDrawing } from "./playbackDrawing";
 import type { PlayerFrame } from "./scenePlayer";
 
 export interface FrameTargets {
-  // The tab's root: drawing rests while it is not shown.
-  root: RefObject<HTMLDivElement | null>;
   progress: RefObject<HTMLDivElement | null>;
   time: RefObject<HTMLSpanElement | null>;
   left: RefObject<HTMLDivElement | null>;
@@ -25,9 +22,10 @@ export function usePlaybackFrames(
   // Redraws once whenever one of these changes (a start, a stop, a reset).
   playing: boolean,
   changes: unknown,
+  // The tab is on screen: drawing rests while it is not.
+  shown: boolean,
 ): FrameTargets {
   const targets: FrameTargets = {
-    root: useRef<HTMLDivElement>(null),
     progress: useRef<HTMLDivElement>(null),
     time: useRef<HTMLSpanElement>(null),
     left: useRef<HTMLDivElement>(null),
@@ -52,14 +50,6 @@ export function usePlaybackFrames(
         METER_WRITE_INTERVAL_MS / 2,
       ),
   );
-  const [shown, setShown] = useState(true);
-  const root = targets.root;
-
-  useEffect(() => {
-    const element = root.current;
-    return element ? watchShown(element, setShown) : undefined;
-  }, [root]);
-
   useEffect(() => {
     if (!shown) return;
     drawing.drawNow();

@@ -14,7 +14,9 @@ import { ScenesBeforeRead } from "./scenesBeforeRead";
 import { playingTitle } from "./playingTitle";
 import { statusTitle } from "./statusTitle";
 
-export function useScenePlayer() {
+// `meterPeriodMs`: how often the meter reports are needed, when less often
+// than they come (nothing on screen shows the levels).
+export function useScenePlayer(meterPeriodMs?: number) {
   const { trackData, isRead, updateSceneAssignment } = useTrack();
   const library = useLatest(trackData);
   const assign = useLatest(updateSceneAssignment);
@@ -39,7 +41,12 @@ export function useScenePlayer() {
   );
   const view = useSyncExternalStore(player.subscribe, player.getView, player.getView);
 
-  useNativeEvent("bgm-meter-update", (report) => player.meterReport(report), "Failed to setup bgm meter listener");
+  useNativeEvent(
+    "bgm-meter-update",
+    (report) => player.meterReport(report),
+    "Failed to setup bgm meter listener",
+    meterPeriodMs,
+  );
   useNativeEvent("bgm-play-error", (payload) => player.playError(payload), "Failed to setup bgm play error listener");
 
   const [scenes] = useState(() => new ScenesBeforeRead((scene) => void player.sceneChanged(scene)));
