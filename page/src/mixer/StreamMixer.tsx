@@ -3,7 +3,7 @@ import { sendWindowEvent } from "../events";
 import GoLiveNotice from "../golive/GoLiveNotice";
 import GoLivePanel from "../golive/GoLivePanel";
 import { NoticeSlot } from "../golive/noticeSlot";
-import { watchShown } from "../layout/shownOnScreen";
+import { useShownOnScreen } from "../layout/shownOnScreen";
 import { useObsMeters } from "../obs/OBSProvider";
 import { usePageShown } from "../ui/usePageShown";
 import { presetMenuPosition } from "./geometry";
@@ -22,10 +22,10 @@ export default function StreamMixer() {
   useEffect(() => () => notices.dispose(), [notices]);
   // Another tab shown (or the strips scrolled away) stops the meter frames
   // and, unless the MIC bar shows them, OBS's meter events.
-  const [inSight, setInSight] = useState(true);
+  const stripsBox = useRef<HTMLDivElement>(null);
+  const inSight = useShownOnScreen(stripsBox);
   const { state, mixer, painter, audioInputs } = useStreamMixer(notices, inSight);
   const [menu, setMenu] = useState<{ top: number; left: number } | null>(null);
-  const stripsBox = useRef<HTMLDivElement>(null);
   const scene = state.presetSceneId;
   const hasPreset = Object.hasOwn(state.presets, scene);
 
@@ -36,15 +36,7 @@ export default function StreamMixer() {
     // The strip ids never change, so the first strips serve for good.
     return byId;
   });
-  useEffect(() => {
-    const box = stripsBox.current;
-    return box
-      ? watchShown(box, (shown) => {
-          painter.setInSight(shown);
-          setInSight(shown);
-        })
-      : undefined;
-  }, [painter]);
+  useEffect(() => painter.setInSight(inSight), [painter, inSight]);
   useObsMeters(usePageShown() && inSight);
   const openMenu = useCallback((event: React.MouseEvent) => {
     event.preventDefault();

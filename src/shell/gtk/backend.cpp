@@ -147,14 +147,17 @@ Backend::Backend(const App& app, ApplicationContext ctx)
                                    [this](const std::vector<PendingEvent>& batch) { deliver_events(batch); }));
 }
 
-void Backend::emit_to_all(std::string_view event, std::string payload_json) {
+PacedDelivery& Backend::delivery_of(std::string_view event) {
   const auto apart = paced_apart.find(event);
-  (apart == paced_apart.end() ? pending_events : *apart->second).add(event, std::move(payload_json));
+  return apart == paced_apart.end() ? pending_events : *apart->second;
+}
+
+void Backend::emit_to_all(std::string_view event, std::string payload_json) {
+  delivery_of(event).add(event, std::move(payload_json));
 }
 
 void Backend::emit_to_all_at_once(std::string_view event, std::string payload_json) {
-  const auto apart = paced_apart.find(event);
-  (apart == paced_apart.end() ? pending_events : *apart->second).add(event, std::move(payload_json), true);
+  delivery_of(event).add(event, std::move(payload_json), true);
 }
 
 void Backend::deliver_events(const std::vector<PendingEvent>& batch) {

@@ -63,6 +63,7 @@ struct Backend : PageEvents {
   void emit_to_all_at_once(std::string_view event, std::string payload_json) override;
   void emit_to_window(const std::string& label, std::string_view event, const std::string& payload_json) override;
   void deliver_events(const std::vector<PendingEvent>& batch);
+  PacedDelivery& delivery_of(std::string_view event);  // the pace an event goes at
   void window_event(const std::string& label, WindowEventKind kind);
   WindowEntry* find(const std::string& label);
   AppHandle handle() { return AppHandle(core); }

@@ -59,13 +59,19 @@ function setup(initial: PlayerFrame) {
   };
 }
 
+// A page that has drawn `frame` once, its writes forgotten.
+function drawn(frame: PlayerFrame) {
+  const page = setup(frame);
+  page.drawing.drawNow();
+  page.writes.length = 0;
+  return page;
+}
+
 const start: PlayerFrame = { percent: 10, seconds: 61, left: 80, right: 40 };
 
 describe("PlaybackDrawing", () => {
   it("writes the levels once per delivery, however many reports it held", () => {
-    const page = setup(start);
-    page.drawing.drawNow();
-    page.writes.length = 0;
+    const page = drawn(start);
     page.show({ left: 60, right: 20 });
     page.drawing.reported();
     page.drawing.reported();
@@ -76,9 +82,7 @@ describe("PlaybackDrawing", () => {
   });
 
   it("writes the loudest levels of a delivery, not the silent report after a burst", () => {
-    const page = setup(start);
-    page.drawing.drawNow();
-    page.writes.length = 0;
+    const page = drawn(start);
     page.show({ left: 90, right: 10 });
     page.drawing.reported();
     page.show({ left: 0, right: 30 });
@@ -91,9 +95,7 @@ describe("PlaybackDrawing", () => {
   });
 
   it("writes a changed transport half a period after the levels, in a write of its own", () => {
-    const page = setup(start);
-    page.drawing.drawNow();
-    page.writes.length = 0;
+    const page = drawn(start);
     page.show({ left: 60, seconds: 62, percent: 10.5 });
     page.drawing.reported();
     page.endDelivery();
@@ -105,9 +107,7 @@ describe("PlaybackDrawing", () => {
   });
 
   it("schedules nothing while the transport and the levels show what they would write", () => {
-    const page = setup(start);
-    page.drawing.drawNow();
-    page.writes.length = 0;
+    const page = drawn(start);
     page.drawing.reported();
     page.endDelivery();
     expect(page.writes).toEqual([]);

@@ -47,6 +47,7 @@ interface Drawn {
 
 // About a pixel of the progress bar; a level bar moves in whole percent.
 const scale = (fraction: number, digits = 3) => fraction.toFixed(digits);
+const transportOf = (frame: PlayerFrame) => ({ bar: scale(frame.percent / 100), text: formatTime(frame.seconds) });
 
 export class PlaybackDrawing {
   private drawn: Drawn = { progress: "", time: "", left: "", right: "" };
@@ -99,13 +100,13 @@ export class PlaybackDrawing {
   }
 
   private transportChanged(frame: PlayerFrame): boolean {
-    return scale(frame.percent / 100) !== this.drawn.progress || formatTime(frame.seconds) !== this.drawn.time;
+    const { bar, text } = transportOf(frame);
+    return bar !== this.drawn.progress || text !== this.drawn.time;
   }
 
   private writeTransport(frame: PlayerFrame): void {
     const { progress, time } = this.deps.targets();
-    const bar = scale(frame.percent / 100);
-    const text = formatTime(frame.seconds);
+    const { bar, text } = transportOf(frame);
     if (bar !== this.drawn.progress && progress) progress.style.transform = `scaleX(${bar})`;
     if (text !== this.drawn.time && time) time.textContent = text;
     this.drawn = { ...this.drawn, progress: bar, time: text };
