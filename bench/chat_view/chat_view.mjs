@@ -15,7 +15,7 @@
 import { appWithLocalHosts } from "./local_hosts.mjs";
 import { FakeIrc } from "../../tests/e2e/chat_view/fake_irc.mjs";
 import { privmsg } from "../../tests/e2e/chat_view/hostile.mjs";
-import { openChatTab } from "../../tests/e2e/chat_view/page_watch.mjs";
+import { CHAT_DOC, openChatTab } from "../../tests/e2e/chat_view/page_watch.mjs";
 import { invoke, waitForPage } from "../../tests/e2e/obs/page.mjs";
 import { WebDriverSession } from "../../tests/e2e/webdriver.mjs";
 import { formatRatio, median, pairedRatio, runPairs } from "../lib/paired.mjs";
@@ -152,7 +152,7 @@ async function measure(irc, rate, fillS) {
     await invoke(session, "start_twitch_monitor", { channelName: "e2echan" });
     await irc.joined("e2echan");
     await sleep(3000);
-    const rows = () => session.execute("return document.querySelectorAll('[data-chat-row]').length");
+    const rows = () => session.execute(`${CHAT_DOC} return chatDoc.querySelectorAll("[data-chat-row]").length`);
     const started = performance.now();
     const elapsed = () => (performance.now() - started) / 1000;
     let sent = 0;

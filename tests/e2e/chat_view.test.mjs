@@ -9,9 +9,11 @@ import { after, before, describe, it } from "node:test";
 import { FakeIrc } from "./chat_view/fake_irc.mjs";
 import { hostileLiveChat, hostileTwitchLines, privmsg } from "./chat_view/hostile.mjs";
 import {
+  CHAT_DOC,
   chatWatch,
   EMOTE_PREFIX,
   handleLiveChat,
+  lastRowInView,
   openChatTab,
   pageState,
   resourceUrls,
@@ -38,7 +40,7 @@ const BURST = 700;
 // The list shows at most 12 messages a second, slower on a loaded machine.
 const DRAIN_WAIT_MS = 300_000;
 
-const rowCount = (session) => session.execute("return document.querySelectorAll('[data-chat-row]').length");
+const rowCount = (session) => session.execute(`${CHAT_DOC} return chatDoc.querySelectorAll("[data-chat-row]").length`);
 
 async function clearChat(session) {
   await click(session, "[data-chat-clear]");
@@ -62,7 +64,8 @@ const WORLD_NAMES = [
 // .notdef boxes (a code point no font has); run in the page.
 const DRAWN_AS_GLYPHS = `
   const [name] = arguments;
-  const span = [...document.querySelectorAll("[data-chat-row] span")].find((s) => s.textContent === name);
+  ${CHAT_DOC}
+  const span = [...chatDoc.querySelectorAll("[data-chat-row] span")].find((s) => s.textContent === name);
   if (!span) return null;
   const draw = (text) => {
     const canvas = document.createElement("canvas");
@@ -166,7 +169,7 @@ describe("the CHAT tab", () => {
     await rowMenu(session, "BGMいいですね", "Pin Message");
     await rowMenu(session, "次のシーン楽しみ", "Highlight User");
     const marked = await session.execute(
-      `return [...document.querySelectorAll("[data-chat-row]")].filter((r) => r.className.includes("indigo")).map((r) => r.dataset.chatRow)`,
+      `${CHAT_DOC} return [...chatDoc.querySelectorAll("[data-chat-row]")].filter((r) => r.className.includes("indigo")).map((r) => r.dataset.chatRow)`,
     );
     assert.deepEqual(marked.sort(), ["twitch", "twitch", "youtube"], "Mika is highlighted on both platforms");
     assert.equal(await session.execute("return !!document.querySelector('[data-chat-pinned]')"), true);
@@ -237,6 +240,7 @@ describe("the CHAT tab", () => {
     );
     assert.deepEqual(await recordedBodies(session), texts, "every message of the burst reached the list, in order");
     assert.deepEqual(await shownBodies(session), texts.slice(-LIST_ROWS));
+    await waitFor(() => lastRowInView(session), "the list scrolled to its last row");
   });
 
   it(`keeps ${LIST_ROWS} rows on a full list when one batch takes two messages of one id, until CLEAR CHAT`, async () => {
@@ -256,6 +260,7 @@ describe("the CHAT tab", () => {
       "the last message on screen",
       DRAIN_WAIT_MS,
     );
+    await waitFor(() => lastRowInView(session), "the full list scrolled to its last row");
     const shown = await shownBodies(session);
     assert.equal(shown.length, LIST_ROWS);
     assert.deepEqual(

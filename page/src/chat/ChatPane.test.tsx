@@ -1,7 +1,7 @@
 import { renderToStaticMarkup } from "react-dom/server";
 import { describe, expect, it } from "vitest";
 import type { ChatMessage } from "../shell/commands";
-import ChatPane from "./ChatPane";
+import ChatPane, { ChatList } from "./ChatPane";
 import { chatEntries, chatMessage, PAID } from "./testing";
 import type { ChatTab } from "./useChatViewer";
 
@@ -17,11 +17,26 @@ function render(fields: { tab?: ChatTab; pinned?: ChatMessage; highlighted?: str
       chatUrl={fields.chatUrl ?? "https://www.youtube.com/live_chat?is_popout=1&v=dQw4w9WgXcQ"}
       isFixedKey={false}
       tab={fields.tab ?? "all"}
-      lists={{ main: chatEntries([alice, aliceOnYoutube, bob, paid]), paid: chatEntries([paid]) }}
+      lists={lists}
       pinned={fields.pinned ?? null}
       highlighted={new Set(fields.highlighted)}
       fontScale={1}
       onUnpin={() => {}}
+      onContextMenu={() => {}}
+    />,
+  );
+}
+
+const lists = { main: chatEntries([alice, aliceOnYoutube, bob, paid]), paid: chatEntries([paid]) };
+
+function renderList(fields: { tab?: ChatTab; highlighted?: string[] } = {}) {
+  return renderToStaticMarkup(
+    <ChatList
+      tab={fields.tab ?? "all"}
+      lists={lists}
+      highlighted={new Set(fields.highlighted)}
+      fontScale={1}
+      roomPx={0}
       onContextMenu={() => {}}
     />,
   );
@@ -37,12 +52,12 @@ describe("ChatPane", () => {
   });
 
   it("highlights every message of a name, on either platform", () => {
-    const marked = rows(render({ highlighted: ["Alice"] })).map((row) => row.includes("border-indigo-500"));
+    const marked = rows(renderList({ highlighted: ["Alice"] })).map((row) => row.includes("border-indigo-500"));
     expect(marked).toEqual([true, true, false, false]);
   });
 
   it("shows a paid message with its amount in its colour and its paid text as the body", () => {
-    const [row] = rows(render({ tab: "superchat" }));
+    const [row] = rows(renderList({ tab: "superchat" }));
     expect(row).toContain('style="background-color:#1de9b6">¥500</span>');
     expect(row).toContain(">thanks!</div>");
   });
@@ -50,6 +65,10 @@ describe("ChatPane", () => {
   it("shows the notice instead of the list on YouTube while no video is followed", () => {
     const markup = render({ chatUrl: "" });
     expect(markup).toContain("枠が選択されていないか、URLが不正です。");
-    expect(rows(markup)).toEqual([]);
+    expect(markup).not.toContain("data-chat-frame");
+  });
+
+  it("shows the list in a frame of its own while a video is followed", () => {
+    expect(render()).toContain("data-chat-frame");
   });
 });

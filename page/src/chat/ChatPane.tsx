@@ -1,8 +1,10 @@
 import { Pin } from "lucide-react";
-import { memo, useEffect, useRef, useSyncExternalStore } from "react";
+import { memo, useCallback, useLayoutEffect, useState, useSyncExternalStore } from "react";
 import type { Platform } from "../settings/keys";
 import type { ChatMessage } from "../shell/commands";
 import type { ChatFeed, ChatLists } from "./chatFeed";
+import ChatFrame from "./ChatFrame";
+import { nextRoom, NO_ROOM } from "./listRoom";
 import MessageRow from "./MessageRow";
 import { bodyHtml } from "./messageView";
 import { rowRuns, sameRun, type RowRun } from "./rowRuns";
@@ -25,21 +27,9 @@ interface Props {
 // The pinned bar and the list of the current tab, or the notice on YouTube
 // while no video is followed.
 export default function ChatPane(props: Props) {
-  const { tab, lists, pinned, highlighted } = props;
-  const listRef = useRef<HTMLDivElement>(null);
+  const { tab, pinned } = props;
   const noVideo = props.platform === "youtube" && !props.chatUrl;
-
-  // New lines of the main list, or another tab, bring the end into view. A
-  // full list that stays at its end has nowhere to go: no scroll is started.
-  useEffect(() => {
-    const list = listRef.current;
-    if (!list) return;
-    const end = list.scrollHeight - list.clientHeight;
-    if (Math.abs(list.scrollTop - end) > 1) list.scrollTo({ top: end, behavior: "smooth" });
-  }, [lists.main, tab]);
-
   if (noVideo) return <VideoNotice isFixedKey={props.isFixedKey} />;
-  const shown = tab === "all" ? lists.main : lists.paid;
   return (
     <div className="flex h-full min-h-0 flex-col gap-2">
       {tab === "all" && pinned && (
@@ -57,19 +47,66 @@ export default function ChatPane(props: Props) {
           />
         </button>
       )}
-      <div
-        ref={listRef}
-        data-chat-list={tab}
-        className="no-scrollbar flex min-h-0 flex-1 flex-col gap-1 overflow-y-auto"
-        style={{ fontSize: `${props.fontScale * 100}%` }}
-      >
-        {rowRuns(shown).map((run) => (
-          <RunRows key={run.id} run={run} highlighted={highlighted} onContextMenu={props.onContextMenu} />
-        ))}
-        <div data-chat-end />
-      </div>
+      <ChatFrame className="block min-h-0 w-full flex-1 border-0">
+        {(frame) => <FramedList {...props} frame={frame} />}
+      </ChatFrame>
     </div>
   );
+}
+
+type ListProps = Pick<Props, "tab" | "lists" | "highlighted" | "fontScale" | "onContextMenu">;
+
+// The list of the current tab, followed by an empty end marker, below the
+// room of the rows that left its top. The room is a box of its own: a change
+// of the list's own size or padding would paint all of the list again. Its
+// negative margin takes back the gap that follows it.
+export function ChatList({ roomPx, ...props }: ListProps & { roomPx: number }) {
+  const shown = props.tab === "all" ? props.lists.main : props.lists.paid;
+  return (
+    <div data-chat-list={props.tab} className="flex flex-col gap-1" style={{ fontSize: `${props.fontScale * 100}%` }}>
+      <div data-chat-room className="-mb-1 shrink-0" style={{ height: roomPx }} />
+      {rowRuns(shown).map((run) => (
+        <RunRows key={run.id} run={run} highlighted={props.highlighted} onContextMenu={props.onContextMenu} />
+      ))}
+      <div data-chat-end />
+    </div>
+  );
+}
+
+// How far below one row another begins, in the frame's document.
+function rowDistance(doc: Document, fromKey: number, toKey: number): number {
+  const top = (key: number) => doc.querySelector(`[data-chat-key="${key}"]`)?.getBoundingClientRect().top ?? NaN;
+  return top(toKey) - top(fromKey);
+}
+
+// The list in its frame. New lines of the main list, or another tab, bring
+// the end into view: smoothly while the list grows, at once when rows left
+// its top.
+function FramedList({ frame, ...props }: ListProps & { frame: Window }) {
+  const { tab, lists } = props;
+  const shown = { tab, entries: tab === "all" ? lists.main : lists.paid };
+  const [held, setHeld] = useState({ shown, room: NO_ROOM });
+  let room = held.room;
+  if (held.shown.tab !== shown.tab || held.shown.entries !== shown.entries) {
+    // The rows that leave are still on screen: their room is measured before they go.
+    room = nextRoom(held.shown, shown, held.room, (from, to) => rowDistance(frame.document, from, to));
+    setHeld({ shown, room });
+  }
+
+  const atOnce = room.rowsLeft;
+  useLayoutEffect(() => {
+    const end = frame.document.documentElement.scrollHeight - frame.innerHeight;
+    if (Math.abs(frame.scrollY - end) > 1) frame.scrollTo({ top: end, behavior: atOnce ? "instant" : "smooth" });
+  }, [frame, lists.main, tab]);
+
+  const onContextMenu = useCallback(
+    (x: number, y: number, message: ChatMessage) => {
+      const box = frame.frameElement?.getBoundingClientRect();
+      props.onContextMenu(x + (box?.left ?? 0), y + (box?.top ?? 0), message);
+    },
+    [frame, props.onContextMenu],
+  );
+  return <ChatList {...props} roomPx={room.px} onContextMenu={onContextMenu} />;
 }
 
 interface RunProps {
@@ -87,6 +124,7 @@ const RunRows = memo(
         {run.entries.map(({ key, message }) => (
           <MessageRow
             key={key}
+            rowKey={key}
             message={message}
             highlighted={highlighted.has(message.author_name)}
             onContextMenu={onContextMenu}

@@ -5,13 +5,14 @@ import { cn } from "../ui/classes";
 import { bodyHtml, messageTime, nameColorClass } from "./messageView";
 
 interface Props {
+  rowKey: number;
   message: ChatMessage;
   highlighted: boolean;
   onContextMenu(x: number, y: number, message: ChatMessage): void;
 }
 
 // One chat line; drawn again only when its message or highlight changes.
-function MessageRow({ message, highlighted, onContextMenu }: Props) {
+function MessageRow({ rowKey, message, highlighted, onContextMenu }: Props) {
   const paid = message.superchat;
   const openMenu = (event: MouseEvent) => {
     event.preventDefault();
@@ -20,6 +21,7 @@ function MessageRow({ message, highlighted, onContextMenu }: Props) {
   return (
     <div
       data-chat-row={message.platform}
+      data-chat-key={rowKey}
       className={cn(
         "flex gap-2 rounded border border-transparent p-2",
         paid && "border-amber-500 bg-slate-700/60 shadow-md",

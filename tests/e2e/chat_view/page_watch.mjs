@@ -3,6 +3,10 @@ import { click, invoke, waitFor } from "../obs/page.mjs";
 
 export const EMOTE_PREFIX = "https://static-cdn.jtvnw.net/emoticons/v2/";
 
+// Page script: the document of the chat list's frame as \`chatDoc\` (the
+// page's own while no list is shown).
+export const CHAT_DOC = `const chatDoc = document.querySelector("[data-chat-frame]")?.contentDocument ?? document;`;
+
 // From now on every chat row that enters the CHAT tab is counted, its body
 // text kept, and looked through: no event-handler attribute anywhere in it,
 // and nothing inside a message body but Twitch emote images.
@@ -22,14 +26,25 @@ export function watchChatRows(session) {
          if (body && body !== el && !isEmote) watch.bad.push(el.outerHTML.slice(0, 160));
        }
      };
-     new MutationObserver((records) => {
+     // The rows live in the list's frame, which comes and goes with the list.
+     const observer = new MutationObserver((records) => {
        for (const record of records)
          for (const node of record.addedNodes) {
            if (node.nodeType !== 1) continue;
            if (node.matches("[data-chat-row]")) inspect(node);
            else node.querySelectorAll("[data-chat-row]").forEach(inspect);
+           const frames = node.matches("[data-chat-frame]") ? [node] : node.querySelectorAll("[data-chat-frame]");
+           frames.forEach(follow);
          }
-     }).observe(document.querySelector('[data-panel="chat"]'), { childList: true, subtree: true });
+     });
+     const follow = (frame) => {
+       const body = frame.contentDocument.body;
+       body.querySelectorAll("[data-chat-row]").forEach(inspect);
+       observer.observe(body, { childList: true, subtree: true });
+     };
+     const panel = document.querySelector('[data-panel="chat"]');
+     observer.observe(panel, { childList: true, subtree: true });
+     panel.querySelectorAll("[data-chat-frame]").forEach(follow);
      performance.setResourceTimingBufferSize(1000000);
      return true;`,
     [EMOTE_PREFIX],
@@ -44,7 +59,16 @@ export const recordedBodies = (session) => session.execute("return window.__e2eW
 // The body texts of the rows the list shows now, top to bottom.
 export const shownBodies = (session) =>
   session.execute(
-    `return [...document.querySelectorAll("[data-chat-row] .chat-message-content")].map((body) => body.textContent)`,
+    `${CHAT_DOC} return [...chatDoc.querySelectorAll("[data-chat-row] .chat-message-content")].map((body) => body.textContent)`,
+  );
+
+// Whether the list's last row is wholly in the view of its frame.
+export const lastRowInView = (session) =>
+  session.execute(
+    `${CHAT_DOC}
+     const rows = chatDoc.querySelectorAll("[data-chat-row]");
+     const box = rows[rows.length - 1]?.getBoundingClientRect();
+     return !!box && box.top >= 0 && box.bottom <= chatDoc.defaultView.innerHeight + 1;`,
   );
 
 export function rowsShown(session, count, what) {
@@ -55,13 +79,19 @@ export function rowsShown(session, count, what) {
 export const resourceUrls = (session) =>
   session.execute("return performance.getEntriesByType('resource').map((entry) => entry.name)");
 
-// The element handlers and scripts of the whole page, and the canary.
+// The element handlers and scripts of the whole page and of the chat list's
+// frame (the one frame of the page's own), and the canary.
 export const pageState = (session) =>
   session.execute(
-    `const handlers = [...document.querySelectorAll("*")].filter((el) => [...el.attributes].some((a) => /^on/i.test(a.name)));
+    `${CHAT_DOC}
+     const docs = chatDoc === document ? [document] : [document, chatDoc];
+     const all = docs.flatMap((doc) => [...doc.querySelectorAll("*")]);
+     const handlers = all.filter((el) => [...el.attributes].some((a) => /^on/i.test(a.name)));
+     const ours = "script:not([src]), iframe:not([data-chat-frame]), object, embed, link[rel=stylesheet]:not([href^='/'])";
+     const framed = "script, iframe, object, embed, link";
      return { canary: window.__pwned === undefined ? null : String(window.__pwned),
               handlers: handlers.map((el) => el.outerHTML.slice(0, 160)),
-              scripts: document.querySelectorAll("script:not([src]), iframe, object, embed, link[rel=stylesheet]:not([href^='/'])").length };`,
+              scripts: docs.reduce((count, doc) => count + doc.querySelectorAll(doc === document ? ours : framed).length, 0) };`,
   );
 
 export async function handleLiveChat(session, data) {
@@ -77,7 +107,8 @@ export async function openChatTab(session, platform) {
 // Right-clicks the first row whose text holds `text`, then picks `entry` of the context menu.
 export async function rowMenu(session, text, entry) {
   const opened = await session.execute(
-    `const row = [...document.querySelectorAll("[data-chat-row]")].find((r) => r.textContent.includes(arguments[0]));
+    `${CHAT_DOC}
+     const row = [...chatDoc.querySelectorAll("[data-chat-row]")].find((r) => r.textContent.includes(arguments[0]));
      if (!row) return false;
      const box = row.getBoundingClientRect();
      row.dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, clientX: box.left + 40, clientY: box.top + 10 }));
