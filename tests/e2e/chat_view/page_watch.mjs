@@ -104,19 +104,27 @@ export async function openChatTab(session, platform) {
   await click(session, 'button[data-tab="chat"]');
 }
 
-// Right-clicks the first row whose text holds `text`, then picks `entry` of the context menu.
+// Right-clicks the first row whose text holds `text`, checks that the context
+// menu opens where the row was clicked, then picks `entry` of the menu.
 export async function rowMenu(session, text, entry) {
-  const opened = await session.execute(
+  const clicked = await session.execute(
     `${CHAT_DOC}
      const row = [...chatDoc.querySelectorAll("[data-chat-row]")].find((r) => r.textContent.includes(arguments[0]));
-     if (!row) return false;
+     if (!row) return null;
      const box = row.getBoundingClientRect();
-     row.dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, clientX: box.left + 40, clientY: box.top + 10 }));
-     return true;`,
+     const [x, y] = [box.left + 40, box.top + 10];
+     row.dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, clientX: x, clientY: y }));
+     const frame = chatDoc === document ? { left: 0, top: 0 } : chatDoc.defaultView.frameElement.getBoundingClientRect();
+     return { x: frame.left + x, y: frame.top + y };`,
     [text],
   );
-  if (!opened) throw new Error(`no chat row holds ${text}`);
+  if (!clicked) throw new Error(`no chat row holds ${text}`);
   await waitFor(() => session.execute("return !!document.querySelector('[data-chat-menu]')"), "the context menu");
+  const menu = await session.execute(
+    "const box = document.querySelector('[data-chat-menu]').getBoundingClientRect(); return { x: box.left, y: box.top };",
+  );
+  if (Math.abs(menu.x - clicked.x) > 1 || Math.abs(menu.y - clicked.y) > 1)
+    throw new Error(`the context menu opened at ${JSON.stringify(menu)}, the row was clicked at ${JSON.stringify(clicked)}`);
   const picked = await session.execute(
     `const button = [...document.querySelectorAll("[data-chat-menu] button")].find((b) => b.textContent.includes(arguments[0]));
      button?.click();
