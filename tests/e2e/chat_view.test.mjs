@@ -24,6 +24,7 @@ import {
   watchChatRows,
 } from "./chat_view/page_watch.mjs";
 import { TrapServer } from "./chat_view/trap.mjs";
+import { screenGray } from "./screen.mjs";
 import { click, invoke, reloadPage, waitFor, waitForPage, writeSettings } from "./obs/page.mjs";
 
 import { WebDriverSession } from "./webdriver.mjs";
@@ -292,5 +293,33 @@ describe("the CHAT tab", () => {
       drawn,
       WORLD_NAMES.map(([lang]) => [lang, true]),
     );
+  });
+
+  it("leaves the window alone where the list was while another tab is shown and chat flows", async () => {
+    await clearChat(session);
+    const lines = (name, count) => twitchLines(Array.from({ length: count }, (_, i) => [`${name}-${i}`, `${name} ${i}`]));
+    irc.send(lines("seen", 40));
+    await waitFor(async () => (await rowCount(session)) === 40, "the first lines on screen", DRAIN_WAIT_MS);
+    const place = await session.execute(
+      `const box = document.querySelector("[data-chat-frame]").getBoundingClientRect();
+       return { x: Math.round(box.left + screenX), y: Math.round(box.top + screenY), width: Math.floor(box.width), height: Math.floor(box.height) };`,
+    );
+    await click(session, 'button[data-tab="player"]');
+    let settled = null;
+    await waitFor(
+      () => {
+        const now = screenGray(place);
+        const same = settled?.equals(now) ?? false;
+        settled = now;
+        return same;
+      },
+      "the PLAYER tab still on screen",
+    );
+    irc.send(lines("unseen", 30));
+    await waitFor(async () => (await rowCount(session)) === 70, "the lines taken into the hidden list", DRAIN_WAIT_MS);
+    assert.ok(screenGray(place).equals(settled), "the PLAYER tab is on screen as it was");
+    await click(session, 'button[data-tab="chat"]');
+    await waitFor(() => lastRowInView(session), "back on CHAT, the list at its last row");
+    await clearChat(session);
   });
 });

@@ -1,5 +1,6 @@
 import { Pin } from "lucide-react";
 import { memo, useCallback, useLayoutEffect, useState, useSyncExternalStore } from "react";
+import { usePanelShown } from "../layout/panelShown";
 import type { Platform } from "../settings/keys";
 import type { ChatMessage } from "../shell/commands";
 import type { ChatFeed, ChatLists } from "./chatFeed";
@@ -60,10 +61,11 @@ type ListProps = Pick<Props, "tab" | "lists" | "highlighted" | "fontScale" | "on
 // room of the rows that left its top. The room is a box of its own: a change
 // of the list's own size or padding would paint all of the list again. Its
 // negative margin takes back the gap that follows it.
-export function ChatList({ roomPx, ...props }: ListProps & { roomPx: number }) {
+export function ChatList({ roomPx, hidden = false, ...props }: ListProps & { roomPx: number; hidden?: boolean }) {
   const shown = props.tab === "all" ? props.lists.main : props.lists.paid;
+  const style = { fontSize: `${props.fontScale * 100}%`, display: hidden ? "none" : undefined };
   return (
-    <div data-chat-list={props.tab} className="flex flex-col gap-1" style={{ fontSize: `${props.fontScale * 100}%` }}>
+    <div data-chat-list={props.tab} className="flex flex-col gap-1" style={style}>
       <div data-chat-room className="-mb-1 shrink-0" style={{ height: roomPx }} />
       {rowRuns(shown).map((run) => (
         <RunRows key={run.id} run={run} highlighted={props.highlighted} onContextMenu={props.onContextMenu} />
@@ -79,25 +81,38 @@ function rowDistance(doc: Document, fromKey: number, toKey: number): number {
   return top(toKey) - top(fromKey);
 }
 
+// Scrolls the frame to the end of its document.
+function scrollToEnd(frame: Window, behavior: ScrollBehavior): void {
+  const end = frame.document.documentElement.scrollHeight - frame.innerHeight;
+  if (Math.abs(frame.scrollY - end) > 1) frame.scrollTo({ top: end, behavior });
+}
+
 // The list in its frame. New lines of the main list, or another tab, bring
 // the end into view: smoothly while the list grows, at once when rows left
-// its top.
+// its top. While the tab is hidden the list is not laid out, nothing is
+// measured or scrolled (a frame scrolled then still moves what the window
+// shows where it last was), and the end comes into view at once when the tab
+// is back.
 function FramedList({ frame, ...props }: ListProps & { frame: Window }) {
   const { tab, lists } = props;
-  const shown = { tab, entries: tab === "all" ? lists.main : lists.paid };
-  const [held, setHeld] = useState({ shown, room: NO_ROOM });
+  const onScreen = usePanelShown();
+  const list = { tab, entries: tab === "all" ? lists.main : lists.paid };
+  const [held, setHeld] = useState({ list, room: NO_ROOM });
   let room = held.room;
-  if (held.shown.tab !== shown.tab || held.shown.entries !== shown.entries) {
+  if (held.list.tab !== list.tab || held.list.entries !== list.entries) {
     // The rows that leave are still on screen: their room is measured before they go.
-    room = nextRoom(held.shown, shown, held.room, (from, to) => rowDistance(frame.document, from, to));
-    setHeld({ shown, room });
+    const measure = (from: number, to: number) => rowDistance(frame.document, from, to);
+    room = onScreen ? nextRoom(held.list, list, held.room, measure) : NO_ROOM;
+    setHeld({ list, room });
   }
 
   const atOnce = room.rowsLeft;
   useLayoutEffect(() => {
-    const end = frame.document.documentElement.scrollHeight - frame.innerHeight;
-    if (Math.abs(frame.scrollY - end) > 1) frame.scrollTo({ top: end, behavior: atOnce ? "instant" : "smooth" });
+    if (onScreen) scrollToEnd(frame, atOnce ? "instant" : "smooth");
   }, [frame, lists.main, tab]);
+  useLayoutEffect(() => {
+    if (onScreen) scrollToEnd(frame, "instant");
+  }, [frame, onScreen]);
 
   const onContextMenu = useCallback(
     (x: number, y: number, message: ChatMessage) => {
@@ -106,7 +121,7 @@ function FramedList({ frame, ...props }: ListProps & { frame: Window }) {
     },
     [frame, props.onContextMenu],
   );
-  return <ChatList {...props} roomPx={room.px} onContextMenu={onContextMenu} />;
+  return <ChatList {...props} roomPx={room.px} hidden={!onScreen} onContextMenu={onContextMenu} />;
 }
 
 interface RunProps {

@@ -1,5 +1,6 @@
 import { useState, type ReactNode } from "react";
 import { cn, CONTROL } from "../ui/classes";
+import { PanelShownContext } from "./panelShown";
 import PartBoundary from "./PartBoundary";
 
 export type TabId = "mixer" | "player" | "chat";
@@ -39,7 +40,9 @@ export default function Tabs({ panels }: { panels: Record<TabId, ReactNode> }) {
           className="no-scrollbar min-h-0 flex-1 overflow-y-auto"
           style={{ display: selected === id ? undefined : "none" }}
         >
-          <PartBoundary part={label}>{panels[id]}</PartBoundary>
+          <PanelShownContext.Provider value={selected === id}>
+            <PartBoundary part={label}>{panels[id]}</PartBoundary>
+          </PanelShownContext.Provider>
         </div>
       ))}
     </div>
