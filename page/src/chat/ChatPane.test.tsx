@@ -1,6 +1,7 @@
 import { renderToStaticMarkup } from "react-dom/server";
 import { describe, expect, it } from "vitest";
 import type { ChatMessage } from "../shell/commands";
+import { PanelShownContext } from "../layout/panelShown";
 import ChatPane, { ChatList } from "./ChatPane";
 import { chatEntries, chatMessage, PAID } from "./testing";
 import type { ChatTab } from "./useChatViewer";
@@ -10,20 +11,24 @@ const aliceOnYoutube = chatMessage("y1", { platform: "youtube", author_name: "Al
 const bob = chatMessage("y2", { platform: "youtube", author_name: "Bob" });
 const paid = chatMessage("y3", { platform: "youtube", author_name: "Carol", message: "", superchat: PAID });
 
-function render(fields: { tab?: ChatTab; pinned?: ChatMessage; highlighted?: string[]; chatUrl?: string } = {}) {
+function render(
+  fields: { tab?: ChatTab; pinned?: ChatMessage; highlighted?: string[]; chatUrl?: string; hidden?: boolean } = {},
+) {
   return renderToStaticMarkup(
-    <ChatPane
-      platform="youtube"
-      chatUrl={fields.chatUrl ?? "https://www.youtube.com/live_chat?is_popout=1&v=dQw4w9WgXcQ"}
-      isFixedKey={false}
-      tab={fields.tab ?? "all"}
-      lists={lists}
-      pinned={fields.pinned ?? null}
-      highlighted={new Set(fields.highlighted)}
-      fontScale={1}
-      onUnpin={() => {}}
-      onContextMenu={() => {}}
-    />,
+    <PanelShownContext.Provider value={!fields.hidden}>
+      <ChatPane
+        platform="youtube"
+        chatUrl={fields.chatUrl ?? "https://www.youtube.com/live_chat?is_popout=1&v=dQw4w9WgXcQ"}
+        isFixedKey={false}
+        tab={fields.tab ?? "all"}
+        lists={lists}
+        pinned={fields.pinned ?? null}
+        highlighted={new Set(fields.highlighted)}
+        fontScale={1}
+        onUnpin={() => {}}
+        onContextMenu={() => {}}
+      />
+    </PanelShownContext.Provider>,
   );
 }
 
@@ -68,7 +73,8 @@ describe("ChatPane", () => {
     expect(markup).not.toContain("data-chat-frame");
   });
 
-  it("shows the list in a frame of its own while a video is followed", () => {
+  it("shows the list in a frame of its own while a video is followed, made once the tab is shown", () => {
     expect(render()).toContain("data-chat-frame");
+    expect(render({ hidden: true })).not.toContain("data-chat-frame");
   });
 });

@@ -26,9 +26,13 @@ interface Props {
 }
 
 // The pinned bar and the list of the current tab, or the notice on YouTube
-// while no video is followed.
+// while no video is followed. The list's frame is made when the tab is first
+// shown, not at start.
 export default function ChatPane(props: Props) {
   const { tab, pinned } = props;
+  const onScreen = usePanelShown();
+  const [seen, setSeen] = useState(onScreen);
+  if (onScreen && !seen) setSeen(true);
   const noVideo = props.platform === "youtube" && !props.chatUrl;
   if (noVideo) return <VideoNotice isFixedKey={props.isFixedKey} />;
   return (
@@ -48,9 +52,11 @@ export default function ChatPane(props: Props) {
           />
         </button>
       )}
-      <ChatFrame className="block min-h-0 w-full flex-1 border-0">
-        {(frame) => <FramedList {...props} frame={frame} />}
-      </ChatFrame>
+      {seen && (
+        <ChatFrame className="block min-h-0 w-full flex-1 border-0">
+          {(frame) => <FramedList {...props} frame={frame} />}
+        </ChatFrame>
+      )}
     </div>
   );
 }
