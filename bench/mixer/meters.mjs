@@ -81,12 +81,9 @@ const FRAME_GAPS = `
   };
   requestAnimationFrame(frame);`;
 
-// In the page: how many OBS strips show a level, on a canvas bar (its
-// bottom pixel lit) or on a scaled one.
+// In the page: how many OBS strips show a level (the fill of a bar has a height).
 const MOVING_STRIPS = `
-  const lit = (bar) => bar?.tagName === "CANVAS"
-    ? bar.getContext("2d").getImageData(0, bar.height - 1, 1, 1).data[3] > 0
-    : /scaleY\\(0?\\.\\d*[1-9]/.test(bar?.style.transform ?? "");
+  const lit = (bar) => (bar?.firstElementChild?.getBoundingClientRect().height ?? 0) > 0;
   return ${JSON.stringify(OBS_STRIPS)}.filter((id) =>
     lit(document.querySelector("[data-strip=" + id + "] [data-meter=left]"))).length`;
 

@@ -16,13 +16,8 @@ const settingsFile = join(E2E_SANDBOX, "data", "com.pelmo.tandrel", "settings.js
 
 // What each strip shows: source, label, muted, bars in percent, preset lit.
 const STRIPS_VIEW = `
-  // A bar's level: the lit rows of its canvas from the bottom up.
-  const bar = (canvas) => {
-    const alpha = canvas.getContext("2d").getImageData(0, 0, 1, canvas.height).data;
-    let rows = 0;
-    while (rows < canvas.height && alpha[(canvas.height - 1 - rows) * 4 + 3] > 0) rows++;
-    return (rows / canvas.height) * 100;
-  };
+  // A bar's level: its fill's height in its box.
+  const bar = (box) => (box.firstElementChild.getBoundingClientRect().height / box.clientHeight) * 100;
   return Object.fromEntries([...document.querySelectorAll("[data-strip]")].map((strip) => {
     const source = strip.querySelector("[data-strip-source]");
     return [strip.dataset.strip, {

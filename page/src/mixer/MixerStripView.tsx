@@ -2,7 +2,7 @@ import { Bookmark, Lock, LockOpen, Volume2, VolumeX } from "lucide-react";
 import { useLayoutEffect, useRef, type PointerEvent } from "react";
 import { cn, CONTROL } from "../ui/classes";
 import { faderValueAt, type TrackBox } from "./geometry";
-import { canvasBar } from "./meterBar";
+import { boxBar } from "./meterBar";
 import type { StripElements } from "./painter";
 import { STRIP_LEVEL_PRESETS, type MixerStrip } from "./strips";
 
@@ -27,10 +27,11 @@ interface Props extends StripActions {
 
 const SCALE_LINES = Array.from({ length: 11 }, (_, i) => i * 10);
 const SMALL_BUTTON = cn(CONTROL, "rounded border border-edge bg-app text-[10px] font-bold");
-// A meter bar is a canvas drawn in its text colour (see meterBar). It does
-// not ease: an easing animates every frame, and every frame costs the web
-// view a repaint.
-const METER = "absolute bottom-0 h-full w-1.5 text-emerald-400";
+// A meter bar is a box turned upside down whose fill's height is written (see
+// meterBar). It does not ease: an easing animates every frame, and every
+// frame costs the web view a repaint.
+const METER = "absolute bottom-0 h-full w-1.5 -scale-y-100 contain-strict";
+const METER_FILL = "absolute inset-x-0 top-0 bg-emerald-400";
 // The knob's shadow has no blur: every meter frame repaints the rail around
 // the bars, and a blurred shadow there costs more than the bars themselves.
 const KNOB = "absolute -bottom-2 left-0 h-4 w-full rounded bg-slate-200 shadow-[0_1px_0_rgb(0_0_0/0.3)]";
@@ -47,8 +48,8 @@ export default function MixerStripView({ strip, presetOn, audioInputs, attach, .
   const knob = useRef<HTMLDivElement>(null);
   const fill = useRef<HTMLDivElement>(null);
   const label = useRef<HTMLDivElement>(null);
-  const meterLeft = useRef<HTMLCanvasElement>(null);
-  const meterRight = useRef<HTMLCanvasElement>(null);
+  const meterLeft = useRef<HTMLDivElement>(null);
+  const meterRight = useRef<HTMLDivElement>(null);
   const rail = useRef<HTMLDivElement>(null);
   const box = useRef<TrackBox>({ top: 0, height: 0 });
   const held = useRef(false);
@@ -58,8 +59,8 @@ export default function MixerStripView({ strip, presetOn, audioInputs, attach, .
       knob: knob.current!,
       fill: fill.current!,
       label: label.current!,
-      meterLeft: canvasBar(meterLeft.current!),
-      meterRight: canvasBar(meterRight.current!),
+      meterLeft: boxBar(meterLeft.current!, meterLeft.current!.firstElementChild as HTMLElement),
+      meterRight: boxBar(meterRight.current!, meterRight.current!.firstElementChild as HTMLElement),
     });
     return () => attach(null);
   }, [attach]);
@@ -145,7 +146,9 @@ export default function MixerStripView({ strip, presetOn, audioInputs, attach, .
         onPointerCancel={release}
       >
         <div ref={rail} className="relative h-full contain-layout">
-          <canvas ref={meterLeft} data-meter="left" className={cn(METER, "left-0")} />
+          <div ref={meterLeft} data-meter="left" className={cn(METER, "left-0")}>
+            <div data-meter-fill className={METER_FILL} />
+          </div>
           <div className="absolute inset-x-3 inset-y-0 rounded bg-app">
             {SCALE_LINES.map((at) => (
               <div key={at} className="absolute inset-x-0 h-px bg-edge" style={{ bottom: `${at}%` }} />
@@ -164,7 +167,9 @@ export default function MixerStripView({ strip, presetOn, audioInputs, attach, .
               <div data-fader-knob className={cn(KNOB, disabled && "hidden")} />
             </div>
           </div>
-          <canvas ref={meterRight} data-meter="right" className={cn(METER, "right-0")} />
+          <div ref={meterRight} data-meter="right" className={cn(METER, "right-0")}>
+            <div data-meter-fill className={METER_FILL} />
+          </div>
         </div>
       </div>
       <div ref={label} data-strip-label className="text-center font-mono text-[11px] font-bold" />

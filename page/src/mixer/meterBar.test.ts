@@ -1,16 +1,20 @@
 import { describe, expect, it } from "vitest";
-import { barRows, penBar } from "./meterBar";
+import { barRows, fillBar } from "./meterBar";
 
-function recorded(height: number) {
-  const calls: string[] = [];
-  const bar = penBar(
-    {
-      fill: (y, rows) => void calls.push(`fill ${y} ${rows}`),
-      clear: (y, rows) => void calls.push(`clear ${y} ${rows}`),
+// A fill that records every height written to it.
+function recorded() {
+  const writes: string[] = [];
+  const fill = {
+    style: {
+      set height(value: string) {
+        writes.push(value);
+      },
+      get height() {
+        return writes.at(-1) ?? "";
+      },
     },
-    height,
-  );
-  return { bar, calls };
+  };
+  return { fill, writes };
 }
 
 describe("meter bars", () => {
@@ -20,13 +24,23 @@ describe("meter bars", () => {
     ]);
   });
 
-  it("draws only the rows between the old top and the new one", () => {
-    const { bar, calls } = recorded(100);
+  it("starts empty and writes a height only when the rows shown change", () => {
+    const { fill, writes } = recorded();
+    const bar = fillBar(fill, 100, 1);
     bar.show(40);
+    bar.show(40.2);
     bar.show(55);
-    bar.show(20);
-    bar.show(20.2);
     bar.show(0);
-    expect(calls).toEqual(["fill 60 40", "fill 45 15", "clear 45 35", "clear 80 20"]);
+    bar.show(0);
+    expect(writes).toEqual(["0px", "40px", "55px", "0px"]);
+  });
+
+  it("counts rows in device pixels and writes CSS pixels", () => {
+    const { fill, writes } = recorded();
+    const bar = fillBar(fill, 384, 2);
+    bar.show(50);
+    bar.show(50.1);
+    bar.show(50.2);
+    expect(writes).toEqual(["0px", "96px", "96.5px"]);
   });
 });

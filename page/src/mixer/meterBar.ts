@@ -1,52 +1,42 @@
-// One meter bar drawn on a canvas of its own. A new level fills or clears
-// only the rows between the old top and the new one: a canvas repaints just
-// what was drawn on it, and drawing changes no style, so a meter frame costs
-// the web view neither a style pass nor a layout, and the box it repaints
-// spans the rows that moved rather than the bars from their tops down.
+// One meter bar: a fill inside a box turned upside down, so the fill hangs
+// from the box's top edge, which shows as the bottom. A new level changes the
+// fill's height only: its corner stays put, so the web view repaints just the
+// rows between the old top and the new one, not the whole bar (a bar moved or
+// scaled is repainted whole). It is a style write, painted in the update that
+// follows it: a canvas drawn would keep the web view's display link ticking
+// sixty times a second between its processes, which costs more than the bars.
 
 // Draws a bar `percent` high (0..100) from the bottom.
 export interface MeterBar {
   show(percent: number): void;
 }
 
-// The canvas calls a bar makes (tests pass a recorder).
-export interface BarPen {
-  fill(y: number, rows: number): void;
-  clear(y: number, rows: number): void;
+// The part of the fill a bar writes (tests pass plain objects).
+export interface BarFill {
+  style: { height: string };
 }
 
 // Rows of a bar `height` rows high at `percent`; whole rows keep each top crisp.
 export const barRows = (percent: number, height: number): number =>
   Math.round((Math.min(100, Math.max(0, percent)) / 100) * height);
 
-// A bar on `pen`, `height` rows high, empty at the start.
-export function penBar(pen: BarPen, height: number): MeterBar {
+// A bar `height` device pixels high over `fill`, empty at the start; `scale`
+// is device pixels per CSS pixel.
+export function fillBar(fill: BarFill, height: number, scale: number): MeterBar {
   let shown = 0;
+  fill.style.height = "0px";
   return {
     show(percent) {
       const rows = barRows(percent, height);
-      if (rows > shown) pen.fill(height - rows, rows - shown);
-      else if (rows < shown) pen.clear(height - shown, shown - rows);
+      if (rows === shown) return;
+      fill.style.height = `${rows / scale}px`;
       shown = rows;
     },
   };
 }
 
-// A bar on a canvas sized to its box in device pixels, in the canvas's own
-// text colour (so the theme's class chooses it).
-export function canvasBar(canvas: HTMLCanvasElement): MeterBar {
+// The bar of a meter box and its fill, sized to the box in device pixels.
+export function boxBar(box: HTMLElement, fill: HTMLElement): MeterBar {
   const scale = window.devicePixelRatio || 1;
-  canvas.width = Math.max(1, Math.round(canvas.clientWidth * scale));
-  canvas.height = Math.max(1, Math.round(canvas.clientHeight * scale));
-  const context = canvas.getContext("2d");
-  if (!context) return { show() {} };
-  context.fillStyle = getComputedStyle(canvas).color;
-  const width = canvas.width;
-  return penBar(
-    {
-      fill: (y, rows) => context.fillRect(0, y, width, rows),
-      clear: (y, rows) => context.clearRect(0, y, width, rows),
-    },
-    canvas.height,
-  );
+  return fillBar(fill, Math.max(1, Math.round(box.clientHeight * scale)), scale);
 }
