@@ -59,8 +59,8 @@ export default function MixerStripView({ strip, presetOn, audioInputs, attach, .
       knob: knob.current!,
       fill: fill.current!,
       label: label.current!,
-      meterLeft: boxBar(meterLeft.current!, meterLeft.current!.firstElementChild as HTMLElement),
-      meterRight: boxBar(meterRight.current!, meterRight.current!.firstElementChild as HTMLElement),
+      meterLeft: boxBar(meterLeft.current!),
+      meterRight: boxBar(meterRight.current!),
     });
     return () => attach(null);
   }, [attach]);

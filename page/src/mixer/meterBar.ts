@@ -35,8 +35,9 @@ export function fillBar(fill: BarFill, height: number, scale: number): MeterBar 
   };
 }
 
-// The bar of a meter box and its fill, sized to the box in device pixels.
-export function boxBar(box: HTMLElement, fill: HTMLElement): MeterBar {
+// The bar of a meter box whose first child is its fill, sized to the box in
+// device pixels.
+export function boxBar(box: HTMLElement): MeterBar {
   const scale = window.devicePixelRatio || 1;
-  return fillBar(fill, Math.max(1, Math.round(box.clientHeight * scale)), scale);
+  return fillBar(box.firstElementChild as HTMLElement, Math.max(1, Math.round(box.clientHeight * scale)), scale);
 }
