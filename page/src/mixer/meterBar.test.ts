@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { barRows, fillBar } from "./meterBar";
+import { fillBar } from "./meterBar";
 
 // A fill that records every height written to it.
 function recorded() {
@@ -18,29 +18,23 @@ function recorded() {
 }
 
 describe("meter bars", () => {
-  it("fills whole rows from the bottom, clamped to the track", () => {
-    expect([barRows(0, 192), barRows(50, 192), barRows(50.2, 192), barRows(-5, 192), barRows(140, 192)]).toEqual([
-      0, 96, 96, 0, 192,
-    ]);
-  });
-
-  it("starts empty and writes a height only when the rows shown change", () => {
+  it("starts empty and writes a height only when it changes", () => {
     const { fill, writes } = recorded();
-    const bar = fillBar(fill, 100, 1);
+    const bar = fillBar(fill);
     bar.show(40);
-    bar.show(40.2);
-    bar.show(55);
+    bar.show(40);
+    bar.show(55.5);
     bar.show(0);
     bar.show(0);
-    expect(writes).toEqual(["0px", "40px", "55px", "0px"]);
+    expect(writes).toEqual(["0%", "40%", "55.5%", "0%"]);
   });
 
-  it("counts rows in device pixels and writes CSS pixels", () => {
+  it("keeps the height within the box", () => {
     const { fill, writes } = recorded();
-    const bar = fillBar(fill, 384, 2);
-    bar.show(50);
-    bar.show(50.1);
-    bar.show(50.2);
-    expect(writes).toEqual(["0px", "96px", "96.5px"]);
+    const bar = fillBar(fill);
+    bar.show(140);
+    bar.show(100);
+    bar.show(-5);
+    expect(writes).toEqual(["0%", "100%", "0%"]);
   });
 });

@@ -16,28 +16,21 @@ export interface BarFill {
   style: { height: string };
 }
 
-// Rows of a bar `height` rows high at `percent`; whole rows keep each top crisp.
-export const barRows = (percent: number, height: number): number =>
-  Math.round((Math.min(100, Math.max(0, percent)) / 100) * height);
-
-// A bar `height` device pixels high over `fill`, empty at the start; `scale`
-// is device pixels per CSS pixel.
-export function fillBar(fill: BarFill, height: number, scale: number): MeterBar {
-  let shown = 0;
-  fill.style.height = "0px";
+// A bar over `fill`, empty at the start. Its height is a share of its box,
+// so it needs no measuring (a box on a hidden tab measures nothing); the web
+// view paints the fill's edge on a whole device pixel.
+export function fillBar(fill: BarFill): MeterBar {
+  let shown = "0%";
+  fill.style.height = shown;
   return {
     show(percent) {
-      const rows = barRows(percent, height);
-      if (rows === shown) return;
-      fill.style.height = `${rows / scale}px`;
-      shown = rows;
+      const height = `${Math.min(100, Math.max(0, percent))}%`;
+      if (height === shown) return;
+      fill.style.height = height;
+      shown = height;
     },
   };
 }
 
-// The bar of a meter box whose first child is its fill, sized to the box in
-// device pixels.
-export function boxBar(box: HTMLElement): MeterBar {
-  const scale = window.devicePixelRatio || 1;
-  return fillBar(box.firstElementChild as HTMLElement, Math.max(1, Math.round(box.clientHeight * scale)), scale);
-}
+// The bar of a meter box, whose first child is its fill.
+export const boxBar = (box: HTMLElement): MeterBar => fillBar(box.firstElementChild as HTMLElement);
