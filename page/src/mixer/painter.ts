@@ -29,11 +29,11 @@ export interface StripElements {
 
 export const METER_FRAME_MS = 50;
 
-// Runs a callback in an animation frame after at least `delayMs`; answers its cancel.
+// Runs a callback in a frame after at least `delayMs`; answers its cancel.
 export type FrameScheduler = (callback: () => void, delayMs: number) => () => void;
 
-// The meters' frames are frames of their own, apart from the MIC bar's (see ownFrames).
-export const animationFrames: FrameScheduler = (callback, delayMs) => {
+// The meters' frames are turns of their own, apart from the MIC bar's (see ownFrames).
+export const meterFrames: FrameScheduler = (callback, delayMs) => {
   const timer = setTimeout(() => pageFrames.draw(METER_FRAMES, callback), delayMs);
   return () => {
     clearTimeout(timer);
@@ -66,7 +66,7 @@ export class DomStripPainter implements StripPainter {
   private inSight = true;
 
   constructor(
-    private readonly frames: FrameScheduler = animationFrames,
+    private readonly frames: FrameScheduler = meterFrames,
     private readonly now: () => number = () => performance.now(),
   ) {}
 
