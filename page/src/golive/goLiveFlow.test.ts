@@ -273,6 +273,23 @@ describe("OBS synchronization", () => {
     expect(world.state.syncState).toBe("idle");
   });
 
+  it("shows a second press's result for its full 3 s, whatever the first press left waiting", async () => {
+    const world = new GoLiveWorld().use(profile());
+    await world.flow.syncStreamSettingsToObs();
+    await vi.advanceTimersByTimeAsync(2_000);
+    let answer = () => {};
+    world.obs.setStreamSettings = () => new Promise<boolean>((resolve) => (answer = () => resolve(true)));
+    const second = world.flow.syncStreamSettingsToObs();
+    await vi.advanceTimersByTimeAsync(1_500);
+    expect(world.state.syncState).toBe("syncing");
+    answer();
+    await second;
+    await vi.advanceTimersByTimeAsync(2_999);
+    expect(world.state.syncState).toBe("success");
+    await vi.advanceTimersByTimeAsync(1);
+    expect(world.state.syncState).toBe("idle");
+  });
+
   it("does nothing on YouTube without a profile", async () => {
     const world = new GoLiveWorld();
     await world.flow.syncStreamSettingsToObs();
@@ -282,7 +299,7 @@ describe("OBS synchronization", () => {
 });
 
 describe("OBS refusing the requests", () => {
-  it("logs the link's texts, keeps the key out of the console and goes on with the dialogs", async () => {
+  it("logs the link's texts, keeps the key out of the console, fails the synchronization and goes on with the dialogs", async () => {
     const client = new FakeObsClient();
     await client.connect("ws://obs", "", { eventSubscriptions: 0 });
     const refuse = (type: string) => () => Promise.reject(new Error(`${type} refused: request failed`));
@@ -295,9 +312,17 @@ describe("OBS refusing the requests", () => {
     await expect(world.flow.syncStreamSettingsToObs()).resolves.toBeUndefined();
     await expect(world.flow.handleStreamToggleRequest()).resolves.toBeUndefined();
 
-    expect(world.state).toMatchObject({ syncState: "success", startedOpen: true });
+    expect(world.state).toMatchObject({ syncState: "error", startedOpen: true });
     const logged = vi.mocked(console.error).mock.calls;
     expect(logged.map((call) => call[0])).toEqual(["Failed to set stream settings:", "Failed to toggle stream:"]);
     expect(JSON.stringify(logged.map((call) => call.map(String)))).not.toContain("secret-stream-key");
+  });
+
+  it("fails the synchronization while OBS is not connected", async () => {
+    const world = new GoLiveWorld({ obs: createObsOperations(new FakeObsClient(), false) }).use(profile());
+    await world.flow.syncStreamSettingsToObs();
+    expect(world.state.syncState).toBe("error");
+    await vi.advanceTimersByTimeAsync(3_000);
+    expect(world.state.syncState).toBe("idle");
   });
 });

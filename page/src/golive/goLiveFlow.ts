@@ -60,6 +60,9 @@ export function watchPageUrl(videoId: string): string {
 export class GoLiveFlow {
   private readonly detection = new LiveIdDetection();
   private readonly timers = new Set<ReturnType<typeof setTimeout>>();
+  // The return to "idle" after a synchronization's result: a new press drops
+  // the one an earlier press left, so each result shows for its full time.
+  private syncResultTimer: ReturnType<typeof setTimeout> | undefined;
   private state: GoLiveState = INITIAL_GO_LIVE_STATE;
   private active = true;
 
@@ -143,25 +146,29 @@ export class GoLiveFlow {
   async syncStreamSettingsToObs(): Promise<void> {
     const { platform, activeProfile } = this.deps.view();
     if (this.state.syncState === "syncing" || (platform === "youtube" && !activeProfile)) return;
+    this.cancelLater(this.syncResultTimer);
     this.set({ syncState: "syncing" });
     let result: SyncState = "success";
     try {
       if (platform === "twitch") {
         const twitch = await this.deps.readTwitchSettings();
-        if (!twitch?.streamKey) result = "error";
-        else await this.deps.obs.setStreamSettings(twitch.customRtmpServer || TWITCH_RTMP_INGEST_URL, twitch.streamKey);
+        const sent =
+          !!twitch?.streamKey &&
+          (await this.deps.obs.setStreamSettings(twitch.customRtmpServer || TWITCH_RTMP_INGEST_URL, twitch.streamKey));
+        if (!sent) result = "error";
       } else if (activeProfile) {
-        await this.deps.obs.setStreamSettings(
+        const sent = await this.deps.obs.setStreamSettings(
           activeProfile.rtmpServer || YOUTUBE_RTMP_INGEST_URL,
           activeProfile.streamKey,
         );
+        if (!sent) result = "error";
       }
     } catch (error) {
       console.error("Failed to sync stream settings:", error);
       result = "error";
     }
     this.set({ syncState: result });
-    this.later(SYNC_RESULT_MS, () => this.set({ syncState: "idle" }));
+    this.syncResultTimer = this.later(SYNC_RESULT_MS, () => this.set({ syncState: "idle" }));
   }
 
   private showNotice(text: string, ms: number): void {
@@ -188,12 +195,19 @@ export class GoLiveFlow {
     });
   }
 
-  private later(ms: number, action: () => void): void {
+  private later(ms: number, action: () => void): ReturnType<typeof setTimeout> {
     const timer = setTimeout(() => {
       this.timers.delete(timer);
       action();
     }, ms);
     this.timers.add(timer);
+    return timer;
+  }
+
+  private cancelLater(timer: ReturnType<typeof setTimeout> | undefined): void {
+    if (timer === undefined) return;
+    clearTimeout(timer);
+    this.timers.delete(timer);
   }
 
   private set(patch: Partial<GoLiveState>): void {

@@ -49,6 +49,7 @@ export class GoLiveWorld {
       },
       setStreamSettings: async (server: string, key: string) => {
         obs.settings.push([server, key]);
+        return true;
       },
     };
     this.obs = obs;

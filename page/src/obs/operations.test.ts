@@ -59,8 +59,8 @@ const cases: Case[] = [
       streamServiceType: "rtmp_custom",
       streamServiceSettings: { server: "rtmp://127.0.0.1/live", key: "key-1", use_auth: false },
     },
-    result: undefined,
-    failure: undefined,
+    result: true,
+    failure: false,
     log: "Failed to set stream settings:",
   },
   {

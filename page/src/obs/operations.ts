@@ -13,7 +13,8 @@ export interface ObsOperations {
   // Stops a live stream; OBS refuses it when none is live, so it never starts one.
   stopStream(): Promise<void>;
   toggleRecord(): Promise<void>;
-  setStreamSettings(server: string, key: string): Promise<void>;
+  // True once OBS has taken the server and key.
+  setStreamSettings(server: string, key: string): Promise<boolean>;
   setAudioVolume(inputName: string, volumeMul: number): Promise<void>;
   setAudioMute(inputName: string, muted: boolean): Promise<void>;
   getInputList(inputKind: string): Promise<JsonObject[]>;
@@ -56,13 +57,13 @@ export function createObsOperations(client: ObsClient | null, isConnected: boole
     stopStream: () => send(undefined, "Failed to stop stream:", (c) => c.call("StopStream").then(done)),
     toggleRecord: () => send(undefined, "Failed to toggle record:", (c) => c.call("ToggleRecord").then(done)),
     setStreamSettings: (server, key) =>
-      send(undefined, "Failed to set stream settings:", (c) =>
+      send(false, "Failed to set stream settings:", (c) =>
         c
           .call("SetStreamServiceSettings", {
             streamServiceType: "rtmp_custom",
             streamServiceSettings: { server, key, use_auth: false },
           })
-          .then(done),
+          .then(() => true),
       ),
     setAudioVolume: (inputName, inputVolumeMul) =>
       send(undefined, "Failed to set audio volume:", (c) =>
