@@ -1,6 +1,6 @@
 // The master strip at the right of the PLAYER tab: presets, the fader with
-// its level bars, FADE and MUTE. The level bars are drawn by the animation
-// frames through the refs.
+// its level bars, FADE and MUTE. The level bars are written through the refs
+// by the playback drawing.
 import { SlidersHorizontal, Volume2, VolumeX } from "lucide-react";
 import { useRef, type PointerEvent, type RefObject } from "react";
 import { cn, CONTROL } from "../../ui/classes";

@@ -1,6 +1,6 @@
 // The PLAYER tab's transport: previous, play/pause, next, shuffle, repeat,
 // the title, the time, the state, the progress bar and FADE OUT. The time
-// text and the bar are drawn by the animation frames through the refs.
+// text and the bar are written through the refs by the playback drawing.
 import { Pause, Play, Repeat, Shuffle, SkipBack, SkipForward } from "lucide-react";
 import type { RefObject } from "react";
 import { cn, CONTROL, DOT, IN_OWN_BOX, OWN_BOX } from "../../ui/classes";

@@ -78,7 +78,7 @@ export interface PlayerView {
   duration: number;
 }
 
-// What one animation frame draws.
+// What one drawing of the transport and the level bars shows.
 export interface PlayerFrame {
   percent: number;
   seconds: number;
