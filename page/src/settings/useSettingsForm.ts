@@ -9,6 +9,7 @@ import { SETTINGS_DEFAULTS, TRACK_FILE, type SettingsValues } from "./keys";
 import { readObsPassword, saveObsPassword } from "./obsSettings";
 import { useSettingsStore } from "./useSetting";
 import { readClipboardText } from "../shell/clipboard";
+import { RestartingTimer } from "../ui/restartingTimer";
 
 const FORM_KEYS = [
   "obsIp",
@@ -43,6 +44,9 @@ export function useSettingsForm(onClose: () => void) {
   const [copied, setCopied] = useState(false);
   const [visible, setVisible] = useState(false);
   const open = useRef(true);
+  // The saved message and the copied mark each show their full time after the latest press.
+  const savedShown = useRef(new RestartingTimer());
+  const copiedShown = useRef(new RestartingTimer());
 
   const set = <K extends keyof FormValues>(key: K, value: FormValues[K]) =>
     setValues((old) => ({ ...old, [key]: value }));
@@ -83,9 +87,13 @@ export function useSettingsForm(onClose: () => void) {
         console.error("Failed to load settings:", error);
       }
     })();
+    const saved = savedShown.current;
+    const copiedMark = copiedShown.current;
     return () => {
       open.current = false;
       clearTimeout(timer);
+      saved.cancel();
+      copiedMark.cancel();
     };
   }, [settings]);
 
@@ -97,13 +105,14 @@ export function useSettingsForm(onClose: () => void) {
   const save = async () => {
     setSaving(true);
     setMessage("");
+    savedShown.current.cancel();
     try {
       // The form keeps what the user typed when a save fails.
       const { obsPassword, ...stored } = values;
       await saveObsPassword(settings, obsPassword);
       await settings.update(stored);
       setMessage(SAVED_MESSAGE);
-      setTimeout(() => open.current && setMessage((m) => (m === SAVED_MESSAGE ? "" : m)), 3000);
+      savedShown.current.start(3000, () => setMessage((m) => (m === SAVED_MESSAGE ? "" : m)));
     } catch (error) {
       console.error("Failed to save settings:", error);
       setMessage("Error saving settings.");
@@ -137,7 +146,7 @@ export function useSettingsForm(onClose: () => void) {
     try {
       await navigator.clipboard.writeText(trackPath);
       setCopied(true);
-      setTimeout(() => open.current && setCopied(false), 2000);
+      copiedShown.current.start(2000, () => setCopied(false));
     } catch (error) {
       console.error("Failed to copy path:", error);
     }
