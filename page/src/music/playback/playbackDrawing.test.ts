@@ -106,6 +106,21 @@ describe("PlaybackDrawing", () => {
     expect(page.writes).toEqual(["left scaleY(0.30)", "progress scaleX(0.105)", "time 01:02"]);
   });
 
+  it("moves the bar only with the time text, to where it is when the text changes", () => {
+    const page = drawn(start);
+    page.show({ percent: 10.4 });
+    page.drawing.reported();
+    page.endDelivery();
+    page.advance(100);
+    expect(page.writes).toEqual([]);
+    expect(page.pendingTimers()).toBe(0);
+    page.show({ percent: 10.9, seconds: 62 });
+    page.drawing.reported();
+    page.endDelivery();
+    page.advance(50);
+    expect(page.writes).toEqual(["progress scaleX(0.109)", "time 01:02"]);
+  });
+
   it("schedules nothing while the transport and the levels show what they would write", () => {
     const page = drawn(start);
     page.drawing.reported();

@@ -5,10 +5,13 @@
 // read (ten a second while music plays), once per delivery however many
 // reports it held, the loudest of them: the sound server takes the music in
 // bursts, so most reports between two bursts are silent, and the latest one
-// alone would hold the bars at zero. The transport, when its text or bar
-// changed, is written half a period later: the two lie at opposite corners
-// of the tab, and written in one frame the web view would repaint the whole
-// box between them.
+// alone would hold the bars at zero. The transport moves with its clock: the
+// bar is written with the time text, when that changes (once a second), so
+// the two always agree and the bar costs no updates of its own (at a pixel
+// at a time it would cost about five a second for a song of three minutes).
+// It is written half a period after the levels: the two lie at opposite
+// corners of the tab, and written in one frame the web view would repaint
+// the whole box between them.
 import { formatTime } from "./rules";
 import type { PlayerFrame } from "./scenePlayer";
 
@@ -45,7 +48,7 @@ interface Drawn {
   right: string;
 }
 
-// About a pixel of the progress bar; a level bar moves in whole percent.
+// Finer than a pixel of the progress bar; a level bar moves in whole percent.
 const scale = (fraction: number, digits = 3) => fraction.toFixed(digits);
 const transportOf = (frame: PlayerFrame) => ({ bar: scale(frame.percent / 100), text: formatTime(frame.seconds) });
 
@@ -100,8 +103,7 @@ export class PlaybackDrawing {
   }
 
   private transportChanged(frame: PlayerFrame): boolean {
-    const { bar, text } = transportOf(frame);
-    return bar !== this.drawn.progress || text !== this.drawn.time;
+    return transportOf(frame).text !== this.drawn.time;
   }
 
   private writeTransport(frame: PlayerFrame): void {
