@@ -231,6 +231,18 @@ describe("the end of a track", () => {
     expect(fake.events).toEqual(events);
   });
 
+  it("sets its clock from the newest report of a delivery, not from the older ones it holds", async () => {
+    const fake = await playing();
+    vi.advanceTimersByTime(30_000);
+    report(fake.player, 32);
+    vi.advanceTimersByTime(1000);
+    // The reports of the second since, all arriving now, oldest first.
+    fake.delivery.batched = true;
+    for (let tenth = 1; tenth <= 10; tenth++) report(fake.player, 32 + tenth / 10);
+    fake.endDelivery();
+    expect(fake.player.frame(Date.now()).seconds).toBeCloseTo(33, 3);
+  });
+
   it("repeat one leaves the looping to the engine and shows the pass by the duration", async () => {
     const fake = fakePlayer({ songs, sceneAssignments: { standby: song("a.mp3", { repeatMode: "one" }) } });
     await fake.player.sceneChanged("standby");
@@ -331,6 +343,21 @@ describe("scene changes", () => {
     await change;
     await vi.advanceTimersByTimeAsync(2000);
     expect(plays(fake).at(-1)).toEqual([A, at, 1.5]);
+  });
+
+  it("counts a main song's time from its last report when the scene changes later", async () => {
+    const fake = fakePlayer({ songs, sceneAssignments: mainAndStandby });
+    await fake.player.sceneChanged("main_youtube");
+    await settle();
+    vi.advanceTimersByTime(30_000);
+    report(fake.player, 30);
+    vi.advanceTimersByTime(800);
+    await fake.player.sceneChanged("standby");
+    await vi.advanceTimersByTimeAsync(3000);
+    vi.advanceTimersByTime(17_000);
+    await fake.player.sceneChanged("main_youtube");
+    await vi.advanceTimersByTimeAsync(100);
+    expect(plays(fake).at(-1)).toEqual([A, 50.9, 1.5]);
   });
 
   it("starts the main scene's new song from the start when its assignment changed meanwhile", async () => {

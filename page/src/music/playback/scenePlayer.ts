@@ -64,6 +64,8 @@ export interface ScenePlayerDeps {
   draw: Draw;
   setTimeout(run: () => void, ms: number): unknown;
   clearTimeout(timer: unknown): void;
+  // Runs once the script that delivered the reports is over.
+  afterDelivery(run: () => void): void;
 }
 
 // What the transport bar and the browser render; replaced on every change.
@@ -103,6 +105,8 @@ interface Measure {
   clock: PositionClock;
   // seconds into the pass, from the last trusted report
   position: number;
+  // when that report came (ms of `now`)
+  positionAt: number;
   // Where and when the engine took the play, until a report confirms it.
   startMark: StartMark | null;
   // The end of this pass was acted on.
@@ -114,6 +118,7 @@ interface Measure {
 const freshMeasure = (position: number, now: number): Measure => ({
   clock: unbasedClock(position, now),
   position: 0,
+  positionAt: now,
   startMark: null,
   endHandled: false,
   repeats: false,
@@ -129,6 +134,8 @@ export class ScenePlayer {
   private epoch = 0;
   private scene = "";
   private measure = freshMeasure(0, 0);
+  // The newest accepted position of the delivery being read, for the clock.
+  private newestPosition: number | null = null;
   private levels = { left: 0, right: 0 };
   // Shown while not playing: where the bar stopped, or 0 after a reset.
   private held = { percent: 0, seconds: 0 };
@@ -259,8 +266,9 @@ export class ScenePlayer {
     if (p === null) return;
     if (isStaleReport(measure.startMark, p, this.view.duration, now)) return;
     measure.startMark = null;
-    measure.clock = resyncedClock(measure.clock, p, now);
+    this.resyncAfterDelivery(measure, p);
     measure.position = p;
+    measure.positionAt = now;
     const { isPlaying, currentTrack, duration } = this.view;
     if (!isPlaying) return;
     const point = this.resumePoints.get(this.scene);
@@ -268,6 +276,21 @@ export class ScenePlayer {
       this.resumePoints.set(this.scene, { ...point, position: p, duration: clockSpan(duration), timestamp: now });
     }
     this.endOfTrack(p);
+  }
+
+  // The reports of one delivery came over the whole period before it, oldest
+  // first, yet all arrive now: the clock is set from the newest alone, or the
+  // older ones would set it back by up to a period.
+  private resyncAfterDelivery(measure: Measure, p: number) {
+    const queued = this.newestPosition !== null;
+    this.newestPosition = p;
+    if (queued) return;
+    this.deps.afterDelivery(() => {
+      const newest = this.newestPosition;
+      this.newestPosition = null;
+      if (newest !== null && measure === this.measure)
+        measure.clock = resyncedClock(measure.clock, newest, this.deps.now());
+    });
   }
 
   // One bgm-play-error report; the path is not compared with the current track.
@@ -296,16 +319,16 @@ export class ScenePlayer {
     this.scene = scene;
     this.takeSceneModes();
     const library = this.deps.library();
-    const now = this.deps.now();
     const { currentTrack, isPlaying, duration } = this.view;
     if (isPlaying && currentTrack && !isMainScene(scene)) {
       const main = leftMainScene(scene, previous);
       if (namesTrack(assignmentOf(main, library), currentTrack, library)) {
+        // The position as of its report, which may have come up to a delivery period ago.
         this.resumePoints.set(main, {
           song: currentTrack,
           position: this.measure.position,
           duration: clockSpan(duration),
-          timestamp: now,
+          timestamp: this.measure.positionAt,
         });
       }
     }

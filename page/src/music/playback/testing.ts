@@ -33,6 +33,10 @@ export function fakePlayer(library: Partial<TrackData> = {}, options: FakeEngine
   const loads: string[][] = [];
   // While set, tag reads and playlist loads (`promise`) or play_bgm (`play`) wait for them.
   const hold: { promise?: Promise<void>; play?: Promise<void> } = {};
+  // While `batched`, the reports sent make one delivery until `endDelivery()`;
+  // otherwise each report is a delivery of its own.
+  const delivery = { batched: false, after: [] as (() => void)[] };
+  const endDelivery = () => delivery.after.splice(0).forEach((run) => run());
   const deps: ScenePlayerDeps = {
     async readDuration(path) {
       sent.push(["read_audio_metadata", path]);
@@ -72,10 +76,11 @@ export function fakePlayer(library: Partial<TrackData> = {}, options: FakeEngine
     },
     setTimeout: (run, ms) => setTimeout(run, ms),
     clearTimeout: (timer) => clearTimeout(timer as ReturnType<typeof setTimeout>),
+    afterDelivery: (run) => (delivery.batched ? delivery.after.push(run) : run()),
   };
   const player = new ScenePlayer(deps);
   const commands = (name: string) => sent.filter(([cmd]) => cmd === name).map(([, args]) => args);
-  return { player, sent, events, data, draws, loads, hold, commands };
+  return { player, sent, events, data, draws, loads, hold, commands, delivery, endDelivery };
 }
 
 // Lets awaited fakes finish.

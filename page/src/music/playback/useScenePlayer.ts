@@ -37,6 +37,7 @@ export function useScenePlayer(meterPeriodMs?: number) {
         draw: randomDraw,
         setTimeout: (run, ms) => window.setTimeout(run, ms),
         clearTimeout: (timer) => window.clearTimeout(timer as number),
+        afterDelivery: (run) => queueMicrotask(run),
       }),
   );
   const view = useSyncExternalStore(player.subscribe, player.getView, player.getView);
