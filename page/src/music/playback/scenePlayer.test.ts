@@ -296,23 +296,28 @@ describe("the end of a track", () => {
 describe("scene changes", () => {
   const mainAndStandby = { main_youtube: song("a.mp3"), standby: song("b.mp3") };
 
-  it("resumes the main song where it would be, with its fade-in, after 20 s in standby", async () => {
+  // Back at 50 s (and the time since the last report when the scene changed
+  // later); the stop's wait of 0.1 s passes before the play goes out.
+  it.each([
+    ["left as the report came", 0, 50.1],
+    ["left 0.8 s after its last report", 800, 50.9],
+  ])("resumes the main song where it would be, with its fade-in, after 20 s in standby, %s", async (_, leftMs, at) => {
     const fake = fakePlayer({ songs, sceneAssignments: mainAndStandby });
     await fake.player.sceneChanged("main_youtube");
     await settle();
     vi.advanceTimersByTime(30_000);
     report(fake.player, 30);
+    vi.advanceTimersByTime(leftMs);
     await fake.player.sceneChanged("standby");
     expect(fake.commands("fade_out_stop")).toEqual([3]);
     await vi.advanceTimersByTimeAsync(3000);
     vi.advanceTimersByTime(17_000);
     await fake.player.sceneChanged("main_youtube");
     await vi.advanceTimersByTimeAsync(100);
-    // Back at 50 s; the stop's wait of 0.1 s passes before the play goes out.
     expect(plays(fake)).toEqual([
       [A, 0, 1.5],
       [B, 0, 0],
-      [A, 50.1, 1.5],
+      [A, at, 1.5],
     ]);
   });
 
@@ -343,21 +348,6 @@ describe("scene changes", () => {
     await change;
     await vi.advanceTimersByTimeAsync(2000);
     expect(plays(fake).at(-1)).toEqual([A, at, 1.5]);
-  });
-
-  it("counts a main song's time from its last report when the scene changes later", async () => {
-    const fake = fakePlayer({ songs, sceneAssignments: mainAndStandby });
-    await fake.player.sceneChanged("main_youtube");
-    await settle();
-    vi.advanceTimersByTime(30_000);
-    report(fake.player, 30);
-    vi.advanceTimersByTime(800);
-    await fake.player.sceneChanged("standby");
-    await vi.advanceTimersByTimeAsync(3000);
-    vi.advanceTimersByTime(17_000);
-    await fake.player.sceneChanged("main_youtube");
-    await vi.advanceTimersByTimeAsync(100);
-    expect(plays(fake).at(-1)).toEqual([A, 50.9, 1.5]);
   });
 
   it("starts the main scene's new song from the start when its assignment changed meanwhile", async () => {
