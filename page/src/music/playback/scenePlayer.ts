@@ -135,7 +135,7 @@ export class ScenePlayer {
   private scene = "";
   private measure = freshMeasure(0, 0);
   // The newest accepted position of the delivery being read, for the clock.
-  private newestPosition: number | null = null;
+  private newestPosition: { measure: Measure; p: number } | null = null;
   private levels = { left: 0, right: 0 };
   // Shown while not playing: where the bar stopped, or 0 after a reset.
   private held = { percent: 0, seconds: 0 };
@@ -283,13 +283,13 @@ export class ScenePlayer {
   // older ones would set it back by up to a period.
   private resyncAfterDelivery(measure: Measure, p: number) {
     const queued = this.newestPosition !== null;
-    this.newestPosition = p;
+    this.newestPosition = { measure, p };
     if (queued) return;
     this.deps.afterDelivery(() => {
       const newest = this.newestPosition;
       this.newestPosition = null;
-      if (newest !== null && measure === this.measure)
-        measure.clock = resyncedClock(measure.clock, newest, this.deps.now());
+      if (newest && newest.measure === this.measure)
+        newest.measure.clock = resyncedClock(newest.measure.clock, newest.p, this.deps.now());
     });
   }
 
