@@ -7,6 +7,7 @@ import type { Platform } from "../settings/keys";
 import type { ObsOperations } from "../obs/operations";
 import type { StreamProfile } from "../profiles/streamProfile";
 import type { TwitchSettings } from "../twitch/twitchSettings";
+import { RestartingTimer } from "../ui/restartingTimer";
 import { LiveIdDetection } from "./liveIdDetection";
 
 export type SyncState = "idle" | "syncing" | "success" | "error";
@@ -59,10 +60,9 @@ export function watchPageUrl(videoId: string): string {
 
 export class GoLiveFlow {
   private readonly detection = new LiveIdDetection();
-  private readonly timers = new Set<ReturnType<typeof setTimeout>>();
   // The return to "idle" after a synchronization's result: a new press drops
   // the one an earlier press left, so each result shows for its full time.
-  private syncResultTimer: ReturnType<typeof setTimeout> | undefined;
+  private readonly syncResult = new RestartingTimer();
   private state: GoLiveState = INITIAL_GO_LIVE_STATE;
   private active = true;
 
@@ -77,8 +77,7 @@ export class GoLiveFlow {
   dispose(): void {
     this.active = false;
     this.detection.cancel();
-    for (const timer of this.timers) clearTimeout(timer);
-    this.timers.clear();
+    this.syncResult.cancel();
   }
 
   async startStream(): Promise<void> {
@@ -146,7 +145,7 @@ export class GoLiveFlow {
   async syncStreamSettingsToObs(): Promise<void> {
     const { platform, activeProfile } = this.deps.view();
     if (this.state.syncState === "syncing" || (platform === "youtube" && !activeProfile)) return;
-    this.cancelLater(this.syncResultTimer);
+    this.syncResult.cancel();
     this.set({ syncState: "syncing" });
     let result: SyncState = "success";
     try {
@@ -168,7 +167,7 @@ export class GoLiveFlow {
       result = "error";
     }
     this.set({ syncState: result });
-    this.syncResultTimer = this.later(SYNC_RESULT_MS, () => this.set({ syncState: "idle" }));
+    this.syncResult.start(SYNC_RESULT_MS, () => this.set({ syncState: "idle" }));
   }
 
   private showNotice(text: string, ms: number): void {
@@ -193,21 +192,6 @@ export class GoLiveFlow {
       },
       onFailed: () => this.showNotice(DETECTION_FAILED, DETECTION_FAILED_NOTICE_MS),
     });
-  }
-
-  private later(ms: number, action: () => void): ReturnType<typeof setTimeout> {
-    const timer = setTimeout(() => {
-      this.timers.delete(timer);
-      action();
-    }, ms);
-    this.timers.add(timer);
-    return timer;
-  }
-
-  private cancelLater(timer: ReturnType<typeof setTimeout> | undefined): void {
-    if (timer === undefined) return;
-    clearTimeout(timer);
-    this.timers.delete(timer);
   }
 
   private set(patch: Partial<GoLiveState>): void {

@@ -45,8 +45,8 @@ export function useSettingsForm(onClose: () => void) {
   const [visible, setVisible] = useState(false);
   const open = useRef(true);
   // The saved message and the copied mark each show their full time after the latest press.
-  const savedShown = useRef(new RestartingTimer());
-  const copiedShown = useRef(new RestartingTimer());
+  const [savedShown] = useState(() => new RestartingTimer());
+  const [copiedShown] = useState(() => new RestartingTimer());
 
   const set = <K extends keyof FormValues>(key: K, value: FormValues[K]) =>
     setValues((old) => ({ ...old, [key]: value }));
@@ -87,15 +87,13 @@ export function useSettingsForm(onClose: () => void) {
         console.error("Failed to load settings:", error);
       }
     })();
-    const saved = savedShown.current;
-    const copiedMark = copiedShown.current;
     return () => {
       open.current = false;
       clearTimeout(timer);
-      saved.cancel();
-      copiedMark.cancel();
+      savedShown.cancel();
+      copiedShown.cancel();
     };
-  }, [settings]);
+  }, [settings, savedShown, copiedShown]);
 
   const close = () => {
     setVisible(false);
@@ -105,14 +103,14 @@ export function useSettingsForm(onClose: () => void) {
   const save = async () => {
     setSaving(true);
     setMessage("");
-    savedShown.current.cancel();
+    savedShown.cancel();
     try {
       // The form keeps what the user typed when a save fails.
       const { obsPassword, ...stored } = values;
       await saveObsPassword(settings, obsPassword);
       await settings.update(stored);
       setMessage(SAVED_MESSAGE);
-      savedShown.current.start(3000, () => setMessage((m) => (m === SAVED_MESSAGE ? "" : m)));
+      savedShown.start(3000, () => setMessage((m) => (m === SAVED_MESSAGE ? "" : m)));
     } catch (error) {
       console.error("Failed to save settings:", error);
       setMessage("Error saving settings.");
@@ -146,7 +144,7 @@ export function useSettingsForm(onClose: () => void) {
     try {
       await navigator.clipboard.writeText(trackPath);
       setCopied(true);
-      copiedShown.current.start(2000, () => setCopied(false));
+      copiedShown.start(2000, () => setCopied(false));
     } catch (error) {
       console.error("Failed to copy path:", error);
     }
