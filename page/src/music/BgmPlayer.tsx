@@ -146,6 +146,7 @@ export default function BgmPlayer() {
           duration={playback.duration}
           timeRef={frames.time}
           progressRef={frames.progress}
+          lampRef={frames.lamp}
           onPrevious={scenes.playPrevious}
           onPlayPause={() => void scenes.togglePlayPause()}
           onNext={scenes.playNext}
@@ -199,6 +200,7 @@ export default function BgmPlayer() {
                   memoClass={memoClass}
                   current={current}
                   playing={current && player.isPlaying}
+                  lampRef={frames.lamp}
                   dragged={drag?.path === track.path}
                   dropLine={view === "playlist" && drag?.over === index && drag.path !== track.path}
                   onPlay={() => void player.playTrack(track, tracks)}

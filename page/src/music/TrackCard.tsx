@@ -1,4 +1,5 @@
 import { Music, Settings2 } from "lucide-react";
+import type { RefCallback } from "react";
 import { cn, CONTROL, IN_OWN_BOX, OWN_BOX } from "../ui/classes";
 import type { TrackItem } from "./trackData";
 
@@ -12,6 +13,8 @@ interface Props {
   memoClass: string;
   current: boolean;
   playing: boolean;
+  // The playing lamp, which the playback drawing blinks.
+  lampRef: RefCallback<SVGSVGElement>;
   dragged: boolean;
   // The bright line above the card where a dragged one would land.
   dropLine: boolean;
@@ -62,10 +65,10 @@ export default function TrackCard(props: Props) {
       onDragEnd={props.onDragEnd}
     >
       <div className="flex min-w-0 items-start gap-2">
-        {/* The lamps' two-step blink: a smooth pulse repaints the web view on every frame while music plays. */}
+        {/* The lamp blinks with the time (see the playback drawing). */}
         {props.current && props.playing && (
           <span className={cn(OWN_BOX, "mt-0.5 h-3.5 w-3.5")}>
-            <Music data-track-playing size={14} className={cn(IN_OWN_BOX, "animate-blink text-emerald-400")} />
+            <Music ref={props.lampRef} data-track-playing size={14} className={cn(IN_OWN_BOX, "text-emerald-400")} />
           </span>
         )}
         <div className="min-w-0 flex-1">

@@ -1,8 +1,9 @@
 // The PLAYER tab's transport: previous, play/pause, next, shuffle, repeat,
 // the title, the time, the state, the progress bar and FADE OUT. The time
-// text and the bar are written through the refs by the playback drawing.
+// text, the bar and the lamp are written through the refs by the playback
+// drawing.
 import { Pause, Play, Repeat, Shuffle, SkipBack, SkipForward } from "lucide-react";
-import type { RefObject } from "react";
+import type { RefCallback, RefObject } from "react";
 import { cn, CONTROL, DOT, IN_OWN_BOX, OWN_BOX } from "../../ui/classes";
 import type { RepeatMode } from "../trackData";
 import { formatTime } from "./rules";
@@ -17,6 +18,7 @@ interface Props {
   duration: number;
   timeRef: RefObject<HTMLSpanElement | null>;
   progressRef: RefObject<HTMLDivElement | null>;
+  lampRef: RefCallback<HTMLElement>;
   onPrevious: () => void;
   onPlayPause: () => void;
   onNext: () => void;
@@ -107,7 +109,7 @@ export default function TransportBar(props: Props) {
               {" / "}
               <span data-transport-duration>{formatTime(props.duration)}</span>
             </span>
-            <TransportState state={state} />
+            <TransportState state={state} lampRef={props.lampRef} />
           </div>
         </div>
         <button
@@ -134,8 +136,14 @@ export default function TransportBar(props: Props) {
   );
 }
 
-// A two-step blink: a smooth pulse repaints on every frame.
-function TransportState({ state }: { state: "playing" | "fading" | "stopped" }) {
+// The lamp blinks with the time (see the playback drawing).
+function TransportState({
+  state,
+  lampRef,
+}: {
+  state: "playing" | "fading" | "stopped";
+  lampRef: RefCallback<HTMLElement>;
+}) {
   if (state === "stopped") return <span className="font-bold tracking-widest text-slate-500">STOPPED</span>;
   const fading = state === "fading";
   return (
@@ -146,7 +154,11 @@ function TransportState({ state }: { state: "playing" | "fading" | "stopped" }) 
       )}
     >
       <span className={cn(OWN_BOX, DOT)}>
-        <span className={cn(IN_OWN_BOX, "animate-blink rounded-full", fading ? "bg-amber-400" : "bg-emerald-400")} />
+        <span
+          ref={lampRef}
+          data-transport-lamp
+          className={cn(IN_OWN_BOX, "rounded-full", fading ? "bg-amber-400" : "bg-emerald-400")}
+        />
       </span>
       {fading ? "FADING OUT" : "PLAYING"}
     </span>

@@ -42,9 +42,17 @@ function setup(initial: PlayerFrame) {
     },
     50,
   );
+  const lamp = (name: string) => ({
+    style: {
+      set opacity(value: string) {
+        writes.push(`${name} ${value || "lit"}`);
+      },
+    },
+  });
   return {
     drawing,
     writes,
+    lamp,
     pendingTimers: () => timers.size,
     show: (next: Partial<PlayerFrame>) => (frame = { ...frame, ...next }),
     endDelivery: () => deliveries.splice(0).forEach((run) => run()),
@@ -127,6 +135,26 @@ describe("PlaybackDrawing", () => {
     page.endDelivery();
     expect(page.writes).toEqual([]);
     expect(page.pendingTimers()).toBe(0);
+  });
+
+  it("blinks the lamps with the time text, in its write: lit on even seconds, dimmed on odd ones", () => {
+    const page = drawn(start);
+    const removeTransport = page.drawing.lamp(page.lamp("transport lamp"));
+    page.drawing.lamp(page.lamp("card lamp"));
+    expect(page.writes).toEqual(["transport lamp 0.5", "card lamp 0.5"]);
+    page.writes.length = 0;
+    page.show({ seconds: 62 });
+    page.drawing.reported();
+    page.endDelivery();
+    page.advance(50);
+    expect(page.writes).toEqual(["time 01:02", "transport lamp lit", "card lamp lit"]);
+    page.writes.length = 0;
+    removeTransport();
+    page.show({ seconds: 63.5 });
+    page.drawing.reported();
+    page.endDelivery();
+    page.advance(50);
+    expect(page.writes).toEqual(["time 01:03", "card lamp 0.5"]);
   });
 
   it("draws both at once when asked, and a cancelled transport write never comes", () => {

@@ -11,7 +11,9 @@
 // at a time it would cost about five a second for a song of three minutes).
 // It is written half a period after the levels: the two lie at opposite
 // corners of the tab, and written in one frame the web view would repaint
-// the whole box between them.
+// the whole box between them. The lamps of the playing track blink with the
+// time text, lit on even seconds and dimmed on odd ones, in the same write:
+// a blink of their own would cost the web view an update every second.
 import { formatTime } from "./rules";
 import type { PlayerFrame } from "./scenePlayer";
 
@@ -20,6 +22,9 @@ export interface Drawable {
 }
 export interface Writable {
   textContent: string | null;
+}
+export interface Dimmable {
+  style: { opacity: string };
 }
 
 export interface DrawTargets {
@@ -46,14 +51,22 @@ interface Drawn {
   time: string;
   left: string;
   right: string;
+  lamp: string;
 }
 
 // Finer than a pixel of the progress bar; a level bar moves in whole percent.
 const scale = (fraction: number, digits = 3) => fraction.toFixed(digits);
-const transportOf = (frame: PlayerFrame) => ({ bar: scale(frame.percent / 100), text: formatTime(frame.seconds) });
+// The lamps' low half of a blink.
+export const LAMP_DIMMED = "0.5";
+const transportOf = (frame: PlayerFrame) => ({
+  bar: scale(frame.percent / 100),
+  text: formatTime(frame.seconds),
+  lamp: Math.floor(frame.seconds) % 2 === 0 ? "" : LAMP_DIMMED,
+});
 
 export class PlaybackDrawing {
-  private drawn: Drawn = { progress: "", time: "", left: "", right: "" };
+  private drawn: Drawn = { progress: "", time: "", left: "", right: "", lamp: "" };
+  private readonly lamps = new Set<Dimmable>();
   // The loudest levels reported since the bars were last written.
   private loudest: { left: number; right: number } | null = null;
   private transportTimer: unknown = null;
@@ -82,6 +95,14 @@ export class PlaybackDrawing {
     });
   }
 
+  // A lamp appeared; it shows the blink's half of the time text shown, until
+  // the answered cleanup takes it off.
+  lamp(element: Dimmable): () => void {
+    element.style.opacity = this.drawn.lamp;
+    this.lamps.add(element);
+    return () => this.lamps.delete(element);
+  }
+
   // A start, a stop, a reset or the tab shown again: both at once.
   drawNow(): void {
     this.cancel();
@@ -108,10 +129,11 @@ export class PlaybackDrawing {
 
   private writeTransport(frame: PlayerFrame): void {
     const { progress, time } = this.deps.targets();
-    const { bar, text } = transportOf(frame);
+    const { bar, text, lamp } = transportOf(frame);
     if (bar !== this.drawn.progress && progress) progress.style.transform = `scaleX(${bar})`;
     if (text !== this.drawn.time && time) time.textContent = text;
-    this.drawn = { ...this.drawn, progress: bar, time: text };
+    if (lamp !== this.drawn.lamp) for (const element of this.lamps) element.style.opacity = lamp;
+    this.drawn = { ...this.drawn, progress: bar, time: text, lamp };
   }
 
   private writeLevels(frame: PlayerFrame): void {

@@ -1,8 +1,8 @@
-// Draws the progress bar, the time and the master level bars straight into
+// Draws the progress bar, the time, the lamps and the master level bars straight into
 // their elements (PlaybackDrawing), so the clock never re-renders React: as
 // the meter reports come while playing, at once when playing starts, stops
 // or resets, and not at all while the tab is hidden.
-import { useEffect, useRef, useState, type RefObject } from "react";
+import { useEffect, useRef, useState, type RefCallback, type RefObject } from "react";
 import { METER_WRITE_INTERVAL_MS } from "../../layout/meterGate";
 import { useLatest } from "../../ui/useLatest";
 import { PlaybackDrawing } from "./playbackDrawing";
@@ -13,6 +13,8 @@ export interface FrameTargets {
   time: RefObject<HTMLSpanElement | null>;
   left: RefObject<HTMLDivElement | null>;
   right: RefObject<HTMLDivElement | null>;
+  // For every lamp of the playing track, which blinks with the time.
+  lamp: RefCallback<HTMLElement | SVGElement>;
 }
 
 export function usePlaybackFrames(
@@ -25,13 +27,13 @@ export function usePlaybackFrames(
   // The tab is on screen: drawing rests while it is not.
   shown: boolean,
 ): FrameTargets {
-  const targets: FrameTargets = {
+  const refs = {
     progress: useRef<HTMLDivElement>(null),
     time: useRef<HTMLSpanElement>(null),
     left: useRef<HTMLDivElement>(null),
     right: useRef<HTMLDivElement>(null),
   };
-  const live = useLatest({ frameAt, masterLevel, targets });
+  const live = useLatest({ frameAt, masterLevel, targets: refs });
   const [drawing] = useState(
     () =>
       new PlaybackDrawing(
@@ -60,5 +62,8 @@ export function usePlaybackFrames(
     };
   }, [drawing, onReport, playing, changes, shown]);
 
-  return targets;
+  const [lamp] = useState(
+    () => (element: HTMLElement | SVGElement | null) => (element ? drawing.lamp(element) : undefined),
+  );
+  return { ...refs, lamp };
 }
