@@ -211,6 +211,12 @@ describe("the app's OBS link against OBS Studio", () => {
     const label = () => session.execute("return document.getElementById('btn-record-toggle').textContent");
     await click(session, "#btn-record-toggle");
     await waitFor(async () => (await label()) === "RECORDING", "RECORDING");
+    // Its lamp blinks on the beat all lamps share, so lamps lit at other moments step in the same update.
+    const onBeat = () =>
+      session.execute(
+        "return document.getElementById('indicator-record').getAnimations().some((a) => a.animationName === 'blink' && a.startTime === 0)",
+      );
+    await waitFor(onBeat, "the recording lamp blinking on the shared beat");
     const recorded = () => readdirSync(obs.recordDir).some((name) => statSync(join(obs.recordDir, name)).size > 0);
     await waitFor(recorded, "OBS writing the recording");
     await click(session, "#btn-record-toggle");
