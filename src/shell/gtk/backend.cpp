@@ -208,6 +208,10 @@ int App::run(ApplicationContext context) {
   backend->core->runtime.start(default_worker_count());
 
   WebKitWebContext* web = webkit_web_context_get_default();
+  // The windows show the app's own pages, not a browsing session: a browser's
+  // cache would keep every picture no longer shown (a chat's avatars, one per
+  // author, thousands over a stream) for a return that never comes.
+  webkit_web_context_set_cache_model(web, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   const std::string scheme(builtin::kPageScheme);
   webkit_web_context_register_uri_scheme(web, scheme.c_str(), gtk::on_page_scheme_request, backend, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(web);
