@@ -11,6 +11,9 @@
 // page's animation-frame probe costs about 9 % of a core by itself (the
 // quiet tab shows it), and held through the hold it made the web process
 // grow by some 45 MiB, neither of which is the app's.
+// Then one run of YouTube chat in which every message comes from an author
+// of its own, with an avatar of its own (a stream's new viewers), served on
+// loopback: the growth of the app's memory over HOLD_S once the list is full.
 // Usage: node chat_view.mjs APP WEBDRIVER_URL WEBDRIVER_PID  (from run.sh)
 import { appWithLocalHosts } from "./local_hosts.mjs";
 import { FakeIrc } from "../../tests/e2e/chat_view/fake_irc.mjs";
@@ -22,6 +25,7 @@ import { formatRatio, median, pairedRatio, runPairs } from "../lib/paired.mjs";
 import { treeCpuSecondsByName, treeMemoryKiB, treePids } from "../lib/proc_tree.mjs";
 import { record, spread, worst } from "../lib/results.mjs";
 import { readFileSync } from "node:fs";
+import { createServer } from "node:http";
 
 const [app, driverUrl, driverPid] = process.argv.slice(2);
 const RATE = 200;
@@ -222,6 +226,78 @@ async function measure(irc, rate, fillS) {
   }
 }
 
+
+// Serves the same picture under every path, as an avatar host would serve
+// a picture per author; answers its origin and how many it served.
+async function startAvatarHost() {
+  const picture = readFileSync(new URL("../../icons/128x128.png", import.meta.url));
+  let served = 0;
+  const server = createServer((_request, response) => {
+    served++;
+    response.writeHead(200, { "content-type": "image/png", "cache-control": "max-age=86400" });
+    response.end(picture);
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  return {
+    origin: `http://127.0.0.1:${server.address().port}`,
+    served: () => served,
+    close: () => new Promise((resolve) => server.close(resolve)),
+  };
+}
+
+// YouTube messages at RATE a second, each from a new author with an avatar
+// of their own, handed to the app as the chat capture hands them; memory
+// from the full list on, for HOLD_S.
+async function measureAvatars(irc, host) {
+  const wrapped = appWithLocalHosts(app);
+  console.error(`run with an avatar per message: starting the app`);
+  const session = await startSession(wrapped.binary);
+  try {
+    await waitForPage(session);
+    await openChatTab(session, "twitch");
+    await invoke(session, "start_twitch_monitor", { channelName: "e2echan" });
+    await irc.joined("e2echan");
+    await session.execute(
+      `const [origin, perTick, tickMs] = arguments;
+       let n = 0;
+       window.__benchFlood = setInterval(() => {
+         for (let i = 0; i < perTick; i++, n++)
+           window.__TANDREL__.core.invoke("forward_chat_message", {
+             msg: ["yt-" + n, "youtube", "viewer " + n, origin + "/avatar/" + n + "=s64", "",
+                   "message " + n + ": いつも楽しく見ています", Date.now(), false, false, null],
+           });
+       }, tickMs);`,
+      [host.origin, (RATE * TICK_MS) / 1000, TICK_MS],
+    );
+    const rows = () => session.execute(`${CHAT_DOC} return chatDoc.querySelectorAll("[data-chat-row]").length`);
+    const started = performance.now();
+    while ((await rows()) < LIST_ROWS) {
+      if (performance.now() - started > FILL_LIMIT_S * 1000) throw new Error(`the list did not fill in ${FILL_LIMIT_S} s`);
+      await sleep(500);
+    }
+    const memory = [appTreeMiB()];
+    const web = [webProcessMiB()];
+    const loads = [load()];
+    for (let held = SAMPLE_S; held <= HOLD_S; held += SAMPLE_S) {
+      await sleep(SAMPLE_S * 1000);
+      memory.push(appTreeMiB());
+      web.push(webProcessMiB());
+      loads.push(load());
+    }
+    return {
+      growth: memory.at(-1) - memory[0],
+      peakGrowth: Math.max(...memory) - memory[0],
+      webGrowth: web.at(-1) - web[0],
+      startMiB: memory[0],
+      load: median(loads),
+    };
+  } finally {
+    await session.close();
+    await untilDriverAlone();
+    wrapped.remove();
+  }
+}
+
 const irc = await FakeIrc.start();
 try {
   let lastFill = 0;
@@ -278,6 +354,24 @@ try {
     { ...spread(busy("treeGrowth")), unit: "MiB", detail: `app process tree, ${held}; quiet tab ${side("treeGrowth", 1, " MiB", "b")}` },
     busyLoad,
   );
+  const host = await startAvatarHost();
+  try {
+    const avatars = await measureAvatars(irc, host);
+    console.log(
+      `YouTube chat at ${RATE} messages/s, every one from a new author with an avatar (${host.served()} served), ` +
+        `${HOLD_S} s once the list is full: app process tree PSS growth ${avatars.growth.toFixed(1)} MiB ` +
+        `(peak ${avatars.peakGrowth.toFixed(1)} MiB) from ${avatars.startMiB.toFixed(0)} MiB, ` +
+        `web process ${avatars.webGrowth.toFixed(1)} MiB; load ${avatars.load.toFixed(1)} (goal: within 5 MiB)`,
+    );
+    record(
+      "chat_view",
+      "chat_avatar_pss_growth",
+      { ...spread([avatars.growth]), unit: "MiB", detail: `app process tree, ${held}, one run` },
+      [avatars.load],
+    );
+  } finally {
+    await host.close();
+  }
 } finally {
   await irc.stop();
 }

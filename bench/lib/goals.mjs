@@ -46,6 +46,12 @@ export const GOALS = [
   { id: "chat_cpu", bench: "chat_view", title: "CHAT at 200/s: CPU once full (of a core)", ...under(0.2, "core") },
   { id: "chat_frame_gap", bench: "chat_view", title: "CHAT at 200/s: worst frame gap", ...atMost(100, "ms") },
   { id: "chat_pss_growth", bench: "chat_view", title: "CHAT at 200/s: PSS growth over 5 min", ...atMost(5, "MiB") },
+  {
+    id: "chat_avatar_pss_growth",
+    bench: "chat_view",
+    title: "CHAT at 200/s, an avatar per author: PSS growth over 5 min",
+    ...atMost(5, "MiB"),
+  },
   { id: "switch_quiet", bench: "player", title: "scene switch heard, quiet machine (median)", counted: "switches", ...under(200, "ms") },
   { id: "switch_loaded", bench: "player", title: "scene switch heard, stress-ng --cpu 16 (median)", counted: "switches", ...under(400, "ms") },
   {
