@@ -57,7 +57,7 @@ interface Drawn {
 // Finer than a pixel of the progress bar; a level bar moves in whole percent.
 const scale = (fraction: number, digits = 3) => fraction.toFixed(digits);
 // The lamps' low half of a blink.
-export const LAMP_DIMMED = "0.5";
+const LAMP_DIMMED = "0.5";
 const transportOf = (frame: PlayerFrame) => ({
   bar: scale(frame.percent / 100),
   text: formatTime(frame.seconds),
