@@ -144,17 +144,30 @@ const line = (i) =>
     text: `message ${i}: いつも楽しく見ています <3 & thanks for the stream`,
   });
 
-// One run against a freshly started app: `rate` messages/s until the list
-// is full (for the quiet run: as long as `fillS`), then HOLD_S more.
-async function measure(irc, rate, fillS) {
+// Starts the app on the CHAT tab, its Twitch reader joined to the local IRC
+// server, answers what `run(session)` answers, and ends the app.
+async function onChatTab(irc, what, run) {
   const wrapped = appWithLocalHosts(app);
-  console.error(`run at ${rate} messages/s: starting the app`);
+  console.error(`run ${what}: starting the app`);
   const session = await startSession(wrapped.binary);
   try {
     await waitForPage(session);
     await openChatTab(session, "twitch");
     await invoke(session, "start_twitch_monitor", { channelName: "e2echan" });
     await irc.joined("e2echan");
+    return await run(session);
+  } finally {
+    await session.close();
+    // The next run starts with its app the driver's only one.
+    await untilDriverAlone();
+    wrapped.remove();
+  }
+}
+
+// One run against a freshly started app: `rate` messages/s until the list
+// is full (for the quiet run: as long as `fillS`), then HOLD_S more.
+function measure(irc, rate, fillS) {
+  return onChatTab(irc, `at ${rate} messages/s`, async (session) => {
     await sleep(3000);
     const rows = () => session.execute(`${CHAT_DOC} return chatDoc.querySelectorAll("[data-chat-row]").length`);
     const started = performance.now();
@@ -218,14 +231,8 @@ async function measure(irc, rate, fillS) {
       startMiB: memory[0],
       load: median(loads),
     };
-  } finally {
-    await session.close();
-    // The next run starts with its app the driver's only one.
-    await untilDriverAlone();
-    wrapped.remove();
-  }
+  });
 }
-
 
 // Serves the same picture under every path, as an avatar host would serve
 // a picture per author; answers its origin and how many it served.
@@ -248,15 +255,8 @@ async function startAvatarHost() {
 // YouTube messages at RATE a second, each from a new author with an avatar
 // of their own, handed to the app as the chat capture hands them; memory
 // from the full list on, for HOLD_S.
-async function measureAvatars(irc, host) {
-  const wrapped = appWithLocalHosts(app);
-  console.error(`run with an avatar per message: starting the app`);
-  const session = await startSession(wrapped.binary);
-  try {
-    await waitForPage(session);
-    await openChatTab(session, "twitch");
-    await invoke(session, "start_twitch_monitor", { channelName: "e2echan" });
-    await irc.joined("e2echan");
+function measureAvatars(irc, host) {
+  return onChatTab(irc, "with an avatar per message", async (session) => {
     await session.execute(
       `const [origin, perTick, tickMs] = arguments;
        let n = 0;
@@ -291,11 +291,7 @@ async function measureAvatars(irc, host) {
       startMiB: memory[0],
       load: median(loads),
     };
-  } finally {
-    await session.close();
-    await untilDriverAlone();
-    wrapped.remove();
-  }
+  });
 }
 
 const irc = await FakeIrc.start();
