@@ -2,7 +2,9 @@
 // Meter values wait for the next meter frame, at most one every
 // METER_FRAME_MS: every frame of this window costs the web view a repaint
 // and composite far above what the bars themselves cost, so the OBS levels
-// and the music's 60 Hz levels share one modest frame rate. No frame is
+// (20 a second) and the music's levels share one modest frame rate, ten
+// frames a second, the rate of the player's level bars: each frame shows the
+// loudest levels since the last one, so no peak is lost. No frame is
 // asked for while nothing waits, nor while the strips are out of sight
 // (another tab shown), so at rest nothing runs.
 import { pageFrames } from "../ui/ownFrames";
@@ -27,7 +29,7 @@ export interface StripElements {
   meterRight: MeterBar;
 }
 
-export const METER_FRAME_MS = 50;
+export const METER_FRAME_MS = 100;
 
 // Runs a callback in a frame after at least `delayMs`; answers its cancel.
 export type FrameScheduler = (callback: () => void, delayMs: number) => () => void;
