@@ -24,8 +24,11 @@ import { WebDriverSession } from "../../tests/e2e/webdriver.mjs";
 import { formatRatio, median, pairedRatio, runPairs } from "../lib/paired.mjs";
 import { treeCpuSecondsByName, treeMemoryKiB, treePids } from "../lib/proc_tree.mjs";
 import { record, spread, worst } from "../lib/results.mjs";
-import { readFileSync } from "node:fs";
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { createServer } from "node:http";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 
 const [app, driverUrl, driverPid] = process.argv.slice(2);
 const RATE = 200;
@@ -234,10 +237,25 @@ function measure(irc, rate, fillS) {
   });
 }
 
+// The picture of an "=s64" avatar address: 64 x 64, the largest of the
+// author photos YouTube's chat offers (tests/fixtures/chat), which the app
+// shows. Made from the app's icon.
+function avatarPicture() {
+  const folder = mkdtempSync(join(tmpdir(), "avatar-"));
+  try {
+    const file = join(folder, "avatar.png");
+    const icon = new URL("../../icons/128x128.png", import.meta.url).pathname;
+    execFileSync("ffmpeg", ["-loglevel", "error", "-i", icon, "-vf", "scale=64:64", file]);
+    return readFileSync(file);
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
 // Serves the same picture under every path, as an avatar host would serve
 // a picture per author; answers its origin and how many it served.
 async function startAvatarHost() {
-  const picture = readFileSync(new URL("../../icons/128x128.png", import.meta.url));
+  const picture = avatarPicture();
   let served = 0;
   const server = createServer((_request, response) => {
     served++;
