@@ -62,6 +62,18 @@ function attached() {
   return { frames, painter, parts, writes, clock };
 }
 
+// A frame drawn at 10 %, then a report of 30 % `soonerMs` later, which waits
+// for a later frame: at the latest a frame and its slack after the first.
+function heldAfterFrame(soonerMs: number) {
+  const setup = attached();
+  setup.painter.paintMeter("mic", { left: 10, right: 10 });
+  setup.frames.run();
+  setup.clock.now += soonerMs;
+  setup.painter.paintMeter("mic", { left: 30, right: 30 });
+  expect(setup.frames.delays.at(-1)).toBe(METER_FRAME_MS + METER_FRAME_SLACK_MS - soonerMs);
+  return setup;
+}
+
 describe("meter painting", () => {
   it("writes many level events as one write per bar in the next frame, then asks for no more frames", () => {
     const { frames, painter, writes } = attached();
@@ -94,12 +106,7 @@ describe("meter painting", () => {
   });
 
   it("holds a sooner report for the next one, which draws the loudest of them", () => {
-    const { frames, painter, clock, writes } = attached();
-    painter.paintMeter("mic", { left: 10, right: 10 });
-    frames.run();
-    clock.now += 50;
-    painter.paintMeter("mic", { left: 30, right: 30 });
-    expect(frames.delays.at(-1)).toBe(METER_FRAME_MS + METER_FRAME_SLACK_MS - 50);
+    const { frames, painter, clock, writes } = heldAfterFrame(50);
     clock.now += 50;
     painter.paintMeter("mic", { left: 20, right: 20 });
     expect(frames.pending.size).toBe(1);
@@ -109,12 +116,7 @@ describe("meter painting", () => {
   });
 
   it("draws a held report a frame and its slack after the last frame when no other report comes", () => {
-    const { frames, painter, clock, writes } = attached();
-    painter.paintMeter("mic", { left: 10, right: 10 });
-    frames.run();
-    clock.now += 10;
-    painter.paintMeter("mic", { left: 30, right: 30 });
-    expect(frames.delays.at(-1)).toBe(METER_FRAME_MS + METER_FRAME_SLACK_MS - 10);
+    const { frames, writes } = heldAfterFrame(10);
     frames.run();
     expect(writes.slice(2)).toEqual(["left 30", "right 30"]);
   });
