@@ -1,11 +1,5 @@
 import { describe, expect, it } from "vitest";
-import {
-  DomStripPainter,
-  METER_FRAME_MS,
-  METER_FRAME_SLACK_MS,
-  type FrameScheduler,
-  type StripElements,
-} from "./painter";
+import { DomStripPainter, METER_FRAME_MS, type FrameScheduler, type StripElements } from "./painter";
 
 class ManualFrames {
   private next = 1;
@@ -62,18 +56,6 @@ function attached() {
   return { frames, painter, parts, writes, clock };
 }
 
-// A frame drawn at 10 %, then a report of 30 % `soonerMs` later, which waits
-// for a later frame: at the latest a frame and its slack after the first.
-function heldAfterFrame(soonerMs: number) {
-  const setup = attached();
-  setup.painter.paintMeter("mic", { left: 10, right: 10 });
-  setup.frames.run();
-  setup.clock.now += soonerMs;
-  setup.painter.paintMeter("mic", { left: 30, right: 30 });
-  expect(setup.frames.delays.at(-1)).toBe(METER_FRAME_MS + METER_FRAME_SLACK_MS - soonerMs);
-  return setup;
-}
-
 describe("meter painting", () => {
   it("writes many level events as one write per bar in the next frame, then asks for no more frames", () => {
     const { frames, painter, writes } = attached();
@@ -96,46 +78,20 @@ describe("meter painting", () => {
     expect(writes.slice(2)).toEqual(["left 0", "right 0"]);
   });
 
-  it("draws a report that comes about a frame after the last frame in the report's own turn", () => {
+  it("draws a meter frame at most every METER_FRAME_MS", () => {
     const { frames, painter, clock } = attached();
     painter.paintMeter("mic", { left: 10, right: 10 });
     frames.run();
-    clock.now += METER_FRAME_MS - METER_FRAME_SLACK_MS;
+    clock.now += 16;
     painter.paintMeter("mic", { left: 20, right: 20 });
-    expect(frames.delays).toEqual([0, 0]);
-  });
-
-  it("holds a sooner report for the next one, which draws the loudest of them", () => {
-    const { frames, painter, clock, writes } = heldAfterFrame(50);
-    clock.now += 50;
-    painter.paintMeter("mic", { left: 20, right: 20 });
-    expect(frames.pending.size).toBe(1);
-    expect(frames.delays.at(-1)).toBe(0);
+    clock.now += METER_FRAME_MS;
     frames.run();
-    expect(writes).toEqual(["left 10", "right 10", "left 30", "right 30"]);
-  });
-
-  it("draws a held report a frame and its slack after the last frame when no other report comes", () => {
-    const { frames, writes } = heldAfterFrame(10);
+    clock.now += 10;
+    painter.paintMeter("mic", { left: 30, right: 30 });
     frames.run();
-    expect(writes.slice(2)).toEqual(["left 30", "right 30"]);
-  });
-
-  it.each([
-    ["OBS's, every 50 ms", 50],
-    ["the music's, every 100 ms", 100],
-  ])("draws %s ten times a second, each frame in a report's own turn", (_source, periodMs) => {
-    const { frames, painter, clock } = attached();
-    let drawn = 0;
-    for (let i = 0; i < 1000 / periodMs; i++) {
-      // Each report comes up to 10 ms late.
-      clock.now = 1000 + i * periodMs + ((i * 7) % 11);
-      painter.paintMeter("mic", { left: i % 2 ? 20 : 40, right: 10 });
-      if (frames.delays.at(-1) !== 0 || frames.pending.size === 0) continue;
-      frames.run();
-      drawn++;
-    }
-    expect(drawn).toBe(10);
+    clock.now += METER_FRAME_MS;
+    painter.paintMeter("mic", { left: 40, right: 40 });
+    expect(frames.delays).toEqual([0, METER_FRAME_MS - 16, METER_FRAME_MS - 10, 0]);
   });
 
   it("asks for no frame while the levels stay as they are drawn", () => {

@@ -1,12 +1,10 @@
 // Paints faders and meters straight onto their elements, outside React.
-// Meter values wait for the next meter frame, about one every
+// Meter values wait for the next meter frame, at most one every
 // METER_FRAME_MS: every frame of this window costs the web view a repaint
 // and composite far above what the bars themselves cost, so the OBS levels
 // (20 a second) and the music's levels share one modest frame rate, ten
 // frames a second, the rate of the player's level bars: each frame shows the
-// loudest levels since the last one, so no peak is lost. A frame is drawn in
-// the turn of the report that makes it due, not by a timer of its own, which
-// would wake the web view once more for every frame. No frame is
+// loudest levels since the last one, so no peak is lost. No frame is
 // asked for while nothing waits, nor while the strips are out of sight
 // (another tab shown), so at rest nothing runs.
 import { pageFrames } from "../ui/ownFrames";
@@ -32,12 +30,6 @@ export interface StripElements {
 }
 
 export const METER_FRAME_MS = 100;
-// How much sooner than a frame's length after the last frame a report may
-// come and still be drawn as it comes; a report that comes sooner waits for
-// the next one, or, when none comes, a frame's length and this much again.
-// Reports ten a second (the music's) or twenty (OBS's) come about a frame's
-// length after the last drawn one, give or take their delivery's jitter.
-export const METER_FRAME_SLACK_MS = 25;
 
 // Runs a callback in a frame after at least `delayMs`; answers its cancel.
 export type FrameScheduler = (callback: () => void, delayMs: number) => () => void;
@@ -72,8 +64,6 @@ export class DomStripPainter implements StripPainter {
   private readonly elements = new Map<StripId, StripElements>();
   private readonly painted = new Map<StripId, Painted>();
   private cancelFrame: (() => void) | null = null;
-  // When the pending frame is to be drawn: now, or a frame and its slack after the last.
-  private frameAt = -Infinity;
   private drawnAt = -Infinity;
   private inSight = true;
 
@@ -114,10 +104,9 @@ export class DomStripPainter implements StripPainter {
     const held = this.inSight ? painted.wanted : undefined;
     const wanted = held ? { left: Math.max(held.left, fresh.left), right: Math.max(held.right, fresh.right) } : fresh;
     const target = painted.wanted ?? painted.shown;
-    const changed = target.left !== wanted.left || target.right !== wanted.right;
-    if (changed) painted.wanted = wanted;
-    // A report that comes when the frame is due draws what waits, changed or not.
-    if (changed || this.cancelFrame) this.askForFrame();
+    if (target.left === wanted.left && target.right === wanted.right) return;
+    painted.wanted = wanted;
+    this.askForFrame();
   }
 
   // The strips went out of sight or came back: out of sight the levels only
@@ -136,14 +125,9 @@ export class DomStripPainter implements StripPainter {
   }
 
   private askForFrame(): void {
-    if (!this.inSight) return;
-    const now = this.now();
-    const due = now - this.drawnAt >= METER_FRAME_MS - METER_FRAME_SLACK_MS;
-    const at = due ? now : this.drawnAt + METER_FRAME_MS + METER_FRAME_SLACK_MS;
-    if (this.cancelFrame && this.frameAt <= at) return;
-    this.cancelFrame?.();
-    this.frameAt = at;
-    this.cancelFrame = this.frames(() => this.drawMeters(), at - now);
+    if (this.cancelFrame || !this.inSight) return;
+    const delay = Math.max(0, this.drawnAt + METER_FRAME_MS - this.now());
+    this.cancelFrame = this.frames(() => this.drawMeters(), delay);
   }
 
   private drawMeters(): void {
